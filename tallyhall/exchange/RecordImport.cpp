@@ -335,13 +335,15 @@ std::int32_t RecordImport::importRows(std::int32_t dispatch, std::int32_t strate
   const bool lookup = strategy <= 3 && m_IDColumn >= 0 && m_Existing;
   cQelArray *data = coll->data(kTallyVirtual);
 
-  auto writeRow = [&](cQelArray *rec, std::int32_t r, bool convertDates) {
+  // A spreadsheet's dates arrive as day numbers, for a record overwritten
+  // as for a new one: a workbook exported and imported back keeps them.
+  auto writeRow = [&](cQelArray *rec, std::int32_t r) {
     for (std::int32_t c = 0; c < cols; ++c) {
       std::int32_t field = m_ColumnPlan->getLong(c);
       if (field < 0)
         continue;
       std::string value = cellText(m_Table, r, c);
-      if (convertDates && m_DateColumns->getLong(c))
+      if (m_DateColumns->getLong(c))
         value = Tally_SerialToDate(value);
       rec->set(value.c_str(), field);
     }
@@ -358,7 +360,7 @@ std::int32_t RecordImport::importRows(std::int32_t dispatch, std::int32_t strate
           if (strategy == 2)
             for (std::int32_t i = 0; i < rec->extent(1); ++i)
               rec->set("", i);
-          writeRow(rec, r, false);
+          writeRow(rec, r);
           ++m_Imported;
           ++m_Overwritten;
           continue;
@@ -373,7 +375,7 @@ std::int32_t RecordImport::importRows(std::int32_t dispatch, std::int32_t strate
     for (std::int32_t i = 0; i < nFields; ++i)
       rec->set("", i);
     data->set(Any(Qel_MakeArrayCode(kQelTypeString, 1), static_cast<cQelObject *>(rec)), n);
-    writeRow(rec, r, true);
+    writeRow(rec, r);
     ++m_Imported;
   }
   if (m_Imported > 0)

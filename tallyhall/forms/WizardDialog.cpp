@@ -91,6 +91,10 @@ void WizardDialog::showPage(std::int32_t page) {
     if (front)
       (this->*row.panel)->raise();
   }
+  // The keyboard starts on the page's forward button: Return turns the
+  // page and Tab walks its controls; left with the window itself, neither
+  // key would reach a control.
+  focusSet(this->*pageRow(page).forward);
 }
 
 bool WizardDialog::mayLeave(std::int32_t, Turn) { return true; }

@@ -382,7 +382,7 @@ void HTMLDialog::HTMLDialog_Initialize(std::int32_t dispatch) {
     return;
   }
   refreshFieldList(kTallyVirtual, kModeCurrent);
-  defaultButtonSet(pb_next1);
+  showPage(1);
 }
 
 void HTMLDialog::fillFromPrevious(HTMLWizardData *previous) {

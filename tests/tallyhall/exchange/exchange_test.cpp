@@ -323,7 +323,9 @@ TEST_F(Exchange, ANewRecordNeverReusesTheArrayOfADeletedOne) {
   EXPECT_EQ(records("gC"), "1|Peru|1900|n|F\n3|Cuba|||\n");
 }
 
-TEST_F(Exchange, SpreadsheetDateSerialsBecomeDatesInNewRecordsOnly) {
+// A record overwritten from a spreadsheet gets its dates as a new one
+// does: a workbook exported and imported back keeps the dates.
+TEST_F(Exchange, SpreadsheetDateSerialsBecomeDatesInNewAndOverwrittenRecords) {
   EXPECT_EQ(run(collection("gC", {{"1", "Peru", "1900", "n", "F"}}) +
                 anyTable("gT", {{"ID #", "Year", "Grade"},
                                 {"2", "2100", "40000"},
@@ -337,7 +339,7 @@ TEST_F(Exchange, SpreadsheetDateSerialsBecomeDatesInNewRecordsOnly) {
                 anyTable("gU", {{"ID #", "Year"}, {"8", "40000"}}) +
                 "RecordImport gJ = new RecordImport(gC, gU, \"file\", FALSE); gJ.importRows(4);"),
             "");
-  EXPECT_EQ(records("gC"), "1|Peru|40000|n|\n2||2100||40000\n3||1-Oct-1905||\n4||6-Jul-2009||\n"
+  EXPECT_EQ(records("gC"), "1|Peru|6-Jul-2009|n|\n2||2100||40000\n3||1-Oct-1905||\n4||6-Jul-2009||\n"
                            "5||13-Oct-2173||\n6||100000||\n7||4.5e4||\n8||40000||\n");
 }
 
