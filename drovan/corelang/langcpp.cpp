@@ -2,6 +2,7 @@
 // the code-space table.
 #include "corelang/langcpp.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -656,9 +657,6 @@ cQelEnumSym *enumerationNamed(const char *name) {
 
 namespace {
 
-// Classes whose constructor waits among their members.
-bool gConstructorPending[kQelTypeTableSize];
-
 bool isMember(int16_t kind) {
   switch (kind) {
   case kQelRegMethod:
@@ -672,6 +670,10 @@ bool isMember(int16_t kind) {
   case kQelRegProtectedField: return true;
   default: return false;
   }
+}
+
+bool isConstructor(int16_t kind) {
+  return kind == kQelRegConstructor || kind == kQelRegConstructor + kQelRegVarargsOffset;
 }
 
 bool isField(int16_t kind) {
@@ -728,10 +730,10 @@ void deferMember(TableState &st, Deferral &d, const cQelTypeReg &e) {
     const char *name = e.name;
     uint16_t procType = type;
     if (kind == kQelRegConstructor) {
-      int id = cls->dsym_type & 0x3FFF;
-      if (cls->ssym_constructor || gConstructorPending[id])
+      bool kept = std::any_of(d.entries.begin(), d.entries.end(),
+                              [](const QelPendingMember &m) { return isConstructor(m.kind); });
+      if (cls->ssym_constructor || kept || Qel_ConstructorWaits(cls))
         Qel_RuntimeError("Attempt to redefine allocation routine for class \"%.40s\"", cls->sym_name);
-      gConstructorPending[id] = true;
       name = cls->sym_name;
       procType = cls->dsym_type;
     }
@@ -802,7 +804,6 @@ void Qel_TypeRegMembers(cQelStructSym *cls, const QelPendingMember *entries, std
     typeRegEntry(st, e, &m.type);
   }
   typeRegEntry(st, cQelTypeReg{});
-  gConstructorPending[cls->dsym_type & 0x3FFF] = false;
 }
 
 void Qel_EnumTypeReg(const cQelEnumTypeReg *table) {

@@ -11,6 +11,7 @@
 #include "corelang/expglob.h"
 #include "corelang/libload.h"
 #include "corelang/symbol.h"
+#include "drovan/registration.h"
 
 unsigned char gQel_MembersPending[kQelTypeTableSize];
 int32_t gQel_ClassesPending = 0;
@@ -165,6 +166,18 @@ void Qel_MakeAllMembers() {
   for (int id = 0; id < kQelTypeTableSize && gQel_ClassesPending; ++id)
     if (gQel_MembersPending[id] && gQel_ObjectSymbols[id] == gRuns[id]->owner)
       Qel_MakeOwnMembers(gRuns[id]->owner);
+}
+
+bool Qel_ConstructorWaits(cQelStructSym *cls) {
+  Waiting *w = gRuns[idOf(cls)];
+  if (!w || w->owner != cls)
+    return false;
+  for (const Run &run : w->runs)
+    for (std::size_t i = 0; i < run.count; ++i)
+      if (run.entries[i].kind == kQelRegConstructor ||
+          run.entries[i].kind == kQelRegConstructor + kQelRegVarargsOffset)
+        return true;
+  return false;
 }
 
 void Qel_DropPendingMembers(cQelStructSym *cls) {

@@ -64,6 +64,9 @@ inline cQelProcSym *Qel_ClassConstructor(cQelStructSym *cls) {
   return cls->ssym_constructor;
 }
 
+// Whether a constructor of cls waits among its members.
+bool Qel_ConstructorWaits(cQelStructSym *cls);
+
 // Forgets what waits for cls (a class deleted or sent back to a forward
 // declaration), or what a code space being unloaded left for any class.
 void Qel_DropPendingMembers(cQelStructSym *cls);

@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/langcpp.h"
 #include "corelang/libload.h"
@@ -221,6 +222,47 @@ TEST(LazyMembers, AWaitingTableMakesWhatRegisteringAtOnceMade) {
   ASSERT_EQ(atOnce.substr(0, 5), "made\n");
   EXPECT_EQ(firstDifference(waiting.substr(8), atOnce.substr(5)), "");
   EXPECT_NE(atOnce.find("myHidden"), std::string::npos) << atOnce;
+}
+
+// A table's faults are reported when it registers, as before, not when a
+// program first reads the class.
+TEST(LazyMembers, ATablesFaultsAreReportedWhenItRegisters) {
+  using namespace dvreg;
+  int16_t id = Qel_FindOrAddObjectType("cLzFaulty", 1);
+  cQelStructSym *cls = Qel_MakeID("LzFaulty", id, 30, 24, "for tests", 4, "c");
+  const cQelTypeReg withConstructor[] = {beginClass("cLzFaulty"), constructor("cLzFaulty", fn()),
+                                         endClass("f.h"), end()};
+  Qel_TypeReg(withConstructor);
+  ASSERT_EQ(cls->ssym_constructor, nullptr) << "the constructor was made at once";
+  const cQelTypeReg twoConstructors[] = {beginClass("cLzFaulty"), constructor("cLzFaulty", fn()),
+                                         constructor("cLzFaulty", fn()), endClass("f.h"), end()};
+  const cQelTypeReg plainAfterDefault[] = {beginClass("cLzFaulty"),
+                                           method(kLong, "lzOrder", fn()),
+                                           parm(kLong, "a", kLongZero),
+                                           parm(kLong, "b"),
+                                           endClass("f.h"),
+                                           end()};
+  const cQelTypeReg pastTheEnd[] = {beginClass("cLzFaulty"), field(kDouble, "myOver", 20), endClass("f.h"),
+                                    end()};
+  const cQelTypeReg unknownType[] = {beginClass("cLzFaulty"), method("cLzNoSuch", "lzLost", fn()),
+                                     endClass("f.h"), end()};
+  struct Case {
+    const cQelTypeReg *table;
+    const char *error;
+  } cases[] = {
+      {withConstructor, "Attempt to redefine allocation routine for class \"cLzFaulty\""},
+      {twoConstructors, "Attempt to redefine allocation routine for class \"cLzFaulty\""},
+      {plainAfterDefault, "Attempt to add parameters without defaults after parameters with defaults"},
+      {pastTheEnd, "langcpp"},
+      {unknownType, "Typename lookup failed for type cLzNoSuch, symbol lzLost"},
+  };
+  for (const Case &c : cases) {
+    cQelException *e = Qel_Protect([&] { Qel_TypeReg(c.table); });
+    std::string raised = e ? e->GetText() : "";
+    EXPECT_NE(raised.find(c.error), std::string::npos) << c.error << " / " << raised;
+  }
+  // What registered well is still made once.
+  EXPECT_NE(Qel_ClassConstructor(cls), nullptr);
 }
 
 } // namespace
