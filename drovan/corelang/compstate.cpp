@@ -7,6 +7,7 @@
 #include "corelang/decl.h"
 #include "corelang/gen.h"
 #include "corelang/genjump.h"
+#include "corelang/members.h"
 #include "corelang/symbol.h"
 
 void Qel_ResetCompileState() {
@@ -55,6 +56,7 @@ void Qel_AbandonCompile() {
       // A new procedure goes again; a redefinition keeps its old body,
       // which the declaration layer left in place.
       if (gQel_StructForMethod) {
+        Qel_MakeMembers(gQel_StructForMethod);
         Qel_SymDelete(reinterpret_cast<cQelSym **>(&gQel_StructForMethod->ssym_methods), proc);
         ++gQel_SymtabVersion;
       } else

@@ -16,6 +16,7 @@
 #include "corelang/langmain.h"
 #include "corelang/lex.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/members.h"
 #include "corelang/opcodes.h"
 #include "corelang/qelstring.h"
 #include "corelang/runtime.h"
@@ -74,7 +75,7 @@ cQelFieldSym *findField(cQelStructSym *cls, const char *name) {
 }
 
 cQelProcSym *ownMethod(cQelStructSym *cls, const char *name) {
-  for (cQelSym *m = cls ? cls->ssym_methods : nullptr; m; m = m->sym_next)
+  for (cQelSym *m = cls ? Qel_ClassMethods(cls) : nullptr; m; m = m->sym_next)
     if (std::strcmp(m->sym_name, name) == 0)
       return static_cast<cQelProcSym *>(m);
   return nullptr;
@@ -88,7 +89,7 @@ cQelProcSym *findMethod(cQelStructSym *cls, const char *name) {
 }
 
 cQelProcSym *ownConstructor(cQelStructSym *cls) {
-  for (cQelSym *m = cls ? cls->ssym_methods : nullptr; m; m = m->sym_next)
+  for (cQelSym *m = cls ? Qel_ClassMethods(cls) : nullptr; m; m = m->sym_next)
     if (static_cast<cQelProcSym *>(m)->psym_flags & kQelProcInit)
       return static_cast<cQelProcSym *>(m);
   return nullptr;
@@ -252,7 +253,7 @@ void Qel_SymMakeFunc(uint16_t returnType, yvalue *y, int32_t classType) {
       if (number >= 0) {
         for (cQelStructSym *c = cls->ssym_super; c; c = c->ssym_super) {
           cQelProcSym *m = nullptr;
-          for (cQelSym *s = c->ssym_methods; s; s = s->sym_next)
+          for (cQelSym *s = Qel_ClassMethods(c); s; s = s->sym_next)
             // Constructors are never overridden.
             if (static_cast<cQelProcSym *>(s)->psym_methodcode == number &&
                 !(static_cast<cQelProcSym *>(s)->psym_flags & kQelProcInit)) {
@@ -272,6 +273,7 @@ void Qel_SymMakeFunc(uint16_t returnType, yvalue *y, int32_t classType) {
           break;
         }
       }
+      Qel_MakeMembers(cls);
       Qel_SymAppend(reinterpret_cast<cQelSym **>(&cls->ssym_methods), proc);
       ++gQel_SymtabVersion; // a call cached before may now bind here
     } else {
@@ -526,7 +528,7 @@ yvalue Qel_SymMakeConstructor(uint16_t classType, uint16_t qualifier) {
   Qel_SymMakeFunc(classType, &y, classType);
   cQelUserProcSym *proc = gQel_ProcNowDefining;
   proc->psym_flags = static_cast<uint16_t>((proc->psym_flags | kQelProcInit) & ~kQelProcInline);
-  if (qualifier || !cls->ssym_constructor)
+  if (qualifier || !Qel_ClassConstructor(cls))
     cls->ssym_constructor = proc;
   return y;
 }
@@ -803,10 +805,10 @@ int16_t Qel_SymCheckInitMethod(uint16_t classType, yvalue *proc, int16_t inherit
   cQelStructSym *cls = Qel_FindStructSymFromStructType(classType);
   if (!cls)
     Qel_CompileError("Datatype for New not a struct");
-  cQelProcSym *init = cls->ssym_constructor ? cls->ssym_constructor : ownConstructor(cls);
+  cQelProcSym *init = Qel_ClassConstructor(cls) ? Qel_ClassConstructor(cls) : ownConstructor(cls);
   if (!init && inherit)
     for (cQelStructSym *c = cls->ssym_super; c && !init; c = c->ssym_super)
-      init = c->ssym_constructor ? c->ssym_constructor : ownConstructor(c);
+      init = Qel_ClassConstructor(c) ? Qel_ClassConstructor(c) : ownConstructor(c);
   if (!init)
     Qel_CompileError("No constructor found for class \"%s\"", cls->sym_name);
   if (!isProc(init))

@@ -4,6 +4,7 @@
 #include "corelang/decl.h"
 #include "corelang/langchk.h"
 #include "corelang/libload.h"
+#include "corelang/members.h"
 #include "corelang/objsyms.h"
 #include "corelang/olesrv.h"
 #include "corelang/prefs.h"
@@ -363,7 +364,7 @@ void Qel_SymMakeStruct(int16_t isClass, yvalue *y, uint16_t superType, uint16_t 
       Qel_CompileError("%s \"%s\" based on non-struct/object superclass datatype",
                        isClass ? "Class" : "Struct", name);
     if (Qel_IsLibraryClass(superType) &&
-        (!super->ssym_constructor || (testBit16 && (super->sym_flags & 0x8000))))
+        (!Qel_ClassConstructor(super) || (testBit16 && (super->sym_flags & 0x8000))))
       Qel_CompileError("Cannot define a %s as a subclass of type \"%s\"", kw, super->sym_name);
     if (super->dsym_forward && !gQel_SuperclassForwardOK)
       Qel_CompileError("Cannot use forward-declared %s \"%s\" as a superclass", keywordName(super, false),
@@ -466,6 +467,7 @@ void Qel_SymMakeField(uint16_t type, yvalue *y) {
   cQelFieldSym *f = Qel_NewFieldSym(name, type, offset);
   f->fsym_access = s->ssym_access;
   f->fsym_owner = s->dsym_type;
+  Qel_MakeMembers(s);
   Qel_SymAppend(reinterpret_cast<cQelSym **>(&s->ssym_fields), f);
   y->sym = f;
   y->type = type;
@@ -493,7 +495,7 @@ void Qel_SymFinishStruct(int16_t hasBody) {
     return;
   s->CompInfoSet();
   auto ownConstructor = [](cQelStructSym *c) -> cQelProcSym * {
-    for (cQelSym *m = c ? c->ssym_methods : nullptr; m; m = m->sym_next)
+    for (cQelSym *m = c ? Qel_ClassMethods(c) : nullptr; m; m = m->sym_next)
       if (static_cast<cQelProcSym *>(m)->psym_flags & kQelProcInit)
         return static_cast<cQelProcSym *>(m);
     return nullptr;

@@ -8,6 +8,7 @@
 #include "corelang/gencvt.h"
 #include "corelang/langmain.h"
 #include "corelang/lex.h"
+#include "corelang/members.h"
 #include "corelang/opcodes.h"
 #include "corelang/symbol.h"
 
@@ -192,15 +193,15 @@ yvalue Qel_GenChainedConstructor(uint16_t superclass) {
   cQelProcSym *init = nullptr;
   if (superclass == 0) {
     for (cQelStructSym *cls = gQel_StructForMethod->ssym_super; cls; cls = cls->ssym_super) {
-      if (cls->ssym_constructor) {
-        init = cls->ssym_constructor;
+      if (Qel_ClassConstructor(cls)) {
+        init = Qel_ClassConstructor(cls);
         break;
       }
       if (isNativeClass(cls->dsym_type))
         Qel_CompileError("C++ superclass must have constructor defined");
     }
   } else if (cQelStructSym *cls = Qel_IDToStructSym(superclass)) {
-    init = cls->ssym_constructor;
+    init = Qel_ClassConstructor(cls);
     if (!init && isNativeClass(superclass))
       Qel_CompileError("C++ superclass must have constructor defined");
   }
@@ -231,7 +232,7 @@ uint16_t Qel_GenNew(uint16_t type) {
   if (!cls)
     Qel_CompileError("Attempt to create a new instance of an non-structure datatype");
   bool native = isNativeClass(type);
-  if (native && !cls->ssym_constructor)
+  if (native && !Qel_ClassConstructor(cls))
     Qel_CompileError("Objects of class \"%s\" cannot be made with the \"new\" operator", cls->sym_name);
   if (cls->dsym_forward)
     Qel_CompileError("Only a forward declaration exists for %s \"%s\" -- cannot use \"new\" operator",

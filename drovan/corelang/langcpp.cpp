@@ -2,10 +2,12 @@
 // the code-space table.
 #include "corelang/langcpp.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <vector>
 
 #include "corelang/anydeps.h"
 #include "corelang/array.h"
@@ -15,6 +17,7 @@
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
 #include "corelang/libload.h"
+#include "corelang/members.h"
 #include "corelang/parmsyms.h"
 #include "corelang/procsym.h"
 #include "corelang/qelstring.h"
@@ -25,6 +28,7 @@ int16_t gQel_DoCppParmNames = 1;
 const char *gQel_CppReturnString = "-Return Value-";
 const char *gQel_CppThisString = "this";
 int16_t gQel_NoDeprecatedSymbols = 0;
+int16_t gQel_DeferClassMembers = 1;
 
 namespace {
 
@@ -214,7 +218,8 @@ bool annotates(int16_t kind) {
   return kind == kQelRegExternalName || kind == kQelRegAddFlags || kind == kQelRegDocGroup;
 }
 
-void typeRegEntry(TableState &st, const cQelTypeReg &e) {
+// resolved is the entry's type when it was resolved at registration.
+void typeRegEntry(TableState &st, const cQelTypeReg &e, const uint16_t *resolved = nullptr) {
   if (e.kind != kQelRegParameter && !annotates(e.kind) && st.pendingVarargs) {
     Qel_AddCppVarargs(st.pendingVarargs);
     st.pendingVarargs = nullptr;
@@ -254,7 +259,7 @@ void typeRegEntry(TableState &st, const cQelTypeReg &e) {
   }
   default: break;
   }
-  uint16_t type = resolveType(e);
+  uint16_t type = resolved ? *resolved : resolveType(e);
   switch (e.kind) {
   case kQelRegFunction:
   case kQelRegMethod:
@@ -489,6 +494,8 @@ cQelCppProcSym *Qel_AddCppFunction(const char *name, uint16_t type, void *addres
 
 cQelCppProcSym *Qel_AddCppMethod(cQelStructSym *cls, const char *name, uint16_t type, void *address) {
   QEL_ASSERT(cls, "langcpp", 2420);
+  // After the members a table left waiting, as if those were made already.
+  Qel_MakeOwnMembers(cls);
   cQelCppProcSym *proc = newProc(name, type, address);
   proc->AddParameter(parameterSym(proc, gQel_CppThisString, cls->dsym_type), cls->dsym_type, noDefault());
   proc->psym_methodcode = Qel_MethodNumber(name);
@@ -507,6 +514,7 @@ cQelCppProcSym *Qel_AddCppVirtualMethod(cQelStructSym *cls, const char *name, ui
 
 cQelCppProcSym *Qel_AddCppInitMethod(cQelStructSym *cls, void *address) {
   QEL_ASSERT(cls && isRegisteredClass(cls->dsym_type), "langcpp", 2474);
+  Qel_MakeOwnMembers(cls);
   if (cls->ssym_constructor)
     Qel_RuntimeError("Attempt to redefine allocation routine for class \"%.40s\"", cls->sym_name);
   cQelCppProcSym *proc = Qel_AddCppMethod(cls, cls->sym_name, cls->dsym_type, address);
@@ -583,6 +591,7 @@ namespace {
 cQelFieldSym *addField(cQelStructSym *cls, const char *name, uint16_t type, int16_t offset, uint16_t access,
                        int16_t assertLine) {
   QEL_ASSERT(cls, "langcpp", assertLine);
+  Qel_MakeOwnMembers(cls);
   if (offset < 0 || offset + Qel_SizeOfDatatype(type) > cls->ssym_fieldbytes)
     Qel_Assert("langcpp", assertLine);
   cQelFieldSym *f = Qel_NewFieldSym(name, type, offset);
@@ -644,14 +653,157 @@ cQelEnumSym *enumerationNamed(const char *name) {
 }
 } // namespace
 
+// ---- Members made when their class is first read --------------------------------------
+
+namespace {
+
+bool isMember(int16_t kind) {
+  switch (kind) {
+  case kQelRegMethod:
+  case kQelRegVirtualMethod:
+  case kQelRegConstructor:
+  case kQelRegMethod + kQelRegVarargsOffset:
+  case kQelRegVirtualMethod + kQelRegVarargsOffset:
+  case kQelRegConstructor + kQelRegVarargsOffset:
+  case kQelRegField:
+  case kQelRegReadOnlyField:
+  case kQelRegProtectedField: return true;
+  default: return false;
+  }
+}
+
+bool isConstructor(int16_t kind) {
+  return kind == kQelRegConstructor || kind == kQelRegConstructor + kQelRegVarargsOffset;
+}
+
+bool isField(int16_t kind) {
+  return kind == kQelRegField || kind == kQelRegReadOnlyField || kind == kQelRegProtectedField;
+}
+
+// The members of the current class a table defers, with the parameters
+// and annotations that follow each.
+struct Deferral {
+  cQelStructSym *cls = nullptr;
+  std::vector<QelPendingMember> entries;
+  bool open = false; // parameters and annotations belong to the last member
+  bool defaults = false;
+};
+
+void keep(Deferral &d) {
+  if (d.cls && !d.entries.empty())
+    Qel_DeferMembers(d.cls, d.entries.data(), d.entries.size(), gQel_CodeSpace);
+  d.entries.clear();
+  d.open = false;
+}
+
+// The type a parameter's default is recorded as depending on (AddParameter).
+uint16_t defaultTypeCode(const cQelTypeReg &e, uint16_t type) {
+  switch (e.low) {
+  case kQelRegDefaultTypedNil: return type;
+  case kQelRegDefaultBoolean: return static_cast<uint16_t>(gQel_BooleanID);
+  case kQelRegDefaultEnum: return idByName(e.text, e.name);
+  default: return static_cast<uint16_t>(e.low);
+  }
+}
+
+// What registering the member would number or check, done now: its method
+// number and share of the signature come in table order whatever class is
+// read first.
+void deferMember(TableState &st, Deferral &d, const cQelTypeReg &e) {
+  if (d.cls != st.cls) {
+    keep(d);
+    d.cls = st.cls;
+  }
+  uint16_t type = resolveType(e);
+  cQelStructSym *cls = st.cls;
+  if (isField(e.kind)) {
+    int16_t line = e.kind == kQelRegProtectedField ? 2382 : 2356;
+    if (e.low < 0 || e.low + Qel_SizeOfDatatype(type) > cls->ssym_fieldbytes)
+      Qel_Assert("langcpp", line);
+    sigName(e.name);
+    sigShort(type);
+    sigShort(static_cast<uint16_t>(e.low));
+    if (e.kind != kQelRegProtectedField)
+      sigShort(e.kind == kQelRegReadOnlyField ? 1 : 0);
+  } else {
+    int16_t kind = e.kind > kQelRegGlobal ? static_cast<int16_t>(e.kind - kQelRegVarargsOffset) : e.kind;
+    const char *name = e.name;
+    uint16_t procType = type;
+    if (kind == kQelRegConstructor) {
+      bool kept = std::any_of(d.entries.begin(), d.entries.end(),
+                              [](const QelPendingMember &m) { return isConstructor(m.kind); });
+      if (cls->ssym_constructor || kept || Qel_ConstructorWaits(cls))
+        Qel_RuntimeError("Attempt to redefine allocation routine for class \"%.40s\"", cls->sym_name);
+      name = cls->sym_name;
+      procType = cls->dsym_type;
+    }
+    Qel_MethodNumber(name);
+    sigName(name);
+    sigShort(procType);
+    d.defaults = false;
+  }
+  int16_t group = e.group ? e.group : st.group;
+  d.entries.push_back(QelPendingMember{e.name, e.entry, e.text, type, e.low, group, e.kind});
+  d.open = true;
+}
+
+void deferFollower(Deferral &d, const cQelTypeReg &e) {
+  uint16_t type = 0;
+  if (e.kind == kQelRegParameter) {
+    type = resolveType(e);
+    if (!e.entry && d.defaults)
+      Qel_RuntimeError("Attempt to add parameters without defaults after parameters with defaults");
+    if (e.entry) {
+      d.defaults = true;
+      Qel_SymRecordTypeDependency(defaultTypeCode(e, type));
+      sigName(keepsName(e.name) ? e.name : "");
+    } else {
+      sigName(e.name);
+    }
+    sigShort(type);
+  }
+  d.entries.push_back(QelPendingMember{e.name, e.entry, e.text, type, e.low, e.group, e.kind});
+}
+
+bool follows(int16_t kind) {
+  return kind == kQelRegParameter || kind == kQelRegAddFlags || kind == kQelRegExternalName;
+}
+
+} // namespace
+
 void Qel_TypeReg(const cQelTypeReg *table) {
   QEL_ASSERT(table, "langcpp", 3100);
   TableState st;
+  Deferral d;
   for (const cQelTypeReg *e = table;; ++e) {
+    if (d.open && follows(e->kind)) {
+      deferFollower(d, *e);
+      continue;
+    }
+    if (gQel_DeferClassMembers && isMember(e->kind) && e->name && st.cls) {
+      deferMember(st, d, *e);
+      continue;
+    }
+    if (e->kind != kQelRegDocGroup)
+      d.open = false;
+    if (e->kind == kQelRegBeginClass || e->kind == kQelRegEndClass || e->kind == kQelRegEnd)
+      keep(d);
     typeRegEntry(st, *e);
     if (e->kind == kQelRegEnd)
       return;
   }
+}
+
+void Qel_TypeRegMembers(cQelStructSym *cls, const QelPendingMember *entries, std::size_t count) {
+  TableState st;
+  st.cls = cls;
+  st.last = cls;
+  for (std::size_t i = 0; i < count; ++i) {
+    const QelPendingMember &m = entries[i];
+    cQelTypeReg e{m.kind, m.group, m.low, m.type, m.name, nullptr, m.entry, m.text};
+    typeRegEntry(st, e, &m.type);
+  }
+  typeRegEntry(st, cQelTypeReg{});
 }
 
 void Qel_EnumTypeReg(const cQelEnumTypeReg *table) {

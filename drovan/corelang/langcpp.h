@@ -106,5 +106,8 @@ extern const char *gQel_CppReturnString;
 extern const char *gQel_CppThisString;
 // While set, the deprecated bit (4) is ignored by Qel_AddCppTestFlag.
 extern int16_t gQel_NoDeprecatedSymbols;
+// Non-zero (the default): a table's class members are made when their
+// class is first read (corelang/members.h).
+extern int16_t gQel_DeferClassMembers;
 
 #endif

@@ -9,6 +9,7 @@
 #include "corelang/array.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
+#include "corelang/members.h"
 #include "corelang/numtext.h"
 #include "corelang/object.h"
 #include "corelang/parmsyms.h"
@@ -248,8 +249,10 @@ void Qel_AppendStruct(cQelObject *object, cQelStructSym *cls, int16_t expand) {
     Qel_AppendStruct(object, cls->ssym_super, expand);
   if (cls->dsym_type == kQelProcSymID) // its list is one of the fields
     Qel_MakeParameterSyms(static_cast<cQelProcSym *>(object));
+  if (cls->dsym_type == kQelStructSymID) // so are a class's member lists
+    Qel_MakeMembers(static_cast<cQelStructSym *>(object));
   const char *base = reinterpret_cast<const char *>(object);
-  for (cQelSym *f = cls->ssym_fields; f; f = f->sym_next) {
+  for (cQelSym *f = Qel_ClassFields(cls); f; f = f->sym_next) {
     auto *field = static_cast<cQelFieldSym *>(f);
     Qel_AppendString("\n");
     Qel_AppendString(field->sym_name);

@@ -8,6 +8,7 @@
 #include "corelang/langchk.h"
 #include "corelang/langcpp.h"
 #include "corelang/libload.h"
+#include "corelang/members.h"
 #include "corelang/objsyms.h"
 #include "corelang/olesrv.h"
 #include "corelang/prefs.h"
@@ -713,13 +714,13 @@ cQelObject *Qel_CreateRuntimeObject(Any type, cQelArray *args) {
     Qel_RuntimeError("Non-object type (%.40s) passed to cCreateObject",
                      Qel_SymNameString(static_cast<uint16_t>(id)));
   bool builtIn = !Qel_IsSourceClass(id);
-  if (builtIn && !cls->ssym_constructor)
+  if (builtIn && !Qel_ClassConstructor(cls))
     Qel_RuntimeError("Objects of class '%s' cannot be made with cCreateObject", cls->sym_name);
   if (cls->dsym_forward)
     Qel_RuntimeError("Only a forward declaration for class '%s' exists", cls->sym_name);
   cQelProcSym *constructor = nullptr;
   for (cQelStructSym *c = cls; c && !constructor; c = c->ssym_super)
-    constructor = c->ssym_constructor;
+    constructor = Qel_ClassConstructor(c);
   if (!constructor)
     Qel_RuntimeError("No constructor found for class '%s'", cls->sym_name);
   if (gQel_NewDataDepth >= kQelNewDataStackSize - 1)

@@ -20,6 +20,7 @@
 #include "corelang/expglob.h"
 #include "corelang/langcpp.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/members.h"
 #include "corelang/runtime.h"
 #include "corelang/symbol.h"
 
@@ -112,6 +113,7 @@ void dropEnumerators(cQelSym **enums, int16_t codeSpace) {
 // Members a library added to classes of other code spaces.
 void dropForeignMembers(int16_t codeSpace) {
   ++gQel_SymtabVersion;
+  Qel_DropPendingMembersOf(codeSpace);
   for (cQelSym *s = *Qel_StructSymsHead(); s; s = s->sym_next) {
     if (s->sym_codespace == codeSpace || s->typeID() != kQelStructSymID)
       continue;

@@ -6,6 +6,7 @@
 #include "corelang/array.h"
 #include "corelang/error.h"
 #include "corelang/langcpp.h"
+#include "corelang/members.h"
 #include "corelang/objsyms.h"
 #include "corelang/symbol.h"
 
@@ -118,7 +119,7 @@ QelDISPID findDispatchID(short typeID, const char *name, bool ignoreCase) {
   int depth = 0;
   for (cQelStructSym *cls = classOf(typeID); cls; cls = cls->ssym_super, ++depth) {
     int position = 1;
-    for (cQelSym *m = cls->ssym_methods; m; m = m->sym_next, ++position) {
+    for (cQelSym *m = Qel_ClassMethods(cls); m; m = m->sym_next, ++position) {
       const char *mName = m->sym_name ? m->sym_name : "";
       if ((ignoreCase ? strcasecmp(mName, name) : std::strcmp(mName, name)) == 0)
         return (depth << 16) | position;
@@ -136,7 +137,7 @@ cQelProcSym *methodOfDispatchID(short typeID, QelDISPID id) {
     cls = cls->ssym_super;
   if (!cls)
     return nullptr;
-  cQelSym *m = cls->ssym_methods;
+  cQelSym *m = Qel_ClassMethods(cls);
   for (int p = 1; m && p < position; ++p)
     m = m->sym_next;
   return static_cast<cQelProcSym *>(m);
@@ -295,7 +296,7 @@ void Qel_InitStructFields(cQelObject *object, short id) {
     short classID = cls->dsym_type;
     if (classID >= kQelTypeObject && classID < nativeEnd)
       break;
-    for (cQelSym *f = cls->ssym_fields; f; f = f->sym_next) {
+    for (cQelSym *f = Qel_ClassFields(cls); f; f = f->sym_next) {
       auto type = f->sym_datatype;
       if (type != kQelTypeAny && type != kQelTypeString)
         continue;

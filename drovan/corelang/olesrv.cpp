@@ -5,6 +5,7 @@
 #include "corelang/builtins.h"
 #include "corelang/compiler.h"
 #include "corelang/langchk.h"
+#include "corelang/members.h"
 #include "corelang/objsyms.h"
 #include "corelang/prefs.h"
 #include "corelang/symsupp.h"
@@ -410,8 +411,8 @@ cQelProcSym *methodNamed(cQelObject *object, const std::string &name) {
 cQelProcSym *constructorOf(const std::string &className) {
   auto *cls = static_cast<cQelStructSym *>(Qel_StructSymLookup(className.c_str()));
   for (cQelStructSym *c = cls; c; c = c->ssym_super)
-    if (c->ssym_constructor)
-      return c->ssym_constructor;
+    if (Qel_ClassConstructor(c))
+      return Qel_ClassConstructor(c);
   return nullptr;
 }
 

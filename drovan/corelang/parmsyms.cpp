@@ -7,6 +7,7 @@
 
 #include "corelang/error.h"
 #include "corelang/langcpp.h"
+#include "corelang/members.h"
 #include "corelang/procsym.h"
 #include "corelang/symbol.h"
 
@@ -110,6 +111,8 @@ void Qel_MakeParameterSyms(cQelProcSym *proc) {
 }
 
 void Qel_MakeAllParameterSyms() {
+  // Every procedure exists before its list is made.
+  Qel_MakeAllMembers();
   if (!gMayBePending)
     return;
   gMayBePending = false;
@@ -118,7 +121,7 @@ void Qel_MakeAllParameterSyms() {
   for (cQelSym *s = *Qel_StructSymsHead(); s; s = s->sym_next) {
     if (s->typeID() != kQelStructSymID)
       continue;
-    for (cQelSym *m = static_cast<cQelStructSym *>(s)->ssym_methods; m; m = m->sym_next)
+    for (cQelSym *m = Qel_ClassMethods(static_cast<cQelStructSym *>(s)); m; m = m->sym_next)
       Qel_MakeParameterSyms(static_cast<cQelProcSym *>(m));
   }
 }

@@ -4,6 +4,7 @@
 
 #include "corelang/error.h"
 #include "corelang/expglob.h"
+#include "corelang/members.h"
 #include "corelang/srcfile.h"
 #include "corelang/symbol.h"
 
@@ -57,10 +58,10 @@ void numberStructs(bool user) {
     QEL_ASSERT(s < 0x4000, "persist", 3);
     c->sym_persistid = pid(user ? kQelPidUserStruct : kQelPidStruct, s);
     uint32_t m = 0;
-    for (cQelSym *f = c->ssym_fields; f; f = f->sym_next)
+    for (cQelSym *f = Qel_ClassFields(c); f; f = f->sym_next)
       f->sym_persistid = pid(user ? kQelPidUserField : kQelPidField, (s << 14) + (++m & 0x3FFF));
     m = 0;
-    for (auto *p = first<cQelProcSym>(c->ssym_methods); p; p = nextOf(p)) {
+    for (auto *p = first<cQelProcSym>(Qel_ClassMethods(c)); p; p = nextOf(p)) {
       ++m;
       QEL_ASSERT(m < 0x4000, "persist", 4);
       p->sym_persistid = pid(user ? kQelPidUserMethod : kQelPidMethod, (s << 14) + m);
@@ -191,6 +192,7 @@ cQelSym *Qel_SymFromPersistentID(int32_t id) {
   cQelSym *owner = Qel_StructSymLookup(nameAt(Qel_PidHigh(id)).c_str());
   if (!owner || owner->typeID() != kQelStructSymID)
     return nullptr;
+  Qel_MakeMembers(static_cast<cQelStructSym *>(owner));
   return Qel_SymLookup(reinterpret_cast<cQelSym **>(&static_cast<cQelStructSym *>(owner)->ssym_methods),
                        name);
 }

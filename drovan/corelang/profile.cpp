@@ -9,6 +9,7 @@
 #include "corelang/expglob.h"
 #include "corelang/gen.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/members.h"
 #include "corelang/procsym.h"
 #include "corelang/runtime.h"
 #include "corelang/sym.h"
@@ -59,13 +60,13 @@ void forEachProfiled(F fn) {
       continue;
     auto *cls = static_cast<cQelStructSym *>(s);
     bool constructorListed = false;
-    for (cQelProcSym *m = cls->ssym_methods; m; m = static_cast<cQelProcSym *>(m->sym_next)) {
-      constructorListed |= m == cls->ssym_constructor;
+    for (cQelProcSym *m = Qel_ClassMethods(cls); m; m = static_cast<cQelProcSym *>(m->sym_next)) {
+      constructorListed |= m == Qel_ClassConstructor(cls);
       if (cQelUserProcSym *u = asUserProc(m))
         fn(cls, u);
     }
     if (!constructorListed)
-      if (cQelUserProcSym *u = asUserProc(cls->ssym_constructor))
+      if (cQelUserProcSym *u = asUserProc(Qel_ClassConstructor(cls)))
         fn(cls, u);
   }
 }

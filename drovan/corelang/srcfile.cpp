@@ -14,6 +14,7 @@
 #include "corelang/lex.h"
 #include "corelang/lexsaved.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/members.h"
 #include "corelang/opcodes.h"
 #include "corelang/procsym.h"
 #include "corelang/qelstring.h"
@@ -56,7 +57,7 @@ cQelUserProcSym *lookupProc(const char *procName, const char *className) {
     cQelSym *cls = Qel_StructSymLookup(className);
     if (!cls || cls->typeID() != kQelStructSymID)
       return nullptr;
-    for (cQelSym *m = static_cast<cQelStructSym *>(cls)->ssym_methods; m && !found; m = m->sym_next)
+    for (cQelSym *m = Qel_ClassMethods(static_cast<cQelStructSym *>(cls)); m && !found; m = m->sym_next)
       if (m->sym_name && std::strcmp(m->sym_name, procName) == 0)
         found = m;
   } else {

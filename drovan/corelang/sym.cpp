@@ -5,6 +5,7 @@
 #include "corelang/compdeps.h"
 #include "corelang/coreimage.h"
 #include "corelang/langcpp.h"
+#include "corelang/members.h"
 #include "corelang/symbol.h"
 #include "corelang/symname.h"
 
@@ -58,6 +59,9 @@ void cQelSym::AddDoc(const char *text, int16_t group) {
     sym_doccomment = Qel_InCoreImage(text) ? const_cast<char *>(text) : Qel_CopyString(text);
   sym_docgroup = group;
 }
+
+cQelFieldSym *cQelStructSym::fields() { return Qel_ClassFields(this); }
+cQelProcSym *cQelStructSym::methods() { return Qel_ClassMethods(this); }
 
 void cQelSym::CompInfoSet() { sym_compinfo = gQel_CompCount; }
 

@@ -122,8 +122,9 @@ public:
   virtual void SetViewer(cQelViewer *viewer) { ssym_viewer = viewer; }
   virtual cQelViewer *Viewer();
   virtual void ReInitSSym(const char *name, uint16_t type, cQelStructSym *super);
-  virtual cQelFieldSym *fields() { return ssym_fields; }
-  virtual cQelProcSym *methods() { return ssym_methods; }
+  // Makes the members a registration table left waiting first.
+  virtual cQelFieldSym *fields();
+  virtual cQelProcSym *methods();
   virtual cQelStructSym *superClass() { return ssym_super; }
 
   cQelFieldSym *ssym_fields = nullptr;

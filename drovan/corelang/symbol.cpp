@@ -7,6 +7,7 @@
 #include "corelang/langcpp.h"
 #include "corelang/lex.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/members.h"
 #include "corelang/parmsyms.h"
 #include "drovan/registration.h"
 #include "lowmem/lowregion.h"
@@ -259,6 +260,7 @@ void Qel_SymDelete(cQelSym **list, cQelSym *sym) {
     else if (Qel_IsLibraryClass(c->dsym_type))
       freeList = &gQel_FreeObjectSyms;
     QEL_ASSERT(freeList, "symbol", 4);
+    Qel_DropPendingMembers(c);
     c->sym_name = nullptr;
     c->ssym_fields = nullptr;
     c->ssym_methods = nullptr;
@@ -298,13 +300,16 @@ cQelSym *Qel_EnumeratorSymLookup(const char *name) {
 cQelFieldSym *Qel_FieldSymLookup(cQelStructSym *cls, const char *name) {
   QEL_ASSERT(cls, "symbol", 5);
   for (; cls; cls = cls->ssym_super) {
-    cQelSym *f = listLookup(cls->ssym_fields, name);
+    cQelSym *f = listLookup(Qel_ClassFields(cls), name);
     if (!f)
       continue;
     // A field of the procedure symbols may be read by offset, past
     // argsAndLocals(): whatever procedure it is read from has its list.
+    // So may a class's member lists.
     if (cls->dsym_type == kQelProcSymID)
       Qel_MakeAllParameterSyms();
+    if (cls->dsym_type == kQelStructSymID)
+      Qel_MakeAllMembers();
     return static_cast<cQelFieldSym *>(f);
   }
   return nullptr;
@@ -312,7 +317,7 @@ cQelFieldSym *Qel_FieldSymLookup(cQelStructSym *cls, const char *name) {
 
 cQelProcSym *Qel_MethodLookup(cQelStructSym *cls, const char *name) {
   for (; cls; cls = cls->ssym_super)
-    if (cQelSym *m = listLookup(cls->ssym_methods, name))
+    if (cQelSym *m = listLookup(Qel_ClassMethods(cls), name))
       return static_cast<cQelProcSym *>(m);
   return nullptr;
 }
@@ -382,7 +387,7 @@ cQelProcSym *Qel_FindMethodFromType(int16_t methodCode, int16_t typeID, int16_t 
   for (auto *cls = static_cast<cQelStructSym *>(gQel_ObjectSymbols[typeID]); cls; cls = cls->ssym_super) {
     if (!flag && !Qel_IsSourceClass(cls->dsym_type))
       return nullptr;
-    for (cQelSym *m = cls->ssym_methods; m; m = m->sym_next)
+    for (cQelSym *m = Qel_ClassMethods(cls); m; m = m->sym_next)
       if (static_cast<cQelProcSym *>(m)->psym_methodcode == methodCode)
         return static_cast<cQelProcSym *>(m);
   }
@@ -398,7 +403,7 @@ cQelProcSym *Qel_ProcSymFromID(uint16_t typeCode) {
   cQelSym *sym = cIDToSym(typeCode);
   if (!sym || sym->typeID() != kQelStructSymID)
     return nullptr;
-  for (cQelSym *m = static_cast<cQelStructSym *>(sym)->ssym_methods; m; m = m->sym_next)
+  for (cQelSym *m = Qel_ClassMethods(static_cast<cQelStructSym *>(sym)); m; m = m->sym_next)
     if (static_cast<cQelProcSym *>(m)->psym_flags & kQelProcInit)
       return static_cast<cQelProcSym *>(m);
   return nullptr;

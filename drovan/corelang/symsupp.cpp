@@ -3,6 +3,7 @@
 #include "corelang/symsupp.h"
 
 #include "corelang/compdeps.h"
+#include "corelang/members.h"
 #include "corelang/parmsyms.h"
 #include "corelang/runtime.h"
 #include "corelang/symbol.h"
@@ -118,6 +119,7 @@ void cQelStructSym::PrintOut() {
                  ssym_super->SymName(), ssym_super->dsym_type);
   else
     Qel_ListLine("\tfieldbytes: %d", ssym_fieldbytes);
+  Qel_MakeMembers(this);
   Qel_ListLine("\tfields=0x%lx (%d items)", addr(ssym_fields), Qel_SymCount(ssym_fields));
   Qel_PrintOutList(ssym_fields);
   Qel_ListLine("\tmethods=0x%lx (%d items)", addr(ssym_methods), Qel_SymCount(ssym_methods));

@@ -15,6 +15,7 @@
 #include "corelang/langcpp.h"
 #include "corelang/libload.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/members.h"
 #include "corelang/messgs.h"
 #include "corelang/objsyms.h"
 #include "corelang/olesrv.h"
@@ -143,6 +144,7 @@ void Qel_DeleteCodeSpaceContext(const int16_t *selection, int16_t full, int16_t 
       auto *c = static_cast<cQelStructSym *>(s);
       if (selected(c) || !c->ssym_super || c->ssym_super->sym_codespace != kQelCoreCodeSpace)
         continue;
+      Qel_DropPendingMembers(c);
       c->ssym_super = nullptr;
       c->sym_userdata = nullptr;
       c->ssym_fields = nullptr;

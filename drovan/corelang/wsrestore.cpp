@@ -32,6 +32,7 @@
 #include "corelang/langcpp.h"
 #include "corelang/libload.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/members.h"
 #include "corelang/messgs.h"
 #include "corelang/objsyms.h"
 #include "corelang/olesrv.h"
@@ -720,6 +721,7 @@ Target Resolver::resolve(int32_t pid) {
   }
   if (owner.kind == Target::System) {
     auto *cls = static_cast<cQelStructSym *>(owner.sym);
+    Qel_MakeMembers(cls);
     return system(Qel_SymLookup(reinterpret_cast<cQelSym **>(&cls->ssym_methods), low.c_str()));
   }
   return Target{};

@@ -18,6 +18,7 @@
 #include "corelang/expglob.h"
 #include "corelang/gen.h"
 #include "corelang/libload.h"
+#include "corelang/members.h"
 #include "corelang/messgs.h"
 #include "corelang/opcodes.h"
 #include "corelang/persist.h"
@@ -140,13 +141,13 @@ void Saver::structures() {
     im.i16(50, c->dsym_forward);
     im.i16(56, c->ssym_fieldbytes);
     im.i32(64, Qel_PersistentID(c->ssym_super));
-    im.i32(68, Qel_PersistentID(c->ssym_constructor));
+    im.i32(68, Qel_PersistentID(Qel_ClassConstructor(c)));
     im.i16(72, c->ssym_isclass);
     im.i16(74, c->ssym_access);
     im.i32(76, c->ssym_asstringproc == kQelInherit ? -1 : 0);
     im.i32(80, static_cast<void *>(c->ssym_viewer) == kQelInherit ? -1 : 0);
     record(c, im);
-    for (auto *f = first<cQelFieldSym>(c->ssym_fields); f; f = nextOf(f)) {
+    for (auto *f = first<cQelFieldSym>(Qel_ClassFields(c)); f; f = nextOf(f)) {
       QelWsImage fi = common(f, kQelWsFieldImage);
       fi.i16(48, f->fsym_offset);
       fi.i16(50, f->fsym_access);
@@ -154,7 +155,7 @@ void Saver::structures() {
       record(f, fi);
     }
     out_.endRecord();
-    procedures(c->ssym_methods, false);
+    procedures(Qel_ClassMethods(c), false);
   }
   out_.endRecord();
 }

@@ -10,6 +10,7 @@
 #include "corelang/expglob.h"
 #include "corelang/langcpp.h"
 #include "corelang/libload.h"
+#include "corelang/members.h"
 #include "corelang/symbol.h"
 #include "drovan/registration.h"
 
@@ -232,7 +233,7 @@ TEST(TypeReg, DvregNamesFlagsGroupsAndDefaults) {
   ASSERT_EQ(raised([&] { Qel_TypeReg(table); }), "");
   EXPECT_STREQ(cls->sym_extname, "TrDvreg");
   EXPECT_EQ(cls->sym_flags & 1, 1);
-  auto *inDefault = static_cast<cQelProcSym *>(cls->ssym_methods);
+  auto *inDefault = Qel_ClassMethods(cls);
   ASSERT_NE(inDefault, nullptr);
   EXPECT_EQ(inDefault->sym_docgroup, 9);
   EXPECT_EQ(inDefault->sym_extname, nullptr);

@@ -14,8 +14,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/limitprompt.$$.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/collection"
 # Records with a long text each: enough that the limit is reached while the
-# file is read (at 89%), whatever start-up leaves of the limit.
-awk -v n=36000 'BEGIN {
+# file is read (at 87%), whatever start-up leaves of the limit.
+awk -v n=40000 'BEGIN {
   print "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<COLLECTION>\n <VERSION>1.2</VERSION>"
   print " <NAME>Big</NAME>\n <UPDATED>05-JUL-2023 08:09:10</UPDATED>\n <METADATA>"
   print "  <CURRENCY>DOLLARS</CURRENCY>\n  <UNITS>CENTIMETERS</UNITS>"
