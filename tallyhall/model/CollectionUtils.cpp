@@ -8,6 +8,7 @@
 #include "model/CollectionUtils.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cctype>
 #include <cmath>
@@ -107,22 +108,45 @@ const KeptBytes &keptBytes() {
   return table;
 }
 
-// Kept characters, runs of others between them become one space.
+// Kept characters, runs of others between them become one space. The form
+// is never longer than the text: written through a pointer, not appended
+// byte by byte, since every search cleans every value this way.
 void appendSevenBitForm(std::string_view text, std::string &out) {
   const KeptBytes &kept = keptBytes();
   const std::size_t start = out.size();
+  out.resize(start + text.size());
+  char *const first = out.data() + start;
+  char *to = first;
   bool gap = false;
   for (unsigned char c : text) {
     const unsigned char k = kept.to[c];
     if (!k) {
-      gap = out.size() > start;
+      gap = to > first;
       continue;
     }
     if (gap)
-      out += ' ';
+      *to++ = ' ';
     gap = false;
-    out += static_cast<char>(k);
+    *to++ = static_cast<char>(k);
   }
+  out.resize(static_cast<std::size_t>(to - out.data()));
+}
+
+// Whether the text holds a format code's byte or a special link's "%":
+// one pass, where two library searches read the value twice.
+bool holdsCodesOrLinks(const char *text, bool codes) {
+  static const auto kSpecial = [] {
+    std::array<unsigned char, 256> t{};
+    for (unsigned char c : std::string_view("`~^@|+!"))
+      t[c] = 1;
+    t['%'] = 2;
+    return t;
+  }();
+  const unsigned char mask = codes ? 3 : 2;
+  for (auto *p = reinterpret_cast<const unsigned char *>(text); *p; ++p)
+    if (kSpecial[*p] & mask)
+      return true;
+  return false;
 }
 
 // ---- Text helpers ----------------------------------------------------------------------
@@ -874,8 +898,7 @@ void Tally_CleanUpInto(const char *strval, bool removeFormatCodes, bool convertT
   out.clear();
   const char *text = strval ? strval : "";
   // Most values hold neither codes nor links: folded straight from the value.
-  const bool codes = removeFormatCodes && std::strpbrk(text, "`~^@|+!");
-  if (!codes && !std::strchr(text, '%')) {
+  if (!holdsCodesOrLinks(text, removeFormatCodes)) {
     if (convertTo7Bit)
       appendSevenBitForm(text, out);
     else
@@ -883,7 +906,7 @@ void Tally_CleanUpInto(const char *strval, bool removeFormatCodes, bool convertT
     return;
   }
   std::string work = text;
-  if (codes) {
+  if (removeFormatCodes && std::strpbrk(text, "`~^@|+!")) {
     for (const char *code : {"@@", "||", "++", "!!", "`", "^", "~"})
       removeAll(work, code);
   }

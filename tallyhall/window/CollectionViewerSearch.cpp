@@ -172,7 +172,9 @@ std::int32_t CollectionViewer::searchList(const SearchTerms &search) {
     found = Tally_FirstMatchInSearchOrder(
         currentlySelectedRow(kTallyVirtual), myCount,
         [&](int row) { return reinterpret_cast<std::uintptr_t>(myData->getPointer(row)); },
-        [&](int row) { return scan.matches(rowAt(myData, row)->myRecordData); });
+        [&](int, std::uintptr_t row) {
+          return scan.matches(reinterpret_cast<CollectionSortStruct *>(row)->myRecordData);
+        });
   }
   if (found < 0) {
     Tally_NoteAlert(this, "Search string not found.");
