@@ -8,7 +8,6 @@
 #include "model/CollectionUtils.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cctype>
 #include <cmath>
@@ -130,23 +129,6 @@ void appendSevenBitForm(std::string_view text, std::string &out) {
     *to++ = static_cast<char>(k);
   }
   out.resize(static_cast<std::size_t>(to - out.data()));
-}
-
-// Whether the text holds a format code's byte or a special link's "%":
-// one pass, where two library searches read the value twice.
-bool holdsCodesOrLinks(const char *text, bool codes) {
-  static const auto kSpecial = [] {
-    std::array<unsigned char, 256> t{};
-    for (unsigned char c : std::string_view("`~^@|+!"))
-      t[c] = 1;
-    t['%'] = 2;
-    return t;
-  }();
-  const unsigned char mask = codes ? 3 : 2;
-  for (auto *p = reinterpret_cast<const unsigned char *>(text); *p; ++p)
-    if (kSpecial[*p] & mask)
-      return true;
-  return false;
 }
 
 // ---- Text helpers ----------------------------------------------------------------------
@@ -898,7 +880,8 @@ void Tally_CleanUpInto(const char *strval, bool removeFormatCodes, bool convertT
   out.clear();
   const char *text = strval ? strval : "";
   // Most values hold neither codes nor links: folded straight from the value.
-  if (!holdsCodesOrLinks(text, removeFormatCodes)) {
+  const bool codes = removeFormatCodes && std::strpbrk(text, "`~^@|+!");
+  if (!codes && !std::strchr(text, '%')) {
     if (convertTo7Bit)
       appendSevenBitForm(text, out);
     else
@@ -906,7 +889,7 @@ void Tally_CleanUpInto(const char *strval, bool removeFormatCodes, bool convertT
     return;
   }
   std::string work = text;
-  if (removeFormatCodes && std::strpbrk(text, "`~^@|+!")) {
+  if (codes) {
     for (const char *code : {"@@", "||", "++", "!!", "`", "^", "~"})
       removeAll(work, code);
   }

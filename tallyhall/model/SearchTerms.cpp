@@ -69,17 +69,11 @@ std::vector<int> Tally_SearchOrder(int start, int count) {
 
 namespace {
 
-// A step of the walk and the place of its row.
-struct Step {
-  int step;
-  std::uintptr_t place;
-};
-
 // The steps of the walk in the order of their rows' places: by counting
 // into buckets of neighbouring addresses, each a few kilobytes, which
 // keeps the scan in step with memory and takes two passes, not a sort.
-std::vector<Step> stepsByPlace(int from, int count, const std::function<std::uintptr_t(int)> &where,
-                               const std::function<int(int)> &rowOf) {
+std::vector<int> stepsByPlace(int from, int count, const std::function<std::uintptr_t(int)> &where,
+                              const std::function<int(int)> &rowOf) {
   constexpr std::size_t kBuckets = 1 << 16;
   const std::size_t n = static_cast<std::size_t>(count - from);
   std::vector<std::uintptr_t> place(n);
@@ -97,17 +91,16 @@ std::vector<Step> stepsByPlace(int from, int count, const std::function<std::uin
     ++start[((place[i] - low) >> shift) + 1];
   for (std::size_t b = 1; b <= kBuckets; ++b)
     start[b] += start[b - 1];
-  std::vector<Step> steps(n);
+  std::vector<int> steps(n);
   for (std::size_t i = 0; i < n; ++i)
-    steps[static_cast<std::size_t>(start[(place[i] - low) >> shift]++)] = {from + static_cast<int>(i),
-                                                                           place[i]};
+    steps[static_cast<std::size_t>(start[(place[i] - low) >> shift]++)] = from + static_cast<int>(i);
   return steps;
 }
 
 } // namespace
 
 int Tally_FirstMatchInSearchOrder(int start, int count, const std::function<std::uintptr_t(int)> &where,
-                                  const std::function<bool(int, std::uintptr_t)> &matches) {
+                                  const std::function<bool(int)> &matches) {
   if (count <= 0)
     return -1;
   start = walkStart(start, count);
@@ -117,14 +110,14 @@ int Tally_FirstMatchInSearchOrder(int start, int count, const std::function<std:
   constexpr int kInWalkOrder = 4096;
   const int ahead = std::min(count, kInWalkOrder);
   for (int k = 0; k < ahead; ++k)
-    if (matches(rowOf(k), where(rowOf(k))))
+    if (matches(rowOf(k)))
       return rowOf(k);
   if (ahead == count)
     return -1;
   // The hit earliest in the walk, whichever the scan meets first.
   int best = count;
-  for (const Step &s : stepsByPlace(ahead, count, where, rowOf))
-    if (s.step < best && matches(rowOf(s.step), s.place))
-      best = s.step;
+  for (int k : stepsByPlace(ahead, count, where, rowOf))
+    if (k < best && matches(rowOf(k)))
+      best = k;
   return best < count ? rowOf(best) : -1;
 }

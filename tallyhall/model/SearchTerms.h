@@ -27,10 +27,8 @@ std::vector<int> Tally_SearchOrder(int start, int count);
 // first rows of the walk, the rows are tested in the order of `where` (the
 // address of each row's data) and the hit earliest in the walk is kept: a
 // sorted list's rows lie all over memory, and testing them in the list's
-// order made each one a cache miss of its own. `matches` is given the row
-// and its `where`, asked once a row, so that it need not look the row up
-// again at a random place of a large list.
+// order made each one a cache miss of its own.
 int Tally_FirstMatchInSearchOrder(int start, int count, const std::function<std::uintptr_t(int)> &where,
-                                  const std::function<bool(int, std::uintptr_t)> &matches);
+                                  const std::function<bool(int)> &matches);
 
 #endif

@@ -172,9 +172,7 @@ std::int32_t CollectionViewer::searchList(const SearchTerms &search) {
     found = Tally_FirstMatchInSearchOrder(
         currentlySelectedRow(kTallyVirtual), myCount,
         [&](int row) { return reinterpret_cast<std::uintptr_t>(myData->getPointer(row)); },
-        [&](int, std::uintptr_t row) {
-          return scan.matches(reinterpret_cast<CollectionSortStruct *>(row)->myRecordData);
-        });
+        [&](int row) { return scan.matches(rowAt(myData, row)->myRecordData); });
   }
   if (found < 0) {
     Tally_NoteAlert(this, "Search string not found.");

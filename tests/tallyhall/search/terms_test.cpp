@@ -71,20 +71,15 @@ TEST(SearchTerms, TheFirstHitOfTheWalkWhereverTheRowsLie) {
   for (const Case &c : cases)
     for (std::size_t l = 0; l < layouts.size(); ++l) {
       int tests = 0;
-      int misplaced = 0;
-      const int found =
-          Tally_FirstMatchInSearchOrder(c.start, kCount, layouts[l], [&](int row, std::uintptr_t place) {
-            ++tests;
-            // The caller reads the row's data at its place: it must be this row's.
-            misplaced += place != layouts[l](row);
-            return std::find(c.hits.begin(), c.hits.end(), row) != c.hits.end();
-          });
-      EXPECT_EQ(misplaced, 0) << "start " << c.start << ", layout " << l;
+      const int found = Tally_FirstMatchInSearchOrder(c.start, kCount, layouts[l], [&](int row) {
+        ++tests;
+        return std::find(c.hits.begin(), c.hits.end(), row) != c.hits.end();
+      });
       EXPECT_EQ(found, walked(c.start, c.hits)) << "start " << c.start << ", layout " << l;
       // No row is tested twice.
       EXPECT_LE(tests, kCount) << "start " << c.start << ", layout " << l;
     }
-  EXPECT_EQ(Tally_FirstMatchInSearchOrder(-1, 0, layouts[0], [](int, std::uintptr_t) { return true; }), -1);
+  EXPECT_EQ(Tally_FirstMatchInSearchOrder(-1, 0, layouts[0], [](int) { return true; }), -1);
 }
 
 } // namespace
