@@ -107,22 +107,28 @@ const KeptBytes &keptBytes() {
   return table;
 }
 
-// Kept characters, runs of others between them become one space.
+// Kept characters, runs of others between them become one space. The form
+// is never longer than the text: written through a pointer, not appended
+// byte by byte, since every search cleans every value this way.
 void appendSevenBitForm(std::string_view text, std::string &out) {
   const KeptBytes &kept = keptBytes();
   const std::size_t start = out.size();
+  out.resize(start + text.size());
+  char *const first = out.data() + start;
+  char *to = first;
   bool gap = false;
   for (unsigned char c : text) {
     const unsigned char k = kept.to[c];
     if (!k) {
-      gap = out.size() > start;
+      gap = to > first;
       continue;
     }
     if (gap)
-      out += ' ';
+      *to++ = ' ';
     gap = false;
-    out += static_cast<char>(k);
+    *to++ = static_cast<char>(k);
   }
+  out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 // ---- Text helpers ----------------------------------------------------------------------

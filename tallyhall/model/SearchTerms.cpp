@@ -94,6 +94,13 @@ std::vector<int> stepsByPlace(int from, int count, const std::function<std::uint
   std::vector<int> steps(n);
   for (std::size_t i = 0; i < n; ++i)
     steps[static_cast<std::size_t>(start[(place[i] - low) >> shift]++)] = from + static_cast<int>(i);
+  // Each bucket, a dozen rows or so, in the order of their places too:
+  // the walk then reads the rows, and the records made in their order,
+  // strictly forward, which the processor fetches ahead of the reads.
+  auto placeOf = [&](int step) { return place[static_cast<std::size_t>(step - from)]; };
+  for (std::size_t b = 0, first = 0; b < kBuckets; first = static_cast<std::size_t>(start[b++]))
+    std::sort(steps.begin() + static_cast<std::ptrdiff_t>(first), steps.begin() + start[b],
+              [&](int x, int y) { return placeOf(x) < placeOf(y); });
   return steps;
 }
 

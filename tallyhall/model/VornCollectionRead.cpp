@@ -612,6 +612,20 @@ std::int32_t VornCollection::parseData(std::int32_t dispatch, XMLreader *xr, dou
   if (progress)
     cQelUserDialogWindow::cwProgressDialog(nullptr, "Reading Collection ...", 1, 0, "", 1, 1, 1);
   std::int32_t shown = 0;
+  // A record's fields mostly come in the order of the record before: the
+  // name at each place is first compared with the one there, and only
+  // another name is looked up in the dictionary.
+  std::vector<std::pair<std::string, VornCollectionEntry *>> lastOrder;
+  auto fieldNamed = [&](const char *name, std::size_t at) {
+    if (at < lastOrder.size() && lastOrder[at].first == name)
+      return lastOrder[at].second;
+    const Any found = m_FieldDictionary->lookup(name);
+    auto *field = found.isNil() ? nullptr : static_cast<VornCollectionEntry *>(found.payloadPointer());
+    if (at >= lastOrder.size())
+      lastOrder.resize(at + 1);
+    lastOrder[at] = {name, field};
+    return field;
+  };
   cQelArray *attrs = newAttributes();
   char data[] = "DATA";
   bool ok = eachChild(this, xr, data, attrs, [&](char *name, std::int32_t type) -> int {
@@ -620,6 +634,7 @@ std::int32_t VornCollection::parseData(std::int32_t dispatch, XMLreader *xr, dou
     // An empty record is kept, so that the records read are the records
     // written and counted.
     cQelArray *record = Qel_Array(kQelTypeString, std::max(m_NFields, 1));
+    std::size_t place = 0;
     if (type == kXMLElementSubElements) {
       bool read = eachChild(this, xr, name, attrs, [&](char *fieldTag, std::int32_t fieldType) -> int {
         if (!same(fieldTag, "FIELD"))
@@ -630,10 +645,7 @@ std::int32_t VornCollection::parseData(std::int32_t dispatch, XMLreader *xr, dou
           return fail(this, xr, format("[Got sub-elements rather than data for a <%s> tag.]", "FIELD"));
         if (!onlyAttribute(attrs, "fname"))
           return fail(this, xr, format("[Missing '%s' attribute on <%s> tag.]", "fname", "FIELD"));
-        auto *field = static_cast<VornCollectionEntry *>(
-            m_FieldDictionary->lookup(attributeValue(attrs, 0)).isNil()
-                ? nullptr
-                : m_FieldDictionary->lookup(attributeValue(attrs, 0)).payloadPointer());
+        VornCollectionEntry *field = fieldNamed(attributeValue(attrs, 0), place++);
         // An unknown field's text is left unread: the reader then meets it
         // where the next child should be and the read fails.
         if (!field)

@@ -231,6 +231,32 @@ TEST_F(CollectionFile, ANewImageDirectoryRewritesTheReferences) {
 
 // Hidden fields keep their values through a save and a read; an empty
 // record is written and read back, so the count matches.
+// Records need not name their fields in one order, nor name them all: each
+// value goes to the field its name says, whatever the record before held.
+TEST_F(CollectionFile, EachValueGoesToTheFieldItNames) {
+  std::string text =
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<COLLECTION>\n <VERSION>1.2</VERSION>\n"
+      " <NAME>Order</NAME>\n <METADATA>\n  <CURRENCY>DOLLARS</CURRENCY>\n"
+      "  <UNITS>CENTIMETERS</UNITS>\n";
+  for (const char *name : {"A", "B", "C"})
+    text += std::string("  <FIELD type=\"stext\" editpos=\"") + static_cast<char>(name[0] - 'A' + '1') +
+            "\">" + name + "</FIELD>\n";
+  text += " </METADATA>\n <DATA n_records=\"4\">\n";
+  for (const char *record : {"A1 B1 C1", "C2 A2", "B3 C3 A3", "B4"}) {
+    text += "  <RECORD>\n";
+    for (const char *v = record; *v; v += v[2] ? 3 : 2)
+      text += std::string("   <FIELD fname=\"") + v[0] + "\">" + std::string(v, 2) + "</FIELD>\n";
+    text += "  </RECORD>\n";
+  }
+  writeBytes(path("order.xml"), text + " </DATA>\n</COLLECTION>\n");
+  ASSERT_EQ(run(open(path("order.xml"))), "TRUE");
+  std::string values;
+  for (int r = 0; r < 4; ++r)
+    for (int f = 0; f < 3; ++f)
+      values += run("0 <: tcValue(gTc, " + std::to_string(r) + ", " + std::to_string(f) + ");") + ",";
+  EXPECT_EQ(values, "A1,B1,C1,A2,,C2,A3,B3,C3,,B4,,");
+}
+
 TEST_F(CollectionFile, HiddenValuesAndEmptyRecordsSurviveASave) {
   ASSERT_EQ(run(open(fixture("golden.xml"))), "TRUE");
   ASSERT_EQ(
