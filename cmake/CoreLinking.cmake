@@ -18,7 +18,12 @@
 #   alike and hold no state the core shares; streams, locales, error
 #   categories and memory resources must not cross a module's interface.
 #   A C++ library loaded into the core's process must link against drovan.
-# - The unwinder stays in libgcc_s.so.1: one copy per process as well.
+# - The unwinder comes from libgcc_eh.a (-static-libgcc): each module keeps
+#   a private copy of the little it calls, and libgcc_s.so.1 is not loaded
+#   at all (its loading cost an empty program 150 KB). The copies find every
+#   module's unwind tables through the loader (dl_iterate_phdr), so an
+#   exception thrown in one module is caught in another as before; the
+#   exception's state lives in the exception object, not in the unwinder.
 # - The core binds its own symbols at link time, except the ones another
 #   module may replace: its weak defaults (that a later layer or a test
 #   supplies) and operator new and delete. Its internal calls need no
@@ -56,7 +61,7 @@ if(DROVAN_STATIC_CXX_RUNTIME)
   endif()
   check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" DROVAN_HAVE_RELR)
   add_compile_options(-ffunction-sections $<$<COMPILE_LANGUAGE:CXX>:-fvisibility-inlines-hidden>)
-  add_link_options($<$<LINK_LANGUAGE:CXX>:-static-libstdc++>
+  add_link_options($<$<LINK_LANGUAGE:CXX>:-static-libstdc++> $<$<LINK_LANGUAGE:CXX>:-static-libgcc>
     $<$<LINK_LANGUAGE:CXX>:LINKER:--exclude-libs,libstdc++.a>
     $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:LINKER:-z,nocopyreloc>)
 endif()
