@@ -6,6 +6,7 @@
 #include "win32/wincombo.h"
 #include "winbutton.h"
 #include "windlg.h"
+#include "winedit.h"
 #include "winlist.h"
 #include "winstatic.h"
 #include "wintext.h"
@@ -240,7 +241,11 @@ void fileDialogScreen(FileDialogRun &run) {
     SetWindowText(dlg, run.isSave() ? "Save As" : "Open");
   fillFilters(dlg, run);
   fill(dlg, run);
-  SetFocus(GetDlgItem(dlg, edt1));
+  // The proposed name starts selected, as a dialog's first edit field does,
+  // so that a name typed takes its place.
+  HWND name = GetDlgItem(dlg, edt1);
+  SetFocus(name);
+  SendMessage(name, EM_SETSEL, 0, -1);
   runModal(dlg, run.record()->hwndOwner);
   if (!run.done())
     run.cancel();

@@ -7,6 +7,7 @@
 #include "win32/wincommdlg.h"
 #include "win32/winlist.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -78,6 +79,19 @@ TEST_F(FileScreenTest, ChoosingAFileByTypingItsName) {
   ASSERT_TRUE(GetOpenFileName(&ofn));
   EXPECT_EQ(folders, (std::vector<std::string>{"..", "sub"}));
   EXPECT_EQ(files, (std::vector<std::string>{"a.txt", "b.txt"})) << "only the filter's files";
+  EXPECT_STREQ(file, (folderText + "b.txt").c_str());
+}
+
+// A proposed name starts selected, so that the name the user types takes
+// its place instead of being written in front of it.
+TEST_F(FileScreenTest, ANameTypedReplacesTheProposedOne) {
+  std::strcpy(file, "proposed.txt");
+  answer([&](HWND dlg) {
+    ASSERT_NE(dlg, nullptr);
+    harness.typeText("b.txt");
+    harness.keyPress(VK_RETURN);
+  });
+  ASSERT_TRUE(GetSaveFileName(&ofn));
   EXPECT_STREQ(file, (folderText + "b.txt").c_str());
 }
 
