@@ -588,12 +588,17 @@ cQelGlobalSym *Qel_AddCppGlobal(const char *name, uint16_t type, void *address, 
 }
 
 namespace {
+// A field lies within its class's bytes, whether it is added now or waits.
+void checkFieldFits(cQelStructSym *cls, int16_t offset, uint16_t type, int16_t assertLine) {
+  if (offset < 0 || offset + Qel_SizeOfDatatype(type) > cls->ssym_fieldbytes)
+    Qel_Assert("langcpp", assertLine);
+}
+
 cQelFieldSym *addField(cQelStructSym *cls, const char *name, uint16_t type, int16_t offset, uint16_t access,
                        int16_t assertLine) {
   QEL_ASSERT(cls, "langcpp", assertLine);
   Qel_MakeOwnMembers(cls);
-  if (offset < 0 || offset + Qel_SizeOfDatatype(type) > cls->ssym_fieldbytes)
-    Qel_Assert("langcpp", assertLine);
+  checkFieldFits(cls, offset, type, assertLine);
   cQelFieldSym *f = Qel_NewFieldSym(name, type, offset);
   f->fsym_access = access;
   f->fsym_owner = cls->dsym_type;
@@ -672,10 +677,6 @@ bool isMember(int16_t kind) {
   }
 }
 
-bool isConstructor(int16_t kind) {
-  return kind == kQelRegConstructor || kind == kQelRegConstructor + kQelRegVarargsOffset;
-}
-
 bool isField(int16_t kind) {
   return kind == kQelRegField || kind == kQelRegReadOnlyField || kind == kQelRegProtectedField;
 }
@@ -717,9 +718,7 @@ void deferMember(TableState &st, Deferral &d, const cQelTypeReg &e) {
   uint16_t type = resolveType(e);
   cQelStructSym *cls = st.cls;
   if (isField(e.kind)) {
-    int16_t line = e.kind == kQelRegProtectedField ? 2382 : 2356;
-    if (e.low < 0 || e.low + Qel_SizeOfDatatype(type) > cls->ssym_fieldbytes)
-      Qel_Assert("langcpp", line);
+    checkFieldFits(cls, e.low, type, e.kind == kQelRegProtectedField ? 2382 : 2356);
     sigName(e.name);
     sigShort(type);
     sigShort(static_cast<uint16_t>(e.low));
@@ -731,7 +730,7 @@ void deferMember(TableState &st, Deferral &d, const cQelTypeReg &e) {
     uint16_t procType = type;
     if (kind == kQelRegConstructor) {
       bool kept = std::any_of(d.entries.begin(), d.entries.end(),
-                              [](const QelPendingMember &m) { return isConstructor(m.kind); });
+                              [](const QelPendingMember &m) { return Qel_IsConstructorEntry(m.kind); });
       if (cls->ssym_constructor || kept || Qel_ConstructorWaits(cls))
         Qel_RuntimeError("Attempt to redefine allocation routine for class \"%.40s\"", cls->sym_name);
       name = cls->sym_name;

@@ -168,14 +168,17 @@ void Qel_MakeAllMembers() {
       Qel_MakeOwnMembers(gRuns[id]->owner);
 }
 
+bool Qel_IsConstructorEntry(int16_t kind) {
+  return kind == kQelRegConstructor || kind == kQelRegConstructor + kQelRegVarargsOffset;
+}
+
 bool Qel_ConstructorWaits(cQelStructSym *cls) {
   Waiting *w = gRuns[idOf(cls)];
   if (!w || w->owner != cls)
     return false;
   for (const Run &run : w->runs)
     for (std::size_t i = 0; i < run.count; ++i)
-      if (run.entries[i].kind == kQelRegConstructor ||
-          run.entries[i].kind == kQelRegConstructor + kQelRegVarargsOffset)
+      if (Qel_IsConstructorEntry(run.entries[i].kind))
         return true;
   return false;
 }

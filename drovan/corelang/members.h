@@ -64,6 +64,9 @@ inline cQelProcSym *Qel_ClassConstructor(cQelStructSym *cls) {
   return cls->ssym_constructor;
 }
 
+// Whether a table entry of that kind is a constructor (with or without a
+// variable argument list).
+bool Qel_IsConstructorEntry(int16_t kind);
 // Whether a constructor of cls waits among its members.
 bool Qel_ConstructorWaits(cQelStructSym *cls);
 
