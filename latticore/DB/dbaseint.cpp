@@ -23,6 +23,7 @@ namespace {
 constexpr int kEndOfDescriptors = 0x0D;
 constexpr int kEndOfFile = 0x1A;
 constexpr int32_t kMaxRecordBytes = 4000;
+constexpr int kDBaseIIIWithMemo = 0x83;
 
 [[noreturn]] void userError(const std::string &text) {
   Qel_UserError(Qel_ReplaceString(text.c_str(), "%", "%%", 0), nullptr);
@@ -94,7 +95,7 @@ std::string Latti_DBaseTypeText(int version, bool *known, bool *memo) {
   *memo = true;
   switch (version) {
   case 0x03: *memo = false; return "DBase III PLUS/DBase IV, no memo";
-  case 0x83: return "DBase III PLUS, with memo";
+  case kDBaseIIIWithMemo: return "DBase III PLUS, with memo";
   case 0x8B: return "DBase IV with memo";
   case 0xF5: return "FoxPro with memo";
   default: break;
@@ -444,16 +445,22 @@ int32_t cdDBase::open(const char *fname, cQelWindow *, int32_t cdMode) {
     myBuffer = Qel_Array(kQelTypeChar, 200);
     reset();
     if (memo) {
+      cdDBaseMemoBase *memoFile = nullptr;
       if (myMode == kCdWrite) {
         myMemoWriter = Qel_CreateInstance<cdDBaseMemoWriter>(gLatti_MemoWriterID);
         myMemoWriter->open(baseNameGet(fname));
+        memoFile = myMemoWriter;
       } else {
         myMemoReader = Qel_CreateInstance<cdDBaseMemoReader>(gLatti_MemoReaderID);
         myMemoReader->open(baseNameGet(fname));
-        // A dBase III table's memo entries are plain texts, whatever its
-        // memo file's header says.
-        if (version == 0x83)
-          myMemoReader->myDBASEIII = 1;
+        memoFile = myMemoReader;
+      }
+      // A dBase III table's memo entries are plain texts on 512-byte
+      // blocks, whatever its memo file's header says; they are read and
+      // appended as such.
+      if (version == kDBaseIIIWithMemo) {
+        memoFile->myDBASEIII = 1;
+        memoFile->myBlockLength = 512;
       }
     }
   });
