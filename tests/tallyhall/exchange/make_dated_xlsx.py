@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
-"""make_dated_xlsx.py PATH 1900|1904: writes with openpyxl a workbook in the
-given date system, as an older Mac workbook or LibreOffice with that
-setting keeps it: names, dates (1960-01-01, 1975-06-15, 2000-02-29),
-weights with more than six decimals or below a millionth, and counts shown
-with a format whose quoted text has day letters but no date."""
+"""make_dated_xlsx.py PATH 1900|1904 [coins]: writes with openpyxl a
+workbook in the given date system, as an older Mac workbook or LibreOffice
+with that setting keeps it: names, dates (1960-01-01, 1975-06-15,
+2000-02-29), weights with more than six decimals or below a millionth, and
+counts shown with a format whose quoted text has day letters but no date.
+With "coins" the columns are named as the sample collection's fields
+(Name, Minted, Diameter, Number) and the counts, 100 more, number new
+records."""
 import datetime
 import sys
 
@@ -17,18 +20,21 @@ ROWS = [
 ]
 
 
-def main(path, system):
+def main(path, system, headings=""):
     book = openpyxl.Workbook()
     if system == "1904":
         book.epoch = CALENDAR_MAC_1904
     sheet = book.active
-    sheet.append(["Name", "Purchase date", "Weight", "Count"])
+    if headings == "coins":
+        sheet.append(["Name", "Minted", "Diameter", "Number"])
+    else:
+        sheet.append(["Name", "Purchase date", "Weight", "Count"])
     for row in ROWS:
-        sheet.append(row)
+        sheet.append(row[:3] + (row[3] + 100,) if headings == "coins" else row)
     for cell in sheet["D"][1:]:
         cell.number_format = '0.0" days"'
     book.save(path)
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], sys.argv[2])
+    main(*sys.argv[1:4])
