@@ -194,32 +194,15 @@ Any cdDBaseReader::memoValue(const std::string &text) {
 
 cQelArray *cdDBaseReader::oneRecord() {
   requireOpen();
-  return Latti_RecordValues(
-      myFile, myRecLength, myFields, myNFields, myIterationInProgress,
-      [this](const cdDBaseFieldInfo &f, const std::string &text) { return fieldValue(f, text); });
-}
-
-Any cdDBaseReader::fieldValue(const cdDBaseFieldInfo &f, const std::string &text) {
-  switch (f.myDataType) {
-  case 'C': return Latti_CharValue(text);
-  case 'N':
-  case 'F': {
-    double number = 0;
-    bool integer = false;
-    if (!Latti_ParseNumber(Qel_TrimBlanks(text), &number, &integer))
-      return Any();
-    return integer && f.myDecimals <= 0 ? Any(static_cast<int32_t>(number)) : Any(number);
-  }
-  case 'D': return Latti_DateValue(text);
-  case 'L':
-    if (Qel_TrimBlanks(text).empty() || text[0] == '\0')
-      return Any();
-    return Any(static_cast<int32_t>(text[0] == 'T' ? 1 : 0));
-  case 'M': return memoValue(text);
-  case 'G': return Any(static_cast<const char *>(Qel_CopyString("[General]")));
-  case 'P': return Any(static_cast<const char *>(Qel_CopyString("[Picture]")));
-  default: return Any();
-  }
+  // General and picture fields are shown by placeholders.
+  const Latti_FieldReading reading{true, [this](char type, const std::string &text) {
+                                     if (type == 'G')
+                                       return Any(static_cast<const char *>(Qel_CopyString("[General]")));
+                                     if (type == 'P')
+                                       return Any(static_cast<const char *>(Qel_CopyString("[Picture]")));
+                                     return memoValue(text);
+                                   }};
+  return Latti_RecordValues(myFile, myRecLength, myFields, myNFields, myIterationInProgress, reading);
 }
 
 char *cdDBaseReader::firstTextRecord() {

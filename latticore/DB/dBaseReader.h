@@ -43,8 +43,6 @@ protected:
 private:
   void forget();
   Any memoValue(const std::string &text);
-  // A field's value from its text in a record.
-  Any fieldValue(const cdDBaseFieldInfo &f, const std::string &text);
 };
 
 #endif

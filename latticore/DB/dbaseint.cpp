@@ -23,6 +23,7 @@ namespace {
 constexpr int kEndOfDescriptors = 0x0D;
 constexpr int kEndOfFile = 0x1A;
 constexpr int32_t kMaxRecordBytes = 4000;
+constexpr int kDBaseIIIWithMemo = 0x83;
 
 [[noreturn]] void userError(const std::string &text) {
   Qel_UserError(Qel_ReplaceString(text.c_str(), "%", "%%", 0), nullptr);
@@ -94,7 +95,7 @@ std::string Latti_DBaseTypeText(int version, bool *known, bool *memo) {
   *memo = true;
   switch (version) {
   case 0x03: *memo = false; return "DBase III PLUS/DBase IV, no memo";
-  case 0x83: return "DBase III PLUS, with memo";
+  case kDBaseIIIWithMemo: return "DBase III PLUS, with memo";
   case 0x8B: return "DBase IV with memo";
   case 0xF5: return "FoxPro with memo";
   default: break;
@@ -151,8 +152,44 @@ bool Latti_ReadLiveRecord(DbFile &file, std::string &record, int32_t recLength) 
   }
 }
 
+namespace {
+
+Any logicalValue(const std::string &text, bool typed) {
+  const char c = text.empty() ? ' ' : text[0];
+  if (typed) {
+    if (Qel_TrimBlanks(text).empty() || c == '\0')
+      return Any();
+    return Any(static_cast<int32_t>(c == 'T' ? 1 : 0));
+  }
+  if (c == ' ' || c == '\0' || c == '?')
+    return Any();
+  return Any(static_cast<const char *>(Qel_CopyString(std::strchr("TtYy", c) ? "T" : "F")));
+}
+
+} // namespace
+
+Any Latti_FieldValue(const cdDBaseFieldInfo &f, const std::string &text, const Latti_FieldReading &reading) {
+  switch (f.myDataType) {
+  case 'C': return Latti_CharValue(text);
+  case 'N':
+  case 'F': {
+    double number = 0;
+    bool integer = false;
+    if (!Latti_ParseNumber(Qel_TrimBlanks(text), &number, &integer))
+      return Any();
+    return reading.typed && integer && f.myDecimals <= 0 ? Any(static_cast<int32_t>(number)) : Any(number);
+  }
+  case 'D': return Latti_DateValue(text);
+  case 'L': return logicalValue(text, reading.typed);
+  case 'M':
+  case 'G':
+  case 'P': return reading.memo(f.myDataType, text);
+  default: return Any();
+  }
+}
+
 cQelArray *Latti_RecordValues(DbFile &file, int32_t recLength, cQelArray *fields, int32_t nFields,
-                              int32_t &inProgress, const Latti_FieldValue &value) {
+                              int32_t &inProgress, const Latti_FieldReading &reading) {
   std::string record;
   if (!Latti_ReadLiveRecord(file, record, recLength)) {
     inProgress = 0;
@@ -165,7 +202,7 @@ cQelArray *Latti_RecordValues(DbFile &file, int32_t recLength, cQelArray *fields
     std::size_t len = static_cast<uint8_t>(f->myFieldLen);
     std::string text = at < record.size() ? record.substr(at, len) : std::string();
     at += len;
-    values->set(value(*f, text), i);
+    values->set(Latti_FieldValue(*f, text, reading), i);
   }
   return values;
 }
@@ -444,16 +481,22 @@ int32_t cdDBase::open(const char *fname, cQelWindow *, int32_t cdMode) {
     myBuffer = Qel_Array(kQelTypeChar, 200);
     reset();
     if (memo) {
+      cdDBaseMemoBase *memoFile = nullptr;
       if (myMode == kCdWrite) {
         myMemoWriter = Qel_CreateInstance<cdDBaseMemoWriter>(gLatti_MemoWriterID);
         myMemoWriter->open(baseNameGet(fname));
+        memoFile = myMemoWriter;
       } else {
         myMemoReader = Qel_CreateInstance<cdDBaseMemoReader>(gLatti_MemoReaderID);
         myMemoReader->open(baseNameGet(fname));
-        // A dBase III table's memo entries are plain texts, whatever its
-        // memo file's header says.
-        if (version == 0x83)
-          myMemoReader->myDBASEIII = 1;
+        memoFile = myMemoReader;
+      }
+      // A dBase III table's memo entries are plain texts on 512-byte
+      // blocks, whatever its memo file's header says; they are read and
+      // appended as such.
+      if (version == kDBaseIIIWithMemo) {
+        memoFile->myDBASEIII = 1;
+        memoFile->myBlockLength = 512;
       }
     }
   });
@@ -514,39 +557,16 @@ cQelArray *cdDBase::oneRecord() {
     myIterationInProgress = 0;
     return nullptr;
   }
-  return Latti_RecordValues(
-      myFile, myRecLength, myFields, myNFields, myIterationInProgress,
-      [this](const cdDBaseFieldInfo &f, const std::string &text) { return fieldValue(f, text); });
+  const Latti_FieldReading reading{false, [this](char, const std::string &text) { return memoValue(text); }};
+  return Latti_RecordValues(myFile, myRecLength, myFields, myNFields, myIterationInProgress, reading);
 }
 
-Any cdDBase::fieldValue(const cdDBaseFieldInfo &f, const std::string &text) {
-  switch (f.myDataType) {
-  case 'C': return Latti_CharValue(text);
-  case 'N':
-  case 'F': {
-    double number = 0;
-    bool integer = false;
-    if (!Latti_ParseNumber(Qel_TrimBlanks(text), &number, &integer))
-      return Any();
-    return Any(number);
-  }
-  case 'D': return Latti_DateValue(text);
-  case 'L': {
-    char c = text.empty() ? ' ' : text[0];
-    if (c == ' ' || c == '\0' || c == '?')
-      return Any();
-    return Any(static_cast<const char *>(Qel_CopyString(std::strchr("TtYy", c) ? "T" : "F")));
-  }
-  case 'M':
-  case 'G':
-  case 'P': {
-    int32_t block = Latti_MemoBlock(text);
-    if (block <= 0 || !myMemoReader)
-      return Any();
-    return Any(static_cast<const char *>(myMemoReader->memoText(block)));
-  }
-  default: return Any();
-  }
+// A memo, general or picture field: the text of its entry in the memo file.
+Any cdDBase::memoValue(const std::string &text) {
+  int32_t block = Latti_MemoBlock(text);
+  if (block <= 0 || !myMemoReader)
+    return Any();
+  return Any(static_cast<const char *>(myMemoReader->memoText(block)));
 }
 
 char *cdDBase::firstTextRecord() {

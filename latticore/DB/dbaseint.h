@@ -73,8 +73,7 @@ protected:
 private:
   void forget();
   std::string fieldText(cdDBaseFieldInfo *field, Any value);
-  // A field's value from its text in a record.
-  Any fieldValue(const cdDBaseFieldInfo &f, const std::string &text);
+  Any memoValue(const std::string &text);
 };
 
 // ---- Shared with the read-only reader ----
@@ -87,11 +86,21 @@ cQelArray *Latti_ReadDescriptors(DbFile &file, int32_t headerLength);
 // Reads the next live record into record (the record length, flag byte
 // excluded); false at the end of the table.
 bool Latti_ReadLiveRecord(DbFile &file, std::string &record, int32_t recLength);
-// The next live record's fields as values, each field's text converted by
-// value; nullptr at the end of the table, which ends the iteration.
-using Latti_FieldValue = std::function<Any(const cdDBaseFieldInfo &, const std::string &)>;
+// What the two table classes read differently: the reader (typed) gives
+// whole numbers of no decimals as integers and logical fields as 1 or 0,
+// the table class numbers as doubles and logical fields as "T" or "F";
+// each gives its own memo, general and picture fields (memo: the field's
+// type and text).
+struct Latti_FieldReading {
+  bool typed = false;
+  std::function<Any(char, const std::string &)> memo;
+};
+// A field's value from its text in a record.
+Any Latti_FieldValue(const cdDBaseFieldInfo &f, const std::string &text, const Latti_FieldReading &reading);
+// The next live record's fields as values; nullptr at the end of the
+// table, which ends the iteration.
 cQelArray *Latti_RecordValues(DbFile &file, int32_t recLength, cQelArray *fields, int32_t nFields,
-                              int32_t &inProgress, const Latti_FieldValue &value);
+                              int32_t &inProgress, const Latti_FieldReading &reading);
 // The text of the next live record of an iteration begun by
 // firstTextRecord; at the end the empty string, and the iteration is over.
 char *Latti_NextTextRecord(DbFile &file, int32_t recLength, int32_t &inProgress);

@@ -233,6 +233,16 @@ int32_t cdDBaseMemoWriter::appendText(const char *text, std::size_t n) {
   }
   QEL_ASSERT(at % myBlockLength == 0, "DB/dbasemem", 221);
   int32_t block = static_cast<int32_t>(at / myBlockLength);
+  if (myDBASEIII) {
+    // A dBase III entry is the bare text and its end mark; the next free
+    // block is the first one after it, as dBase III and its readers count.
+    static const char kEnd[2] = {0x1A, 0x1A};
+    myFile.write(text, n);
+    myFile.write(kEnd, 2);
+    myNextOpenBlock = static_cast<int32_t>((myFile.tell() + myBlockLength - 1) / myBlockLength);
+    myAppended = 1;
+    return block;
+  }
   myFile.write32(kMarker);
   myFile.write32(static_cast<int32_t>(n + 8));
   myFile.write(text, n);

@@ -1,4 +1,5 @@
 #include "image/image.h"
+#include "image/bmp.h"
 #include "posix/plainfile.h"
 
 #include <fcntl.h>
@@ -252,72 +253,61 @@ unsigned char *decodeJpeg(const unsigned char *data, std::size_t size, int *widt
   return upright;
 }
 
+// Transparent parts are laid on white, as a page shows them, blending the
+// stored colours as browsers and other programs do.
+void layOnWhite(const unsigned char *rgba, unsigned char *rgb, std::size_t pixels) {
+  for (std::size_t i = 0; i < pixels; ++i, rgba += 4, rgb += 3) {
+    const unsigned alpha = rgba[3];
+    for (int c = 0; c < 3; ++c)
+      rgb[c] = static_cast<unsigned char>((rgba[c] * alpha + 255 * (255 - alpha) + 127) / 255);
+  }
+}
+
 unsigned char *decodePng(const unsigned char *data, std::size_t size, int *width, int *height) {
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&png, data, size))
     return failDamaged();
-  png.format = PNG_FORMAT_RGB;
+  // Read with its alpha and laid on white here: libpng would blend in
+  // linear light, lighter than every other program shows the picture.
+  png.format = PNG_FORMAT_RGBA;
+  // A 16-bit PNG without gamma is sRGB as other programs show it, not the
+  // linear light libpng would assume.
+  png.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
   const std::size_t bytes = rgbBytes(png.width, png.height);
   if (bytes == 0) {
     png_image_free(&png);
     return failTooLarge(png.width, png.height);
   }
-  unsigned char *pixels = static_cast<unsigned char *>(std::malloc(bytes));
-  // Transparent pixels are laid on white, as a page shows them.
-  png_color white = {255, 255, 255};
-  if (!pixels ||
-      !png_image_finish_read(&png, &white, pixels, static_cast<png_int_32>(png.width * 3), nullptr)) {
+  auto *rgba = static_cast<unsigned char *>(std::malloc(bytes / 3 * 4));
+  auto *pixels = static_cast<unsigned char *>(std::malloc(bytes));
+  if (!rgba || !pixels) {
     png_image_free(&png);
+    std::free(rgba);
+    std::free(pixels);
+    return fail("There is not enough memory to show the picture.");
+  }
+  if (!png_image_finish_read(&png, nullptr, rgba, static_cast<png_int_32>(png.width * 4), nullptr)) {
+    png_image_free(&png);
+    std::free(rgba);
     std::free(pixels);
     return failDamaged();
   }
+  layOnWhite(rgba, pixels, bytes / 3);
+  std::free(rgba);
   *width = static_cast<int>(png.width);
   *height = static_cast<int>(png.height);
   return pixels;
 }
 
 // ---- Pictures whose data is shorter than their header says ----
-// stb_image reads past the end of its data as zeros, so that a short BMP,
-// PNM or uncompressed TGA would decode to a picture of the announced size.
+// stb_image reads past the end of its data as zeros, so that a short PNM
+// or uncompressed TGA would decode to a picture of the announced size.
 // The bytes those formats hold follow from their headers; a file with fewer
 // is refused before anything is decoded.
 
 int64_t le16(const unsigned char *p) { return p[0] | p[1] << 8; }
-int64_t le32(const unsigned char *p) {
-  return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                              uint32_t(p[3]) << 24);
-}
-
-// 0 where the header gives no size to check.
-int64_t bmpBytes(const unsigned char *d, std::size_t size) {
-  if (size < 30)
-    return 0;
-  const int64_t offset = le32(d + 10);
-  int64_t w, h, bits, compression = 0;
-  if (le32(d + 14) == 12) {
-    w = le16(d + 18);
-    h = le16(d + 20);
-    bits = le16(d + 24);
-  } else {
-    if (size < 34)
-      return 0;
-    w = le32(d + 18);
-    h = le32(d + 22);
-    bits = le16(d + 28);
-    compression = le32(d + 30);
-  }
-  // Run-length and embedded JPEG or PNG data have no fixed size.
-  if (compression != 0 && compression != 3 && compression != 6)
-    return 0;
-  h = h < 0 ? -h : h;
-  if (rgbBytes(w, h) == 0 || bits < 1 || bits > 32)
-    return 0;
-  // Rows are padded to 4 bytes; the last one may lack its padding.
-  const int64_t row = (w * bits + 31) / 32 * 4;
-  return offset + row * (h - 1) + (w * bits + 7) / 8;
-}
 
 // The header of a binary PNM: width, height and largest value, then one
 // blank before the data.
@@ -360,11 +350,24 @@ int64_t tgaBytes(const unsigned char *d, std::size_t size) {
 
 // The bytes a picture's header announces, where the format fixes them.
 int64_t announcedBytes(const unsigned char *d, std::size_t size) {
-  if (d[0] == 'B' && d[1] == 'M')
-    return bmpBytes(d, size);
   if (d[0] == 'P' && (d[1] == '5' || d[1] == '6'))
     return pnmBytes(d, size);
   return tgaBytes(d, size);
+}
+
+unsigned char *decodeBitmap(const unsigned char *data, std::size_t size, int *width, int *height) {
+  unsigned char *pixels = nullptr;
+  int64_t w = 0, h = 0;
+  switch (decodeBmp(data, size, &pixels, &w, &h)) {
+  case BmpStatus::Decoded: break;
+  case BmpStatus::Damaged: return failDamaged();
+  case BmpStatus::TooLarge: return failTooLarge(w, h);
+  case BmpStatus::Unsupported: return fail("The picture is of a kind of BMP this program does not show.");
+  case BmpStatus::NoMemory: return fail("There is not enough memory to show the picture.");
+  }
+  *width = static_cast<int>(w);
+  *height = static_cast<int>(h);
+  return pixels;
 }
 
 unsigned char *decodeOther(const unsigned char *data, std::size_t size, int *width, int *height) {
@@ -377,13 +380,15 @@ unsigned char *decodeOther(const unsigned char *data, std::size_t size, int *wid
     return failTooLarge(w, h);
   if (announcedBytes(data, size) > static_cast<int64_t>(size))
     return failDamaged();
-  unsigned char *decoded = stbi_load_from_memory(data, length, &w, &h, &components, 3);
+  // With its alpha, so that transparent parts (a GIF's transparent colour,
+  // a TGA's or PSD's alpha) are laid on white as a PNG's are.
+  unsigned char *decoded = stbi_load_from_memory(data, length, &w, &h, &components, 4);
   if (!decoded)
     return failDamaged();
   const std::size_t bytes = rgbBytes(w, h);
   auto *pixels = bytes ? static_cast<unsigned char *>(std::malloc(bytes)) : nullptr;
   if (pixels)
-    std::memcpy(pixels, decoded, bytes);
+    layOnWhite(decoded, pixels, bytes / 3);
   stbi_image_free(decoded);
   if (!pixels)
     return fail("There is not enough memory to show the picture.");
@@ -404,6 +409,8 @@ unsigned char *readMemory(const unsigned char *data, std::size_t size, int *widt
     return decodeJpeg(data, size, width, height);
   if (std::memcmp(data, "\x89PNG", 4) == 0)
     return decodePng(data, size, width, height);
+  if (isBmp(data, size))
+    return decodeBitmap(data, size, width, height);
   return decodeOther(data, size, width, height);
 }
 

@@ -18,8 +18,10 @@ inline constexpr int64_t kMaxPixels = int64_t(1) << 26;
 // picture is larger than kMaxPixels.
 std::size_t rgbBytes(int64_t width, int64_t height);
 
-// Reads JPEG (libjpeg), PNG (libpng) and, through stb_image, BMP, GIF (its
-// first frame), TGA, PSD, PNM and the other formats stb_image knows. Null
+// Reads JPEG (libjpeg), PNG (libpng), BMP (every kind but embedded JPEG or
+// PNG and OS/2's Huffman and RLE24) and, through stb_image, GIF (its first
+// frame), TGA, PSD, PNM and the other formats stb_image knows; transparent
+// parts are laid on white. Null
 // when the file cannot be opened or decoded or is too large. A JPEG is
 // drawn upright as its EXIF orientation says, CMYK ones included, and one
 // over kMaxPixels is decoded reduced (by 2, 4 or 8) to fit under it.

@@ -1,7 +1,9 @@
 // Reading a workbook: the zip container through minizip, its parts through
 // expat. What is read: the sheets of the workbook in order with their
 // names, the active one, the shared strings and each cell's value (numbers,
-// booleans, shared, inline and formula text; errors as their text).
+// booleans, shared, inline and formula text; errors as their text). A
+// workbook in the 1904 date system has its dates' day numbers moved to those
+// of the 1900 system, as the spreadsheet program's Value gives them.
 #include "xlsx/xlsxbook.h"
 
 #include "posix/plainfile.h"
@@ -9,6 +11,7 @@
 #include <expat.h>
 #include <minizip/unzip.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -85,11 +88,22 @@ struct SheetEntry {
   std::string relId;
 };
 
+// Days from 1 January 1904, day 0 of the 1904 date system, to the same day
+// in the 1900 system.
+constexpr double k1904Offset = 1462;
+
+bool isTrue(const char *value) {
+  return value && (std::strcmp(value, "1") == 0 || std::strcmp(value, "true") == 0);
+}
+
 struct WorkbookHandler {
   std::vector<SheetEntry> sheets;
   int active = 0;
+  bool date1904 = false;
   void start(const char *n, const char **a) {
-    if (std::strcmp(n, "sheet") == 0) {
+    if (std::strcmp(n, "workbookPr") == 0) {
+      date1904 = isTrue(attr(a, "date1904"));
+    } else if (std::strcmp(n, "sheet") == 0) {
       const char *name = attr(a, "name");
       const char *id = attr(a, "id");
       sheets.push_back({name ? name : "", id ? id : ""});
@@ -140,12 +154,81 @@ struct StringsHandler {
   }
 };
 
+// Whether a number format shows a date or a time: the built-in ones
+// (14-22, 27-36, 45-47, 50-58) and codes with day, month, year, hour or
+// second letters outside quoted text, escaped characters and [colour]
+// sections.
+bool isDateFormat(int id, const std::string &code) {
+  if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58))
+    return true;
+  bool quoted = false;
+  for (size_t i = 0; i < code.size(); ++i) {
+    char c = static_cast<char>(std::tolower(static_cast<unsigned char>(code[i])));
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (quoted) {
+      continue;
+    } else if (c == '\\' || c == '_' || c == '*') {
+      ++i;
+    } else if (c == '[') {
+      size_t close = code.find(']', i);
+      std::string inside = code.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
+      // [h], [mm] and [ss] are elapsed times; [Red] and [$-409] are not.
+      if (!inside.empty() && std::strchr("hms", std::tolower(static_cast<unsigned char>(inside[0]))) &&
+          inside.find_first_not_of(inside[0]) == std::string::npos)
+        return true;
+      if (close == std::string::npos)
+        break;
+      i = close;
+    } else if (std::strchr("dmyhs", c)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The styles: for each cell format (a cell's "s"), whether it shows a date.
+struct StylesHandler {
+  std::map<int, std::string> codes;
+  std::vector<int> formatIds;
+  bool inCellXfs = false;
+  void start(const char *n, const char **a) {
+    if (std::strcmp(n, "numFmt") == 0) {
+      const char *id = attr(a, "numFmtId");
+      const char *code = attr(a, "formatCode");
+      if (id && code)
+        codes[std::atoi(id)] = code;
+    } else if (std::strcmp(n, "cellXfs") == 0) {
+      inCellXfs = true;
+    } else if (inCellXfs && std::strcmp(n, "xf") == 0) {
+      const char *id = attr(a, "numFmtId");
+      formatIds.push_back(id ? std::atoi(id) : 0);
+    }
+  }
+  void end(const char *n) {
+    if (std::strcmp(n, "cellXfs") == 0)
+      inCellXfs = false;
+  }
+  void text(const std::string &) {}
+  std::vector<bool> dateStyles() const {
+    std::vector<bool> dates;
+    for (int id : formatIds) {
+      auto it = codes.find(id);
+      dates.push_back(isDateFormat(id, it == codes.end() ? std::string() : it->second));
+    }
+    return dates;
+  }
+};
+
 struct SheetHandler {
   SheetHandler(const std::vector<std::string> &s, Sheet &sh) : shared(s), sheet(sh) {}
   const std::vector<std::string> &shared;
   Sheet &sheet;
+  // Set for a 1904 workbook: the cell formats that show dates.
+  const std::vector<bool> *dateStyles = nullptr;
   int row = 0;
   int col = 0;
+  int style = 0;
   std::string type;
   std::string value;
   bool inCell = false;
@@ -164,6 +247,8 @@ struct SheetHandler {
       col = ref.col;
       const char *t = attr(a, "t");
       type = t ? t : "n";
+      const char *st = attr(a, "s");
+      style = st ? std::atoi(st) : 0;
       value.clear();
       inCell = true;
     } else if (std::strcmp(n, "rPh") == 0) {
@@ -186,6 +271,10 @@ struct SheetHandler {
     if (collect)
       value += s;
   }
+  bool shiftsDate() const {
+    return dateStyles && style >= 0 && static_cast<size_t>(style) < dateStyles->size() &&
+           (*dateStyles)[static_cast<size_t>(style)];
+  }
   void store() {
     if (row < 1 || col < 1)
       throw Error("Cell outside the sheet");
@@ -204,6 +293,8 @@ struct SheetHandler {
       char *endp = nullptr;
       double d = std::strtod(value.c_str(), &endp);
       v = *endp ? Variant::ofText(value) : Variant::ofNumber(d);
+      if (v.kind == Variant::Number && shiftsDate())
+        v.number += k1904Offset;
     }
     if (v.kind != Variant::Empty)
       sheet.cells[{row, col}] = std::move(v);
@@ -232,6 +323,12 @@ Book readBook(const std::string &path) {
   StringsHandler strings;
   if (zip.part("xl/sharedStrings.xml", xml))
     parse(xml, strings, "xl/sharedStrings.xml");
+  std::vector<bool> dateStyles;
+  if (wb.date1904 && zip.part("xl/styles.xml", xml)) {
+    StylesHandler styles;
+    parse(xml, styles, "xl/styles.xml");
+    dateStyles = styles.dateStyles();
+  }
 
   Book book;
   for (const SheetEntry &entry : wb.sheets) {
@@ -244,6 +341,8 @@ Book readBook(const std::string &path) {
     if (!zip.part(name, xml))
       throw Error("Missing part " + name);
     SheetHandler handler(strings.strings, sheet);
+    if (wb.date1904)
+      handler.dateStyles = &dateStyles;
     parse(xml, handler, name);
     book.sheets.push_back(std::move(sheet));
   }

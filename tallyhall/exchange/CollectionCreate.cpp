@@ -66,26 +66,6 @@ std::int32_t daysToToday() {
   return static_cast<std::int32_t>((today - sys_days{year{1899} / December / 31}).count());
 }
 
-// A spreadsheet cell as text: a double without its trailing zeros (and
-// without the point when nothing follows it).
-std::string sheetCellText(Any v) {
-  if (v.isNil())
-    return {};
-  if (v.isTagged()) {
-    const char *s = Qel_AnyToString(v, 0);
-    return s ? s : "";
-  }
-  char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%f", v.getAny());
-  std::string text = buffer;
-  if (text.find('.') != std::string::npos) {
-    text.erase(text.find_last_not_of('0') + 1);
-    if (text.back() == '.')
-      text.pop_back();
-  }
-  return text == "-0" ? "0" : text;
-}
-
 Any textAny(const std::string &text) { return Any(Qel_CopyString(text.c_str())); }
 
 // Whether a kept (included) column already has the name.
@@ -301,7 +281,7 @@ void CreateCollectionFromSpreadsheet(CollectionManagerBase *w, char *filename) {
   cQelArray *table = Qel_Array(kQelTypeAny, rows, cols);
   for (std::int32_t r = 0; r < rows; ++r)
     for (std::int32_t c = 0; c < cols; ++c)
-      table->set(textAny(sheetCellText(sheet->getAny(r, c))), r, c);
+      table->set(textAny(Tally_SheetCellText(sheet->getAny(r, c))), r, c);
   if (VornCollection *mc = CreateCollectionFromArray(w, table, const_cast<char *>("spreadsheet"), filename))
     FinishCreatingCollectionFromArray(w, mc);
 }

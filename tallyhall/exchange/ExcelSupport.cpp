@@ -2,6 +2,7 @@
 // failures shown as notes, and the registration of ExcelSupport.
 #include "exchange/ExcelSupport.h"
 
+#include <charconv>
 #include <filesystem>
 #include <string>
 
@@ -22,6 +23,23 @@ void note(const char *message) { Tally_NoteAlert(nullptr, message); }
 std::int32_t lengthOf(cQelArray *a) { return a ? a->extent(1) : 0; }
 
 } // namespace
+
+std::string Tally_SheetCellText(Any cell) {
+  if (cell.isNil())
+    return {};
+  if (cell.isTagged()) {
+    const char *text = Qel_AnyToString(cell, 0);
+    return text ? text : "";
+  }
+  // Fixed notation without a precision: the fewest digits that give the
+  // double back, so that no decimal is lost and none is made up.
+  char buffer[400];
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, cell.getAny(), std::chars_format::fixed);
+  if (error != std::errc())
+    return {};
+  std::string text(buffer, end);
+  return text == "-0" ? "0" : text;
+}
 
 ExcelSupport::ExcelSupport() = default;
 

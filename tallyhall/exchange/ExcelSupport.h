@@ -6,6 +6,7 @@
 #define TALLYHALL_EXCELSUPPORT_H
 
 #include <cstdint>
+#include <string>
 
 #include "exchange/ExcelHelper.h"
 
@@ -29,5 +30,10 @@ private:
 };
 
 extern std::int16_t gTally_ExcelSupportID;
+
+// A cell of a table read by readSheet as text: a number as the shortest
+// plain decimal that reads back as the same number ("0.0000001",
+// "0.1234567", "40000"), other values as their text, empty for NIL.
+std::string Tally_SheetCellText(Any cell);
 
 #endif

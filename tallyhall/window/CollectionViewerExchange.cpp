@@ -54,24 +54,6 @@ std::string putFile(cQelScreenWindow *parent, const char *prompt, const char *ti
   return textOf(path);
 }
 
-// A spreadsheet cell as text: doubles without trailing zeros.
-std::string cellText(Any cell) {
-  if (cell.isNil())
-    return "";
-  if (!cell.isTagged()) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", cell.asDouble());
-    std::string s = text;
-    if (s.find('.') != std::string::npos) {
-      s.erase(s.find_last_not_of('0') + 1);
-      if (!s.empty() && s.back() == '.')
-        s.pop_back();
-    }
-    return s;
-  }
-  return textOf(Qel_AnyToString(cell, 0));
-}
-
 // The progress of an export of more than 10 rows, over the window; its
 // "Abort" is not consulted, the export always runs to the end.
 class ExportProgress {
@@ -323,7 +305,7 @@ void CollectionViewer::mFileImportRecordsfromExcel_MenuCommand(std::int32_t disp
   cQelArray *table = Qel_Array(kQelTypeAny, rows, cols);
   for (std::int32_t r = 0; r < rows; ++r)
     for (std::int32_t c = 0; c < cols; ++c)
-      table->set(Any(cellText(sheet->getAny(r, c)).c_str()), r, c);
+      table->set(Any(Tally_SheetCellText(sheet->getAny(r, c)).c_str()), r, c);
   processImport(kTallyVirtual, table, const_cast<char *>("spreadsheet"), 0);
 }
 

@@ -386,6 +386,44 @@ TEST_F(DBase, APythonDbfTableWithALowerCaseMemoFileIsRead) {
   fs::rename(path("pyw.hidden"), path("pyw.dbt"));
 }
 
+// A dBase III table of python-dbf's gets dBase III memo entries when
+// records are appended (the bare text ended by 0x1A 0x1A, on 512-byte
+// blocks, the next free block in the header): python-dbf reads every memo
+// back as written, places its own new ones after them, and both classes
+// read the lot.
+TEST_F(DBase, AppendingToADBaseIIITableWritesDBaseIIIMemos) {
+  const std::string t = path("db3memo.dbf");
+  const std::string memos = std::string(DEBIAN_PYTHON3) + " " + DBF_MEMOS + " ";
+  ASSERT_EQ(commandOutput(memos + "write " + t + " 2>&1"), "");
+  const std::string rug(600, 'y');
+  EXPECT_EQ(run("cdDBase gL3 = new cdDBase(); gL3.open(\"" + t +
+                "\", NIL, kCdWrite); gL3.reset(); any[*] gL3R = new any[2];\n"
+                "gL3R[0] = \"Vase\"; gL3R[1] = \"appended by latticore\"; gL3.putNextRecord(gL3R);\n"
+                "gL3R[0] = \"Rug\"; gL3R[1] = \"" +
+                rug + "\"; gL3.putNextRecord(gL3R); gL3.close();"),
+            "");
+  const std::string chair(700, 'x');
+  EXPECT_EQ(commandOutput(memos + "show " + t + " 2>&1"),
+            "Lamp|first memo\nChair|" + chair + "\nDesk|\nVase|appended by latticore\nRug|" + rug + "\n");
+  ASSERT_EQ(commandOutput(memos + "change " + t + " 2>&1"), "");
+  const std::string all = "Lamp|changed by python-dbf\nChair|" + chair +
+                          "\nDesk|\nVase|appended by latticore\nRug|" + rug +
+                          "\nShelf|appended by python-dbf\n";
+  EXPECT_EQ(commandOutput(memos + "show " + t + " 2>&1"), all);
+  EXPECT_EQ(
+      run("gL3.open(\"" + t +
+          "\"); any[*] gL3A = gL3.firstRecord();\n"
+          "while (gL3A != NIL) { 0 <: gL3A[0] <: \"|\" <: gL3A[1] <: \"\\n\"; gL3A = gL3.nextRecord(); }\n"
+          "gL3.close();"),
+      all);
+  EXPECT_EQ(
+      run("cdDBaseReader gL3Q = new cdDBaseReader(); gL3Q.open(\"" + t +
+          "\"); any[*] gL3B = gL3Q.firstRecord();\n"
+          "while (gL3B != NIL) { 0 <: gL3B[0] <: \"|\" <: gL3B[1] <: \"\\n\"; gL3B = gL3Q.nextRecord(); }\n"
+          "gL3Q.close();"),
+      all);
+}
+
 TEST_F(DBase, PipesAreRefusedBeforeTheyAreRead) {
   // A pipe named as a table: every open refuses it at once (a read would
   // wait for a writer), and a create does not replace it.

@@ -1,6 +1,8 @@
 // The image layer: reading the common formats, resizing and writing JPEG.
 // Fixtures are made at test time by stb_image_write (PNG, BMP, JPEG) and by
-// a small GIF writer of the test's own; written JPEGs are read back by
+// a small GIF writer of the test's own for the layer's own checks, and by
+// Pillow and ImageMagick for the kinds other programs write, which are
+// measured against Pillow's reading; written JPEGs are read back by
 // stb_image, a decoder other than the layer's libjpeg.
 #include <gtest/gtest.h>
 
@@ -272,6 +274,70 @@ TEST(ImageLayer, ReadsCmykHugeAndTurnedJpegs) {
       EXPECT_EQ(at(p, w, c.x2, c.y2), c.colour2) << c.name;
     }
     image::freePixels(p);
+  }
+  std::filesystem::remove_all(folder);
+}
+
+// A binary PPM as Pillow writes it: "P6", width, height, 255, pixels.
+std::vector<unsigned char> readPpm(const std::string &path, int *w, int *h) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int most = 0;
+  in >> magic >> *w >> *h >> most;
+  in.get();
+  std::vector<unsigned char> p(static_cast<std::size_t>(*w) * *h * 3);
+  in.read(reinterpret_cast<char *>(p.data()), static_cast<std::streamsize>(p.size()));
+  EXPECT_TRUE(magic == "P6" && most == 255 && in) << path;
+  return p;
+}
+
+// The kinds other programs write, Pillow and ImageMagick among them, each
+// read as Pillow reads it (transparent parts on white) within a tolerance
+// for rounding: of alpha, of 5- and 6-bit samples widened, of 16-bit ones
+// cut, and of JPEG's decoding.
+TEST(ImageLayer, ReadsWhatOtherProgramsWriteAsPillowDoes) {
+  ASSERT_NE(std::string(IMAGEMAGICK_CONVERT).find("convert"), std::string::npos)
+      << "ImageMagick is not installed (scripts/deps)";
+  const std::string folder = scratch("pictures");
+  std::filesystem::create_directories(folder);
+  ASSERT_EQ(std::system(
+                (std::string(DEBIAN_PYTHON3) + " " + MAKE_PICTURES + " " + folder + " " + IMAGEMAGICK_CONVERT)
+                    .c_str()),
+            0);
+  const struct {
+    const char *name;
+    int tolerance;
+  } cases[] = {
+      {"p.png", 0},        {"l.png", 0},         {"la.png", 1},          {"rgba.png", 1},
+      {"grey16.png", 1},   {"rgb16.png", 1},     {"interlaced.png", 0},  {"progressive.jpg", 2},
+      {"cmyk.jpg", 2},     {"animated.gif", 0},  {"transparent.gif", 0}, {"bmp1.bmp", 0},
+      {"bmp4.bmp", 0},     {"bmp8.bmp", 0},      {"bmpgrey.bmp", 0},     {"bmp24.bmp", 0},
+      {"bmp32.bmp", 0},    {"bmp565.bmp", 1},    {"bmp555.bmp", 1},      {"bmp32alpha.bmp", 1},
+      {"os2.bmp", 0},      {"rle8.bmp", 0},      {"rle4.bmp", 0},        {"topdown1.bmp", 0},
+      {"topdown8.bmp", 0}, {"topdown24.bmp", 0},
+  };
+  for (const auto &c : cases) {
+    const std::string path = folder + "/" + c.name;
+    int ww = 0, wh = 0;
+    const std::vector<unsigned char> want = readPpm(path + ".want.ppm", &ww, &wh);
+    Read r(path);
+    if (!r.pixels || r.w != ww || r.h != wh) {
+      ADD_FAILURE() << c.name << ": " << r.w << " x " << r.h << " read, " << ww << " x " << wh << " wanted; "
+                    << image::readFailure();
+      continue;
+    }
+    int worst = 0;
+    std::size_t worstAt = 0;
+    for (std::size_t i = 0; i < want.size(); ++i)
+      if (std::abs(r.pixels[i] - want[i]) > worst) {
+        worst = std::abs(r.pixels[i] - want[i]);
+        worstAt = i;
+      }
+    const std::size_t pixel = worstAt / 3;
+    EXPECT_LE(worst, c.tolerance) << c.name << ": sample " << worstAt % 3 << " of pixel ("
+                                  << pixel % static_cast<std::size_t>(ww) << ", "
+                                  << pixel / static_cast<std::size_t>(ww) << ") is " << int(r.pixels[worstAt])
+                                  << ", Pillow reads " << int(want[worstAt]);
   }
   std::filesystem::remove_all(folder);
 }

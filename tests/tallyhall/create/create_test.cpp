@@ -619,6 +619,32 @@ TEST_F(CreateRoad, ASpreadsheetBecomesACollection) {
   run("gW.destroy();");
 }
 
+// A workbook in the 1904 date system (openpyxl, as an older Mac workbook
+// keeps it): its dates are the days written, and numbers keep every digit
+// ("0.0000001", not the six decimals that made it 0).
+TEST_F(CreateRoad, A1904WorkbookKeepsItsDatesAndEveryDigit) {
+  fs::path book = dir_ / "dated.xlsx";
+  ASSERT_EQ(
+      std::system(
+          (std::string(DEBIAN_PYTHON3) + " " + MAKE_DATED_XLSX + " " + book.string() + " 1904").c_str()),
+      0);
+  std::string target = (dir_ / "dated.xml").string();
+  ASSERT_EQ(control(), "");
+  putFiles({target});
+  gChosenFile = book.string();
+  script({[] {
+            auto *d = modal<NewCollectionTypeDialog>();
+            d->rb_Excel->valueSet(1);
+            d->pb_Create_Click(1);
+          },
+          [] { modal<ImportCollectionConfigurationDialog>()->pb_ok_Click(1); }, noFurtherChanges()});
+  ASSERT_EQ(run("gW.pb_create_Click();"), "");
+  EXPECT_EQ(
+      text("tallyCells((VornCollection) gDrovan_tallyhall.CollectionWindow.userData())"),
+      "1,Lamp,1-Jan-1960,0.0000001,42|2,Chair,15-Jun-1975,0.1234567,7|3,Desk,29-Feb-2000,0.0000025,1462|");
+  run("gW.destroy();");
+}
+
 // ---- Choosing the current collection ----
 
 class ManageCollections : public CreateRoad {

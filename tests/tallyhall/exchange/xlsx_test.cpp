@@ -164,6 +164,35 @@ TEST_F(Xlsx, AWorkbookWrittenByAnotherProgramIsRead) {
   EXPECT_TRUE(endSession().empty());
 }
 
+// openpyxl writes the same rows in the 1900 and the 1904 date system: the
+// dates give the same day numbers either way (1960-01-01 is 21916), as the
+// spreadsheet program's Value gives them; numbers that are not dates, one
+// shown with "days" in quotes among them, stay as they are.
+TEST_F(Xlsx, WorkbooksInThe1904DateSystemGiveTheDaysOfThe1900System) {
+  std::vector<Variant> tables;
+  for (const char *system : {"1900", "1904"}) {
+    fs::path p = dir_ / (std::string("dated") + system + ".xlsx");
+    ASSERT_EQ(
+        commandOutput(std::string(DEBIAN_PYTHON3) + " " + MAKE_DATED_XLSX + " " + p.string() + " " + system),
+        "");
+    auto book = get(app_, "Workbooks")->invoke("Open", Call::Method, {Variant::ofText(p.string())}).object;
+    ASSERT_TRUE(book);
+    tables.push_back(get(get(book, "ActiveSheet"), "UsedRange")->invoke("Value", Call::Get, {}));
+    ASSERT_EQ(tables.back().kind, Variant::Table) << system;
+    ASSERT_EQ(tables.back().rows, 4) << system;
+  }
+  const double days[] = {21916, 27560, 36585};
+  const double weights[] = {1e-07, 0.1234567, 2.5e-06};
+  const double counts[] = {42, 7, 1462};
+  for (const Variant &v : tables)
+    for (int r = 1; r < 4; ++r) {
+      EXPECT_EQ(v.at(r, 1).number, days[r - 1]) << r;
+      EXPECT_EQ(v.at(r, 2).number, weights[r - 1]) << r;
+      EXPECT_EQ(v.at(r, 3).number, counts[r - 1]) << r;
+    }
+  EXPECT_TRUE(endSession().empty());
+}
+
 TEST_F(Xlsx, BadFilesAddressesAndMembersAreErrors) {
   fs::path p = dir_ / "not.xlsx";
   std::FILE *f = std::fopen(p.c_str(), "w");

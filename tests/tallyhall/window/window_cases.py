@@ -3,6 +3,7 @@ screen pixels of the headless display (1280 x 1024) as the pictures show
 them."""
 import os
 import re
+import subprocess
 
 EXIT = ["sleep 0.2", 'menu "File" "Exit"', "sleep 0.5"]
 
@@ -208,6 +209,31 @@ def import_counter(j):
            "key Return", "sleep 0.5", "shot imported"]
           + EXIT + ["shot asked"] + click(325, 210))
     j.golden("imported")
+
+
+def import_workbook(j):
+    """Records imported from a workbook in the 1904 date system, written by
+    openpyxl: their dates are the days written (not 4 years and a day
+    early) and their numbers keep every digit (0.0000001, not 0)."""
+    j.setup()
+    book = os.path.join(j.work, "dated.xlsx")
+    maker = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "exchange", "make_dated_xlsx.py")
+    subprocess.run(["/usr/bin/python3", maker, book, "1904", "coins"], check=True)
+    j.run(["sleep 1", 'menu "File" "Import Records from Excel"', "sleep 0.5", "key shift+End", "type " + book,
+           "sleep 0.1", "key Return", "sleep 1", "shot warned", 'clickon "Import Warnings" "OK, proceed with import"',
+           "sleep 0.5", "shot told",
+           "key Return", "sleep 0.5", "shot imported"]
+          + EXIT + ["shot asked"] + click(190, 210))
+    saved = j.read(j.file)
+    for number, name, minted, diameter in (("142", "Lamp", "1-Jan-1960", "0.0000001"),
+                                           ("107", "Chair", "15-Jun-1975", "0.1234567"),
+                                           ("1562", "Desk", "29-Feb-2000", "0.0000025")):
+        record = re.search(r'<RECORD>\s*<FIELD fname="Number">%s</FIELD>.*?</RECORD>' % number, saved, re.S)
+        j.expect(record, "record %s was not imported" % number)
+        if record:
+            for field, value in (("Name", name), ("Minted", minted), ("Diameter", diameter)):
+                j.expect('<FIELD fname="%s">%s</FIELD>' % (field, value) in record.group(0),
+                         "record %s: %s is not %s in %s" % (number, field, value, record.group(0)))
 
 
 def menu_states(j):

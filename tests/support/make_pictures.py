@@ -1,0 +1,188 @@
+#!/usr/bin/env python3
+"""make_pictures.py FOLDER CONVERT: writes the image layer's fixtures as
+other programs write them, Pillow and ImageMagick (CONVERT is its convert),
+and beside each NAME.want.ppm: the pixels Pillow reads from it (its first
+frame), transparent parts laid on white, 16-bit samples cut to 8 bits.
+
+Pillow writes palette (P), grey (L), grey with alpha (LA), RGBA and 16-bit
+grey PNGs, progressive and CMYK JPEGs, animated and transparent GIFs and
+1-, 8- and 24-bit and 32-bit BMPs; ImageMagick writes 16-bit RGB and
+interlaced PNGs, and 4-bit, RLE8, 16-bit (5-6-5 and 5-5-5), 32-bit with
+alpha and OS/2 BMPs. Neither writes RLE4 or top-down BMPs: those two are
+written here, from Pillow's pixels, as the format describes them, and
+Pillow's reading of them is still the measure."""
+import os
+import struct
+import subprocess
+import sys
+
+from PIL import Image, ImageDraw
+
+WIDTH, HEIGHT = 37, 23  # odd, so that BMP rows carry padding
+
+
+def colours():
+    """A picture whose every pixel differs from its neighbours."""
+    picture = Image.new("RGB", (WIDTH, HEIGHT))
+    picture.putdata([(x * 7 % 256, y * 11 % 256, (x * y * 3 + 40) % 256)
+                     for y in range(HEIGHT) for x in range(WIDTH)])
+    return picture
+
+
+def blocks():
+    """Flat areas: what palettes, GIFs and CMYK hold without loss."""
+    picture = Image.new("RGB", (WIDTH, HEIGHT), (255, 255, 255))
+    draw = ImageDraw.Draw(picture)
+    draw.rectangle([0, 0, 17, 10], fill=(255, 0, 0))
+    draw.rectangle([18, 11, 36, 22], fill=(0, 0, 255))
+    draw.rectangle([3, 14, 12, 20], fill=(0, 160, 0))
+    draw.line([0, 22, 36, 0], fill=(250, 200, 0))
+    return picture
+
+
+def faded(picture):
+    """The picture with an alpha from opaque (left) to clear (right) and a
+    wholly clear corner."""
+    alpha = Image.new("L", picture.size)
+    alpha.putdata([255 - x * 255 // (WIDTH - 1) for y in range(HEIGHT) for x in range(WIDTH)])
+    ImageDraw.Draw(alpha).rectangle([0, 0, 5, 5], fill=0)
+    picture = picture.convert("RGBA")
+    picture.putalpha(alpha)
+    return picture
+
+
+def rle4_bmp(path, picture):
+    """A 4-bit run-length BMP of a picture of at most 16 colours: runs of
+    one colour as repeats, the rest as literal runs (padded to whole 16-bit
+    words), an end-of-line after each row and, before the end of the
+    bitmap, a delta that skips the top row's last three pixels."""
+    quantised = picture.quantize(16)
+    palette = quantised.getpalette()[:48]
+    palette += [0] * (48 - len(palette))
+    index = list(quantised.getdata())
+    data = bytearray()
+    for row in range(HEIGHT - 1, -1, -1):
+        line = index[row * WIDTH:(row + 1) * WIDTH]
+        if row == 0:
+            line = line[:-3]
+        x = 0
+        while x < len(line):
+            run = 1
+            while x + run < len(line) and line[x + run] == line[x] and run < 255:
+                run += 1
+            if run >= 3:
+                data += bytes([run, line[x] << 4 | line[x]])
+                x += run
+                continue
+            # Literal runs of an even length: Pillow 9 drops the last pixel
+            # of an odd one.
+            count = min(len(line) - x, 20) // 2 * 2
+            if count < 4:
+                data += bytes([1, line[x] << 4])
+                x += 1
+                continue
+            literal = line[x:x + count]
+            packed = bytearray(literal[i] << 4 | literal[i + 1] for i in range(0, count, 2))
+            if len(packed) % 2:
+                packed.append(0)
+            data += bytes([0, len(literal)]) + packed
+            x += len(literal)
+        if row == 0:
+            data += bytes([0, 2, 3, 0])
+        else:
+            data += bytes([0, 0])
+    data += bytes([0, 1])
+    colours_table = b"".join(bytes([palette[i * 3 + 2], palette[i * 3 + 1], palette[i * 3], 0])
+                             for i in range(16))
+    offset = 14 + 40 + len(colours_table)
+    header = struct.pack("<IiiHHIIiiII", 40, WIDTH, HEIGHT, 1, 4, 2, len(data), 2835, 2835, 16, 0)
+    with open(path, "wb") as out:
+        out.write(b"BM" + struct.pack("<IHHI", offset + len(data), 0, 0, offset))
+        out.write(header + colours_table + data)
+
+
+def top_down(source, path):
+    """A bottom-up BMP of Pillow's turned top-down: rows reversed, the
+    height negative."""
+    with open(source, "rb") as f:
+        data = bytearray(f.read())
+    offset = struct.unpack_from("<I", data, 10)[0]
+    width, height = struct.unpack_from("<ii", data, 18)
+    bits = struct.unpack_from("<H", data, 28)[0]
+    row = (width * bits + 31) // 32 * 4
+    rows = [data[offset + i * row:offset + (i + 1) * row] for i in range(height)]
+    data[offset:offset + row * height] = b"".join(reversed(rows))
+    struct.pack_into("<i", data, 22, -height)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def pillow_pixels(path):
+    """The first frame as Pillow reads it, on white, 8 bits a sample."""
+    picture = Image.open(path)
+    picture.seek(0)
+    if picture.mode in ("I;16", "I;16B", "I"):
+        grey = Image.new("L", picture.size)
+        grey.putdata([value // 257 for value in picture.getdata()])
+        return grey.convert("RGB")
+    picture = picture.convert("RGBA")
+    white = Image.new("RGBA", picture.size, (255, 255, 255, 255))
+    return Image.alpha_composite(white, picture).convert("RGB")
+
+
+def main(folder, convert):
+    def at(name):
+        return os.path.join(folder, name)
+
+    def magick(source, options, kind, name):
+        subprocess.run([convert, at(source), *options, kind + ":" + at(name)], check=True)
+
+    pictures = colours()
+    flat = blocks()
+    pictures.save(at("source.png"))
+    flat.save(at("flat.png"))
+
+    flat.quantize(16).save(at("p.png"))
+    pictures.convert("L").save(at("l.png"))
+    faded(pictures).convert("LA").save(at("la.png"))
+    faded(pictures).save(at("rgba.png"))
+    grey16 = Image.new("I;16", (WIDTH, HEIGHT))
+    grey16.putdata([(x * 1800 + y * 97) % 65536 for y in range(HEIGHT) for x in range(WIDTH)])
+    grey16.save(at("grey16.png"))
+    magick("source.png", ["-depth", "16"], "PNG48", "rgb16.png")
+    magick("source.png", ["-interlace", "PNG"], "PNG", "interlaced.png")
+
+    pictures.save(at("progressive.jpg"), quality=95, progressive=True)
+    flat.convert("CMYK").save(at("cmyk.jpg"), quality=95)
+
+    second = Image.new("RGB", (WIDTH, HEIGHT), (0, 255, 0))
+    flat.save(at("animated.gif"), save_all=True, append_images=[second], duration=100, loop=0)
+    transparent = flat.quantize(8)
+    # The colour of the top-left corner (red) becomes transparent.
+    transparent.save(at("transparent.gif"), transparency=transparent.getpixel((0, 0)))
+
+    pictures.convert("1").save(at("bmp1.bmp"))
+    flat.quantize(16).save(at("bmp8.bmp"))
+    pictures.convert("L").save(at("bmpgrey.bmp"))
+    pictures.save(at("bmp24.bmp"))
+    pictures.convert("RGBA").save(at("bmp32.bmp"))
+    magick("flat.png", ["-colors", "16", "-type", "Palette"], "BMP3", "bmp4.bmp")
+    magick("flat.png", ["-type", "Palette", "-compress", "RLE"], "BMP3", "rle8.bmp")
+    magick("source.png", ["-define", "bmp:subtype=RGB565"], "BMP", "bmp565.bmp")
+    magick("source.png", ["-define", "bmp:subtype=RGB555"], "BMP", "bmp555.bmp")
+    faded(pictures).save(at("faded.png"))
+    magick("faded.png", [], "BMP", "bmp32alpha.bmp")
+    magick("flat.png", ["-type", "Palette"], "BMP2", "os2.bmp")
+    rle4_bmp(at("rle4.bmp"), flat)
+    top_down(at("bmp24.bmp"), at("topdown24.bmp"))
+    top_down(at("bmp8.bmp"), at("topdown8.bmp"))
+    top_down(at("bmp1.bmp"), at("topdown1.bmp"))
+
+    for name in sorted(os.listdir(folder)):
+        if name in ("source.png", "flat.png", "faded.png") or name.endswith(".ppm"):
+            continue
+        pillow_pixels(at(name)).save(at(name + ".want.ppm"))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1], sys.argv[2])
