@@ -251,8 +251,9 @@ TEST_F(DBase, MisuseAndBadValuesAreRefused) {
   EXPECT_EQ(run("gLUR[0] = 1; gLUR[1] = \"soon\"; gLUT.putNextRecord(gLUR);"),
             "error: Invalid Date Type for Field D");
   // The failed records left nothing behind.
-  EXPECT_EQ(run("gLUT.close(); 0 <: gLUT.open(\"" + t + "\") <: gLUT.nRecords() <: \"\\n\"; gLUT.close();"),
-            "TRUE0\n");
+  run("gLUT.close();");
+  EXPECT_TRUE(hasValues(run, {{"gLUT.open(\"" + t + "\")", "TRUE"}, {"gLUT.nRecords()", "0"}}));
+  run("gLUT.close();");
   EXPECT_EQ(fs::file_size(t), 32u * 2 + 33);
   EXPECT_EQ(run("gLUT.open(\"" + t + "\"); gLUT.nextTextRecord(); gLUT.close(); gLUT.close();"),
             "error: Attempt to use unopened cdDBase object");
@@ -408,7 +409,8 @@ TEST_F(DBase, PipesAreRefusedBeforeTheyAreRead) {
   fs::remove(path("pipememo.DBT"));
   ASSERT_EQ(mkfifo(path("pipememo.DBT").c_str(), 0600), 0);
   EXPECT_EQ(run("gLQ.open(\"" + t + "\");"), "error: Invalid Memo File (" + path("pipememo.DBT") + ")");
-  EXPECT_EQ(run("0 <: gLQR.open(\"" + t + "\") <: gLQR.nRecords() <: \"\\n\"; gLQR.close();"), "TRUE0\n");
+  EXPECT_TRUE(hasValues(run, {{"gLQR.open(\"" + t + "\")", "TRUE"}, {"gLQR.nRecords()", "0"}}));
+  run("gLQR.close();");
 }
 
 TEST_F(DBase, OpeningForWritingWithoutRecordsChangesOnlyTheDate) {

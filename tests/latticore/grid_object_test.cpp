@@ -70,16 +70,21 @@ protected:
 };
 
 TEST_F(GridObject, ConstructionDefaults) {
-  EXPECT_EQ(run("goGrid goE = new goGrid(goW, -1, -1);\n"
-                "0 <: goE.colLimit() <: goE.rowLimit() <: \" \" <: goE.tag() <: \"|\" <: goE.allowedEdits()\n"
-                "  <: \" \" <: goE.horzLineStyle() <: goE.vertLineStyle() <: "
-                "goE.selectionAllowed(kGrdSelectAllowedAll)\n"
-                "  <: \" \" <: (goE.gridColor(kSelectBackColor) == goE.gridColor(kSelectForeColor))\n"
-                "  <: (goE.gridColor(kGridBackColor) == goE.gridColor(kColHeadBackColor))\n"
-                "  <: (goE.gridColor(kGridBackColor) == goE.defCellAttrGet().backColor())\n"
-                "  <: \" \" <: goE.defaultHeadFont().fontFamily() <: goE.defaultHeadFont().fontStyle()\n"
-                "  <: \" \" <: goE.myHighestRowNum <: \" \" <: goE.allowAutoResize();"),
-            "00 |0 kShowLineskShowLinesTRUE 111 HelveticacwStyleBold -1 FALSE");
+  ASSERT_EQ(run("goGrid goE = new goGrid(goW, -1, -1);"), "");
+  EXPECT_TRUE(hasValues(run, {{"goE.colLimit()", "0"},
+                              {"goE.rowLimit()", "0"},
+                              {"goE.tag()", ""},
+                              {"goE.allowedEdits()", "0"},
+                              {"goE.horzLineStyle()", "kShowLines"},
+                              {"goE.vertLineStyle()", "kShowLines"},
+                              {"goE.selectionAllowed(kGrdSelectAllowedAll)", "TRUE"},
+                              {"goE.gridColor(kSelectBackColor) == goE.gridColor(kSelectForeColor)", "1"},
+                              {"goE.gridColor(kGridBackColor) == goE.gridColor(kColHeadBackColor)", "1"},
+                              {"goE.gridColor(kGridBackColor) == goE.defCellAttrGet().backColor()", "1"},
+                              {"goE.defaultHeadFont().fontFamily()", "Helvetica"},
+                              {"goE.defaultHeadFont().fontStyle()", "cwStyleBold"},
+                              {"goE.myHighestRowNum", "-1"},
+                              {"goE.allowAutoResize()", "FALSE"}}));
   // One grey object serves both selection slots until one is replaced.
   EXPECT_EQ(run("goG.gridColor(kSelectBackColor).grayLevelSet(0.5); 0 <: "
                 "goG.gridColor(kSelectForeColor).grayLevelGet();\n"

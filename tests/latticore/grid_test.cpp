@@ -164,8 +164,9 @@ TEST_F(Grid, ALanguageOverrideIsReachedFromCompiledCode) {
   EXPECT_EQ(run("class gtTwice : grdPoint { gtTwice(long c, long r); long col(); };\n"
                 "gtTwice::gtTwice(long c, long r) : grdPoint(c, r) { }\n"
                 "long gtTwice::col() { return 2 * grdPoint::col(); }\n"
-                "gtTwice gtW = new gtTwice(3, 4); 0 <: gtP(gtW.copy()) <: gtW.isEqual(new grdPoint(6, 4));"),
-            "(6,4)TRUE");
+                "gtTwice gtW = new gtTwice(3, 4);"),
+            "");
+  EXPECT_TRUE(hasValues(run, {{"gtP(gtW.copy())", "(6,4)"}, {"gtW.isEqual(new grdPoint(6, 4))", "TRUE"}}));
 }
 
 // The base bodies of the grid's subclass operations, reached as the grid
@@ -542,29 +543,33 @@ TEST_F(Grid, Records) {
 // A cell's set answers its column's values until it holds its own; a set
 // records what was given to it only while recording is on.
 TEST_F(Grid, CellAttributesInheritFromTheirColumn) {
-  EXPECT_EQ(
-      run("grdColAttr gtDc = new grdColAttr(); grdColAttr gtC1 = new grdColAttr(gtDc, 1, \"A\");\n"
-          "grdCellAttr gtCa = gtC1.createCellAttr(3);\n"
-          "0 <: gtCa.allowEdit() <: \"[\" <: gtCa.defaultValue() <: \"]\" <: (gtCa.textAlign() == "
-          "kGrdAlignLeft)\n"
-          "  <: (gtCa.foreColor() == NIL) <: gtCa.attrsChanged() <: gtCa.cellModified() <: \"\\n\";\n"
-          "gtDc.defaultCellAttr().defaultValueSet(\"-\"); "
-          "gtC1.defaultCellAttr().textAlignSet(kGrdAlignRight);\n"
-          "0 <: gtCa.defaultValue() <: (gtCa.textAlign() == kGrdAlignRight) <: \"\\n\";\n"
-          "gtCa.defaultValueSet(\"x\"); 0 <: gtCa.defaultValue() <: gtC1.defaultCellAttr().defaultValue()\n"
-          "  <: gtCa.attrsChanged() <: \"\\n\";\n"
-          "gtCa.recordingChangesSet(1); 0 <: gtDc.defaultCellAttr().recordingChanges();\n"
-          "gtCa.fontSet(new grdFont(\"Arial\", 9, cwStyleNormal)); 0 <: gtCa.hasAttrChanged(kCellAttrFont)\n"
-          "  <: gtCa.hasAttrChanged(kCellAttrFont, 0) <: gtCa.attrsChanged() <: \"\\n\";\n"
-          "gtCa.editTypeSet(149); 0 <: (gtCa.editType() == kGrdComboBoxType);\n"
-          "gtCa.editTypeSet(123); 0 <: (gtCa.editType() == kGrdTextEditType);\n"
-          "gtCa.editTypeSet(kGrdEditableComboBoxType); 0 <: (gtCa.editType() == "
-          "kGrdEditableComboBoxType);\n"),
-      "TRUE[]110FALSE\n"
-      "-1\n"
-      "x-0\n"
-      "TRUE808\n"
-      "111");
+  ASSERT_EQ(run("grdColAttr gtDc = new grdColAttr(); grdColAttr gtC1 = new grdColAttr(gtDc, 1, \"A\");\n"
+                "grdCellAttr gtCa = gtC1.createCellAttr(3);"),
+            "");
+  EXPECT_TRUE(hasValues(run, {{"gtCa.allowEdit()", "TRUE"},
+                              {"gtCa.defaultValue()", ""},
+                              {"gtCa.textAlign() == kGrdAlignLeft", "1"},
+                              {"gtCa.foreColor() == NIL", "1"},
+                              {"gtCa.attrsChanged()", "0"},
+                              {"gtCa.cellModified()", "FALSE"}}));
+  run("gtDc.defaultCellAttr().defaultValueSet(\"-\"); gtC1.defaultCellAttr().textAlignSet(kGrdAlignRight);");
+  EXPECT_TRUE(hasValues(run, {{"gtCa.defaultValue()", "-"}, {"gtCa.textAlign() == kGrdAlignRight", "1"}}));
+  run("gtCa.defaultValueSet(\"x\");");
+  EXPECT_TRUE(hasValues(run, {{"gtCa.defaultValue()", "x"},
+                              {"gtC1.defaultCellAttr().defaultValue()", "-"},
+                              {"gtCa.attrsChanged()", "0"}}));
+  run("gtCa.recordingChangesSet(1);");
+  EXPECT_TRUE(hasValues(run, {{"gtDc.defaultCellAttr().recordingChanges()", "TRUE"}}));
+  run("gtCa.fontSet(new grdFont(\"Arial\", 9, cwStyleNormal));");
+  EXPECT_TRUE(hasValues(run, {{"gtCa.hasAttrChanged(kCellAttrFont)", "8"},
+                              {"gtCa.hasAttrChanged(kCellAttrFont, 0)", "0"},
+                              {"gtCa.attrsChanged()", "8"}}));
+  run("gtCa.editTypeSet(149);");
+  EXPECT_TRUE(hasValues(run, {{"gtCa.editType() == kGrdComboBoxType", "1"}}));
+  run("gtCa.editTypeSet(123);");
+  EXPECT_TRUE(hasValues(run, {{"gtCa.editType() == kGrdTextEditType", "1"}}));
+  run("gtCa.editTypeSet(kGrdEditableComboBoxType);");
+  EXPECT_TRUE(hasValues(run, {{"gtCa.editType() == kGrdEditableComboBoxType", "1"}}));
 }
 
 TEST_F(Grid, CopyingCellAttributes) {
@@ -714,9 +719,9 @@ TEST_F(Grid, GridsUnderOneManagerScrollTogether) {
   run("long[*] gtNo = new long[1];");
   EXPECT_TRUE(hasValues(run, {{"gtM.handleMessage(gtGa, 1012, 1, gtNo)", "FALSE"},
                               {"gtM.handleMessage(gtGa, 5, 1, gtNo)", "FALSE"}}));
-  EXPECT_EQ(
-      run("gtM.syncVertScrollSet(0); gtGa.scrollUpOrDown(1); 0 <: \"| \" <: gtGb.v <: gtM.syncVertScroll();"),
-      "Av1 | 6FALSE");
+  // Scrolling prints what each grid shows (Av1); the other does not follow.
+  EXPECT_EQ(run("gtM.syncVertScrollSet(0); gtGa.scrollUpOrDown(1);"), "Av1 ");
+  EXPECT_TRUE(hasValues(run, {{"gtGb.v", "6"}, {"gtM.syncVertScroll()", "FALSE"}}));
 }
 
 // Grids that report their own rows when asked, as grids do: a taller grid
@@ -902,17 +907,23 @@ TEST_F(GridWindow, ExtendedScrollBarsScaleWideRanges) {
 }
 
 TEST_F(GridWindow, ExtendedScrollBarRangesAndPages) {
-  EXPECT_EQ(
-      run("xScrollBar gtXp = new xScrollBar(gtWin, 0, 0, 16, 100, 1, 1, 5, 10);\n"
-          "0 <: gtXp.xPageIncrement() <: \" \"; gtXp.xMaxSet(50); 0 <: gtXp.xPageIncrement() <: \" \";\n"
-          "gtXp.xValueSet(500); 0 <: gtXp.xValue() <: \" \"; gtXp.xMaxSet(20); 0 <: gtXp.xValue() <: \" \";\n"
-          "gtXp.xValueSet(3); gtXp.xMinSet(10); 0 <: gtXp.xValue() <: gtXp.softMax();\n"),
-      "5 10 50 20 10FALSE");
+  ASSERT_EQ(run("xScrollBar gtXp = new xScrollBar(gtWin, 0, 0, 16, 100, 1, 1, 5, 10);"), "");
+  EXPECT_TRUE(hasValues(run, {{"gtXp.xPageIncrement()", "5"}}));
+  run("gtXp.xMaxSet(50);");
+  EXPECT_TRUE(hasValues(run, {{"gtXp.xPageIncrement()", "10"}}));
+  run("gtXp.xValueSet(500);");
+  EXPECT_TRUE(hasValues(run, {{"gtXp.xValue()", "50"}}));
+  run("gtXp.xMaxSet(20);");
+  EXPECT_TRUE(hasValues(run, {{"gtXp.xValue()", "20"}}));
+  run("gtXp.xValueSet(3); gtXp.xMinSet(10);");
+  EXPECT_TRUE(hasValues(run, {{"gtXp.xValue()", "10"}, {"gtXp.softMax()", "FALSE"}}));
   // An open-ended range grows to keep the value at three quarters.
-  EXPECT_EQ(run("xScrollBar gtXo = new xScrollBar(gtWin, 0, 0, 16, 100, 0, 0, 100, 10, 1, 0, 1);\n"
-                "gtXo.xValueSet(70); 0 <: gtXo.xMax() <: \" \"; gtXo.xValueSet(80); 0 <: gtXo.xMax() <: "
-                "gtXo.softMax();"),
-            "100 106TRUE");
+  ASSERT_EQ(run("xScrollBar gtXo = new xScrollBar(gtWin, 0, 0, 16, 100, 0, 0, 100, 10, 1, 0, 1);\n"
+                "gtXo.xValueSet(70);"),
+            "");
+  EXPECT_TRUE(hasValues(run, {{"gtXo.xMax()", "100"}}));
+  run("gtXo.xValueSet(80);");
+  EXPECT_TRUE(hasValues(run, {{"gtXo.xMax()", "106"}, {"gtXo.softMax()", "TRUE"}}));
   EXPECT_EQ(run("gtXo.xMinSet(200);"), "error: Assert Failure: file GR/GRScrollbar line 202");
 }
 
@@ -1085,8 +1096,8 @@ TEST_F(GridPane, ScrollingMovesTheFirstRowAndColumnAndSettles) {
           "  <: \" \" <: gtPn.colLoc(4) <: \" \" <: gtPn.colAtPoint(20) <: \" \" <: gtPn.rowAtPoint(17);"),
       "34 34 16 4 3");
   EXPECT_LT(harness_.runUntilIdle(), 100);
-  EXPECT_EQ(run("gtPn.scrollUpOrDown(-2); 0 <: gtPn.firstRowDisplayed() <: gtPn.isAtVertScrollMin();"),
-            "1TRUE");
+  run("gtPn.scrollUpOrDown(-2);");
+  EXPECT_TRUE(hasValues(run, {{"gtPn.firstRowDisplayed()", "1"}, {"gtPn.isAtVertScrollMin()", "TRUE"}}));
   EXPECT_LT(harness_.runUntilIdle(), 100);
   // The bar is the toolkit's window object of its handle.
   EXPECT_EQ(Qel_wWindowObject(pane_->myVScroll->toWindowHandle()), pane_->myVScroll);

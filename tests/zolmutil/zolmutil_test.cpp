@@ -229,16 +229,19 @@ TEST_F(Zolmutil, MatchesGiveTheOffsetsOfEachSubexpression) {
 }
 
 TEST_F(Zolmutil, CaseFoldingErrorsAndRecompiling) {
-  EXPECT_EQ(run("cRegex gZY = new cRegex();\n"
-                "0 <: gZY.compileRE(\"ABC\", FALSE) <: (gZY.matchRE(\"xabc\") != NIL) <: \" \";\n"
-                "0 <: gZY.compileRE(\"ABC\") <: (gZY.matchRE(\"xabc\") == NIL) <: \"\\n\";\n"
-                "0 <: gZY.compileRE(\"(ab\") <: gZY.mCompExp <: \" \" <: gZY.errorCodeRE() <: \" \" <: "
-                "gZY.errorMsgRE()"
-                " <: \"\\n\";\n"
-                "gZY.matchRE(\"ab\");"),
-            "TRUE1 TRUE1\nFALSE0 8 Unmatched ( or \\(\n"
+  ASSERT_EQ(run("cRegex gZY = new cRegex();"), "");
+  EXPECT_TRUE(hasValues(run, {{"gZY.compileRE(\"ABC\", FALSE)", "TRUE"},
+                              {"gZY.matchRE(\"xabc\") != NIL", "1"},
+                              {"gZY.compileRE(\"ABC\")", "TRUE"},
+                              {"gZY.matchRE(\"xabc\") == NIL", "1"},
+                              {"gZY.compileRE(\"(ab\")", "FALSE"},
+                              {"gZY.mCompExp", "0"},
+                              {"gZY.errorCodeRE()", "8"},
+                              {"gZY.errorMsgRE()", "Unmatched ( or \\("}}));
+  EXPECT_EQ(run("gZY.matchRE(\"ab\");"),
             "error: You have to compile a regular expression before trying to match");
-  EXPECT_EQ(run("0 <: gZY.compileRE(\"[[:<:]]b\") <: gZY.matchRE(\"ab b\")[0, 0] <: \"\\n\";"), "TRUE3\n");
+  EXPECT_TRUE(
+      hasValues(run, {{"gZY.compileRE(\"[[:<:]]b\")", "TRUE"}, {"gZY.matchRE(\"ab b\")[0, 0]", "3"}}));
 }
 
 TEST_F(Zolmutil, AnExpressionCompiledInAProcedureIsFreedWhenItEnds) {
