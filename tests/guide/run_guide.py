@@ -21,8 +21,8 @@ import tempfile
 FENCE = re.compile(r"^```(\w*)\s*$")
 
 
-def examples(lines):
-    """(line, source, output lines, error lines) of each example."""
+def examples(name, lines):
+    """(line, source, output lines, error lines) of each example of the guide `name`."""
     out = []
     i = 0
     n = len(lines)
@@ -36,7 +36,7 @@ def examples(lines):
         while j < n and not lines[j].startswith("```"):
             j += 1
         if j == n:
-            sys.exit(f"LANGUAGE.md:{i + 1}: the block is not closed")
+            sys.exit(f"{name}:{i + 1}: the block is not closed")
         body = lines[start:j]
         i = j + 1
         if tag == "drovan":
@@ -48,14 +48,14 @@ def examples(lines):
         k = start - 2
         while k >= 0 and not lines[k].strip():
             k -= 1
-        if not out or lines[k] != "```" or not follows(out[-1], k, lines):
-            sys.exit(f"LANGUAGE.md:{start}: an {tag} block that follows no example")
+        if not out or lines[k] != "```" or not follows(out[-1], k):
+            sys.exit(f"{name}:{start}: an {tag} block that follows no example")
         out[-1][2 if tag == "output" else 3].extend(body)
         out[-1].append(j)
     return out
 
 
-def follows(example, closing, lines):
+def follows(example, closing):
     """Whether the fence at `closing` ends the example or a block right after it."""
     ends = [example[0] + len(example[1])] + example[4:]
     return closing in ends
@@ -66,7 +66,8 @@ REPORT = re.compile(r"^(Compile|Runtime) Error: (.*)$")
 
 
 def run(drovan, work, source):
-    """(status, standard output less the banner, error texts, standard error)."""
+    """Status, standard output less the banner, the errors reported, the compile
+    reports and the whole standard error of one example."""
     text = "\n".join(source) + "\n"
     if not MAIN.search(text):
         text += "void main() { }\n"
@@ -113,7 +114,8 @@ def main():
     drovan, guide = (os.path.abspath(a) for a in sys.argv[1:])
     with open(guide, encoding="utf-8") as f:
         lines = f.read().split("\n")
-    found = examples(lines)
+    name = os.path.basename(guide)
+    found = examples(name, lines)
     if not found:
         sys.exit("the guide holds no examples")
     failed = 0
@@ -122,7 +124,7 @@ def main():
             problems = check(drovan, work, source, output, errors)
         if problems:
             failed += 1
-            print(f"FAIL: the example at LANGUAGE.md:{start}")
+            print(f"FAIL: the example at {name}:{start}")
             print("\n".join(problems))
     print(f"{len(found) - failed} of {len(found)} examples give what the guide shows")
     return 1 if failed else 0
