@@ -49,6 +49,15 @@ private:
 
 inline TallyDictionaryRange Tally_Entries(cQelDictionary *dict) { return TallyDictionaryRange(dict); }
 
+// The entries' own names in the same order, for lookups and removals made
+// while the copy is walked; a null dictionary has none.
+inline std::vector<char *> Tally_DictionaryKeys(cQelDictionary *dict) {
+  std::vector<char *> keys;
+  for (cQelDictionaryElement *e : Tally_Entries(dict))
+    keys.push_back(e->name());
+  return keys;
+}
+
 // The names of the entries in the same order; a null name reads as empty.
 inline std::vector<std::string> Tally_DictionaryNames(cQelDictionary *dict) {
   std::vector<std::string> names;

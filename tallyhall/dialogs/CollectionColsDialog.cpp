@@ -72,6 +72,19 @@ CollectionColsDialog *CollectionColsDialog::create(cQelScreenWindow *parent, con
   return d;
 }
 
+bool Tally_ChooseFields(cQelScreenWindow *wizard, cQelArray *&fields) {
+  auto *chooser = CollectionColsDialog::create(wizard);
+  chooser->uUserDataSet(wizard->uUserData());
+  chooser->setInitialList(kTallyVirtual, fields);
+  bool changed = false;
+  chooser->runModal([&] {
+    changed = chooser->didChange(kTallyVirtual) != 0;
+    if (changed)
+      fields = chooser->getResultingList(kTallyVirtual);
+  });
+  return changed;
+}
+
 void CollectionColsDialog::setInitialList(std::int32_t dispatch, cQelArray *names) {
   TALLY_CALLUP_VOID("setInitialList", 2, names);
   myInitialList = names;

@@ -43,6 +43,11 @@ private:
   void writeColumns(VornCollection *mc);
 };
 
+// A wizard's field selection: the chooser in field-selection mode over
+// `fields`; when OK changed the choice, `fields` takes the chosen names and
+// the answer is true.
+bool Tally_ChooseFields(cQelScreenWindow *wizard, cQelArray *&fields);
+
 // The list-columns start of a chooser: for each field position, the row of
 // the right list it starts in, or -1. Shown fields with a list index of 1 or
 // more are numbered 0, 1, 2 in list-index order (ties in field order);

@@ -55,14 +55,6 @@ std::int32_t usablePosition(VornCollection *c, const std::string &part) {
   return n;
 }
 
-// The dictionary's keys, in its order.
-std::vector<char *> keysOf(cQelDictionary *dict) {
-  std::vector<char *> keys;
-  for (cQelDictionaryElement *e : Tally_Entries(dict))
-    keys.push_back(e->name());
-  return keys;
-}
-
 bool allowedRelation(VornCollectionEntry *field, char relation) {
   if (!field)
     return std::strchr("=!EN", relation) && relation;
@@ -143,7 +135,7 @@ void VornCollection::sanitizeProfiles(std::int32_t dispatch) {
   if (!m_FieldProfiles)
     return;
   std::vector<char *> drop;
-  for (char *name : keysOf(m_FieldProfiles)) {
+  for (char *name : Tally_DictionaryKeys(m_FieldProfiles)) {
     std::string kept;
     for (const std::string &part : split(Qel_AnyToString(m_FieldProfiles->lookup(name), 0), '/')) {
       if (std::int32_t n = usablePosition(this, part))
@@ -163,7 +155,7 @@ void VornCollection::sanitizeSubsets(std::int32_t dispatch) {
   if (!m_NamedSubsets || m_NamedSubsets->size() == 0)
     return;
   std::vector<char *> drop;
-  for (char *name : keysOf(m_NamedSubsets)) {
+  for (char *name : Tally_DictionaryKeys(m_NamedSubsets)) {
     cQelArray *conditions = subset(kTallyVirtual, name);
     const std::int32_t n = conditions ? conditions->extent(1) : 0;
     for (std::int32_t i = 0; i < n; ++i) {
@@ -202,7 +194,7 @@ void VornCollection::sanitizePicklists(std::int32_t dispatch, std::int32_t conve
   }
   cQelDictionary *old = m_Picklists ? m_Picklists : Qel_Dictionary(0);
   // Numbered in the order of their names, case ignored.
-  std::vector<char *> names = keysOf(old);
+  std::vector<char *> names = Tally_DictionaryKeys(old);
   std::stable_sort(names.begin(), names.end(),
                    [](char *a, char *b) { return Qel_CompareStrings(a, b, 1) < 0; });
   cQelDictionary *numbered = Qel_Dictionary(1);

@@ -57,15 +57,6 @@ private:
   std::int32_t n_ = 0;
 };
 
-std::vector<char *> keysOf(cQelDictionary *dict) {
-  std::vector<char *> keys;
-  if (!dict)
-    return keys;
-  for (cQelDictionaryElement *e : Tally_Entries(dict))
-    keys.push_back(e->name());
-  return keys;
-}
-
 bool hasEntries(cQelDictionary *dict) { return dict && dict->size() > 0; }
 
 template <typename T>
@@ -239,10 +230,10 @@ private:
 
   void preferences() {
     w_->push(kTallyVirtual, tag("PREFERENCES"), nullptr, 0);
-    for (char *name : keysOf(c_->m_FieldProfiles))
+    for (char *name : Tally_DictionaryKeys(c_->m_FieldProfiles))
       element("FIELD_PROFILE", text(Qel_AnyToString(c_->m_FieldProfiles->lookup(name), 0)),
               attrs_.clear().add("name", name).list());
-    for (char *name : keysOf(c_->m_NamedSubsets)) {
+    for (char *name : Tally_DictionaryKeys(c_->m_NamedSubsets)) {
       w_->push(kTallyVirtual, tag("SUBSET"), attrs_.clear().add("name", name).list(), 0);
       auto *conditions = objectIn<cQelArray>(c_->m_NamedSubsets->lookup(name));
       for (std::int32_t i = 0; conditions && i < conditions->extent(1); ++i) {
@@ -258,7 +249,7 @@ private:
       }
       w_->pop(kTallyVirtual, tag("SUBSET"), 1);
     }
-    for (char *key : keysOf(c_->m_Picklists)) {
+    for (char *key : Tally_DictionaryKeys(c_->m_Picklists)) {
       auto *list = objectIn<CollectionPicklist>(c_->m_Picklists->lookup(key));
       if (!list)
         continue;
@@ -279,7 +270,7 @@ private:
     if (!hasEntries(table))
       return;
     w_->push(kTallyVirtual, tag(container), nullptr, 0);
-    for (char *key : keysOf(table))
+    for (char *key : Tally_DictionaryKeys(table))
       element(child, text(Qel_AnyToString(table->lookup(key), 0)), attrs_.clear().add("name", key).list());
     w_->pop(kTallyVirtual, tag(container), 1);
   }

@@ -598,15 +598,8 @@ void ReportDialog::pb_selectFields_Click(std::int32_t dispatch) {
 }
 
 void ReportDialog::chooseFields() {
-  auto *chooser = CollectionColsDialog::create(this, "Field Selection", 1.75, 2.94, 35.5, 23.06);
-  chooser->uUserDataSet(uUserData());
-  chooser->setInitialList(kTallyVirtual, myWizardData->selectedFields);
-  chooser->runModal([&] {
-    if (!chooser->didChange(kTallyVirtual))
-      return;
-    myWizardData->selectedFields = chooser->getResultingList(kTallyVirtual);
+  if (Tally_ChooseFields(this, myWizardData->selectedFields))
     refreshFieldList(kTallyVirtual, kChosenNow);
-  });
 }
 
 void ReportDialog::pb_Cancel4_Click(std::int32_t dispatch) {

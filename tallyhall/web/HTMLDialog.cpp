@@ -687,16 +687,7 @@ void HTMLDialog::pb_selectFields_Click(std::int32_t dispatch) {
 }
 
 void HTMLDialog::chooseFields() {
-  auto *dlg = CollectionColsDialog::create(this, "Field Selection", 1.75, 2.94, 35.5, 23.06);
-  dlg->uUserDataSet(uUserData());
-  dlg->setInitialList(kTallyVirtual, myWizardData->selectedFields);
-  bool changed = false;
-  dlg->runModal([&] {
-    changed = dlg->didChange(kTallyVirtual) != 0;
-    if (changed)
-      myWizardData->selectedFields = dlg->getResultingList(kTallyVirtual);
-  });
-  if (changed)
+  if (Tally_ChooseFields(this, myWizardData->selectedFields))
     refreshFieldList(kTallyVirtual, kModeCustom);
 }
 

@@ -109,14 +109,14 @@ area_awk='
 '
 
 {
-  # Includes: every C and C++ file of the areas. An include is looked up
-  # as the compiler does: beside the including file, then in the include
-  # folders of the core (the top, drovan/, platform/, the platform's
-  # interface, the public interface). A public header counts as the area it declares and every
-  # area it brings in.
+  # Includes: every C and C++ file of the areas, in either form. An include
+  # is looked up as the compiler does: beside the including file (for "..."
+  # only), then in the include folders of the core (the top, drovan/,
+  # platform/, the platform's interface, the public interface). A public
+  # header counts as the area it declares and every area it brings in.
   (cd "$root" && find drovan rtdrovan platform -type f | sed 's/^/F /' &&
     grep -rHn --include='*.cpp' --include='*.h' --include='*.c' --include='*.y' \
-      '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' drovan rtdrovan platform | sed 's/^/I /') |
+      '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' drovan rtdrovan platform | sed 's/^/I /') |
     awk -v table="$table" -v public="$public" "$area_awk"'
     function normal(path,   n, i, parts, out, k, kept) {
       n = split(path, parts, "/")
@@ -135,11 +135,11 @@ area_awk='
         out = out (i > 1 ? "/" : "") kept[i]
       return out
     }
-    function resolve(from, name,   dir, n, i, roots, candidate) {
+    function resolve(from, name, angle,   dir, n, i, roots, candidate) {
       dir = from
       sub(/[^\/]*$/, "", dir)
       candidate = normal(dir name)
-      if (candidate in files)
+      if (!angle && candidate in files)
         return candidate
       n = split(" drovan/ platform/ platform/public/ drovan/public/", roots, " ")
       for (i = 1; i <= n; i++) {
@@ -196,13 +196,17 @@ area_awk='
     $1 == "I" {
       line = substr($0, 3)
       split(line, f, ":")
-      name = line; sub(/^[^"]*"/, "", name); sub(/".*/, "", name)
+      # Both forms: <name> skips the folder of the including file, as the
+      # compiler does, and is looked up in the include folders alone.
+      name = line; sub(/^[^#]*#[ \t]*include[ \t]*/, "", name)
+      angle = substr(name, 1, 1) == "<"
+      name = substr(name, 2); sub(angle ? ">.*" : "\".*", "", name)
       n = ++includes
-      incFile[n] = f[1]; incLine[n] = f[2]; incName[n] = name
+      incFile[n] = f[1]; incLine[n] = f[2]; incName[n] = name; incAngle[n] = angle
     }
     END {
       for (n = 1; n <= includes; n++) {
-        target = resolve(incFile[n], incName[n])
+        target = resolve(incFile[n], incName[n], incAngle[n])
         incTarget[n] = target
         if (target != "" && isPublic(incFile[n])) {
           edge[incFile[n], ++edgeCount[incFile[n]]] = target

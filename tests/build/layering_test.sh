@@ -117,6 +117,11 @@ call() { printf 'int %s();\nint corelang_use() { return %s(); }\n' "$1" "$1" >>d
 expect clean 0 "" ":"
 expect include_public_header 1 "includes drovan/windows.h (ui)" \
   'echo "#include \"drovan/windows.h\"" >>drovan/corelang/low.cpp'
+# The angle form is looked up in the include folders as the compiler does.
+expect include_angle 1 "low.cpp:5 (corelang) includes drovan/windows.h (ui)" \
+  'echo "#include <drovan/windows.h>" >>drovan/corelang/low.cpp'
+expect public_includes_internal_angle 1 "values.h:3 includes corelang/mem/block.h, an internal header" \
+  'echo "#include <corelang/mem/block.h>" >>drovan/public/drovan/values.h'
 expect include_relative 1 "includes ../winenv/wwindow.h (winenv)" \
   'echo "#include \"../winenv/wwindow.h\"" >>drovan/corelang/low.cpp'
 expect symbol_strong 1 "uses winenv_strong() (winenv)" 'call winenv_strong'

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fails when a compiled library (latticore, zolmutil, tallyhall) includes a
+# Fails when a compiled library (each one the top CMakeLists.txt builds in
+# its `foreach(lib ...)` list: latticore, zolmutil, tallyhall) includes a
 # header of the core or the platform that is not part of the public
 # interface (drovan/public/drovan). The platform's own interface
 # (platform/public) is reached only through drovan/platform.h, so that a
@@ -9,7 +10,12 @@ set -euo pipefail
 cd "$1"
 status=0
 pattern='^([^:]+):([0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]+)[>"]'
-for lib in latticore zolmutil tallyhall; do
+read -ra libs < <(sed -n 's/^foreach(lib \(.*\))$/\1/p' CMakeLists.txt)
+if ((${#libs[@]} == 0)); then
+  echo "no foreach(lib ...) list of libraries in CMakeLists.txt" >&2
+  exit 2
+fi
+for lib in "${libs[@]}"; do
   [[ -d "$lib" ]] || continue
   while IFS= read -r hit; do
     [[ "$hit" =~ $pattern ]] || continue

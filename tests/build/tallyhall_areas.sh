@@ -26,8 +26,9 @@
 #   window    the collection window and its commands
 #   app       start-up and the control window
 #
-# An include is resolved as the compiler does: beside the including file
-# first, then from the top of tallyhall; other headers are not tallyhall's.
+# An include, in either form, is resolved as the compiler does: beside the
+# including file first (for "..." only), then from the top of tallyhall;
+# other headers are not tallyhall's.
 # A lower area that must reach a higher one declares a hook the higher one
 # installs.
 set -euo pipefail
@@ -71,13 +72,14 @@ while IFS= read -r file; do
   [[ "$file" == */* && -n "${rank[$area]+x}" ]] || fail "tallyhall/$file: not in one of the areas (${areas[*]})"
 done < <(find . -type f \( -name '*.cpp' -o -name '*.h' \) -printf '%P\n' | sort)
 
-pattern='^([^:]+):([0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)"'
+pattern='^([^:]+):([0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]*("([^"]+)"|<([^>]+)>)'
 while IFS= read -r hit; do
   [[ "$hit" =~ $pattern ]] || continue
-  file="${BASH_REMATCH[1]#./}" line="${BASH_REMATCH[2]}" name="${BASH_REMATCH[3]}"
+  file="${BASH_REMATCH[1]#./}" line="${BASH_REMATCH[2]}" name="${BASH_REMATCH[4]}${BASH_REMATCH[5]}"
   area=${file%%/*}
   [[ -n "${rank[$area]+x}" ]] || continue
-  if [[ -f "${file%/*}/$name" ]]; then
+  # <name> is looked up on the include path alone, not beside the file.
+  if [[ -n "${BASH_REMATCH[4]}" && -f "${file%/*}/$name" ]]; then
     fold "${file%/*}/$name"
   elif [[ -f "$name" ]]; then
     fold "$name"
@@ -88,7 +90,7 @@ while IFS= read -r hit; do
   [[ "$REPLY" == */* && -n "${rank[$to]+x}" ]] || continue
   ((rank[$to] <= rank[$area])) && continue
   fail "tallyhall/$file:$line: includes $name of $to/, an area above $area/"
-done < <(grep -rnE --include='*.cpp' --include='*.h' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' . | sort -t: -k1,1 -k2,2n)
+done < <(grep -rnE --include='*.cpp' --include='*.h' '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' . | sort -t: -k1,1 -k2,2n)
 
 ((${#objects[@]})) || exit $status
 

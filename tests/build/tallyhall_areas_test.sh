@@ -79,6 +79,9 @@ expect() {
 expect clean 0 "" ":"
 expect include_upward 1 "tallyhall/base/Records.h:4: includes model/Collection.h of model/, an area above base/" \
   'echo "#include \"model/Collection.h\"" >>base/Records.h'
+# The angle form reaches the top of tallyhall through the include path.
+expect include_upward_angle 1 "tallyhall/base/Records.h:4: includes model/Collection.h of model/, an area above base/" \
+  'echo "#include <model/Collection.h>" >>base/Records.h'
 expect include_upward_relative 1 "tallyhall/model/Collection.cpp:6: includes ../window/Viewer.h of window/" \
   'echo "#include \"../window/Viewer.h\"" >>model/Collection.cpp'
 expect include_window_from_below 1 "includes window/Viewer.h of window/, an area above model/" \

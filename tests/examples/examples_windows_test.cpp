@@ -145,7 +145,8 @@ TEST_F(ExampleTest, FollowMovesAMarkerWithTheMouse) {
 }
 
 // The whole application window: the About menu command opens an alert, the
-// push button draws, the tool button clears and Ctrl+Q ends the program.
+// push button draws as the ticked check box says (filled), the tool button
+// clears and Ctrl+Q ends the program.
 TEST_F(ExampleTest, WorkbenchRunsAWholeApplicationWindow) {
   // Its source, compiled here from text, finds its tool.bmp in the working
   // directory.
@@ -175,6 +176,11 @@ TEST_F(ExampleTest, WorkbenchRunsAWholeApplicationWindow) {
             HWND alert = dialog();
             ASSERT_NE(alert, nullptr);
             clickItem(alert, IDOK);
+          },
+          [&] {
+            cQelWindow *box = child(kQelCheckBoxKind);
+            ASSERT_NE(box, nullptr);
+            harness.click(box->toWindowHandle(), 5, 5);
           },
           [&] {
             cQelWindow *button = child(kQelPushButtonKind);

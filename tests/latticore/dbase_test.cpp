@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 
 #include "support/command.h"
+#include "support/langvalues.h"
 #include "support/userlibs.h"
 
 namespace fs = std::filesystem;
@@ -70,12 +71,11 @@ TEST_F(DBase, EveryFieldTypeRoundTripsWithItsMemoFile) {
                 "gLF[0] = ltField(\"NAME\", 'C', 20, 0); gLF[1] = ltField(\"PRICE\", 'N', 8, 2);\n"
                 "gLF[2] = ltField(\"BOUGHT\", 'D', 3, 0); gLF[3] = ltField(\"OK\", 'L', 5, 0);\n"
                 "gLF[4] = ltField(\"NOTE\", 'M', 4, 0);\n"
-                "cdDBase gLT = new cdDBase();\n"
-                "0 <: gLT.create(\"" +
-                t +
-                "\", gLF) <: gLT.isOpen() <: \"\\n\";\n"
-                "gLT.close(); 0 <: gLT.isOpen() <: \"\\n\";"),
-            "TRUETRUE\nFALSE\n");
+                "cdDBase gLT = new cdDBase();"),
+            "");
+  EXPECT_TRUE(hasValues(run, {{"gLT.create(\"" + t + "\", gLF)", "TRUE"}, {"gLT.isOpen()", "TRUE"}}));
+  run("gLT.close();");
+  EXPECT_TRUE(hasValues(run, {{"gLT.isOpen()", "FALSE"}}));
   auto b = bytesOf(t);
   ASSERT_EQ(b.size(), 193u);
   EXPECT_EQ(b[0], 0x8B);
@@ -208,8 +208,8 @@ TEST_F(DBase, TheTableClassRefusesWhatItCannotRead) {
   EXPECT_EQ(run("cdDBase gLV = new cdDBase(); gLV.open(\"" + path("v30.dbf") + "\");"),
             "error: Invalid dBASE File");
   EXPECT_EQ(run("gLV.open(\"" + path("secret.dbf") + "\");"), "error: dBase file is encrypted.");
-  EXPECT_EQ(run("0 <: gLV.isOpen() <: gLV.open(\"" + path("missing.dbf") + "\") <: \"\\n\";"),
-            "FALSEFALSE\n");
+  EXPECT_TRUE(
+      hasValues(run, {{"gLV.isOpen()", "FALSE"}, {"gLV.open(\"" + path("missing.dbf") + "\")", "FALSE"}}));
   EXPECT_EQ(run("gLV.nRecords();"), "error: Attempt to use unopened cdDBase object");
 }
 
@@ -251,8 +251,9 @@ TEST_F(DBase, MisuseAndBadValuesAreRefused) {
   EXPECT_EQ(run("gLUR[0] = 1; gLUR[1] = \"soon\"; gLUT.putNextRecord(gLUR);"),
             "error: Invalid Date Type for Field D");
   // The failed records left nothing behind.
-  EXPECT_EQ(run("gLUT.close(); 0 <: gLUT.open(\"" + t + "\") <: gLUT.nRecords() <: \"\\n\"; gLUT.close();"),
-            "TRUE0\n");
+  run("gLUT.close();");
+  EXPECT_TRUE(hasValues(run, {{"gLUT.open(\"" + t + "\")", "TRUE"}, {"gLUT.nRecords()", "0"}}));
+  run("gLUT.close();");
   EXPECT_EQ(fs::file_size(t), 32u * 2 + 33);
   EXPECT_EQ(run("gLUT.open(\"" + t + "\"); gLUT.nextTextRecord(); gLUT.close(); gLUT.close();"),
             "error: Attempt to use unopened cdDBase object");
@@ -429,14 +430,13 @@ TEST_F(DBase, PipesAreRefusedBeforeTheyAreRead) {
   // wait for a writer), and a create does not replace it.
   std::string pipe = path("pipe.dbf");
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  EXPECT_EQ(run("cdDBase gLQ = new cdDBase(); cdDBaseReader gLQR = new cdDBaseReader();\n"
-                "0 <: gLQ.open(\"" +
-                pipe + "\") <: gLQ.open(\"" + pipe + "\", NIL, kCdWrite) <: gLQR.open(\"" + pipe +
-                "\") <: \"\\n\";\n"
-                "cdDBaseFieldInfo[*] gLQF = new cdDBaseFieldInfo[0]; gLQF[0] = ltField(\"A\", 'C', 4, 0);\n"
-                "0 <: gLQ.create(\"" +
-                pipe + "\", gLQF) <: \"\\n\";"),
-            "FALSEFALSEFALSE\nFALSE\n");
+  run("cdDBase gLQ = new cdDBase(); cdDBaseReader gLQR = new cdDBaseReader();\n"
+      "cdDBaseFieldInfo[*] gLQF = new cdDBaseFieldInfo[0]; gLQF[0] = ltField(\"A\", 'C', 4, 0);");
+  const std::string quoted = "\"" + pipe + "\"";
+  EXPECT_TRUE(hasValues(run, {{"gLQ.open(" + quoted + ")", "FALSE"},
+                              {"gLQ.open(" + quoted + ", NIL, kCdWrite)", "FALSE"},
+                              {"gLQR.open(" + quoted + ")", "FALSE"},
+                              {"gLQ.create(" + quoted + ", gLQF)", "FALSE"}}));
   struct stat st;
   ASSERT_EQ(lstat(pipe.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
@@ -447,7 +447,8 @@ TEST_F(DBase, PipesAreRefusedBeforeTheyAreRead) {
   fs::remove(path("pipememo.DBT"));
   ASSERT_EQ(mkfifo(path("pipememo.DBT").c_str(), 0600), 0);
   EXPECT_EQ(run("gLQ.open(\"" + t + "\");"), "error: Invalid Memo File (" + path("pipememo.DBT") + ")");
-  EXPECT_EQ(run("0 <: gLQR.open(\"" + t + "\") <: gLQR.nRecords() <: \"\\n\"; gLQR.close();"), "TRUE0\n");
+  EXPECT_TRUE(hasValues(run, {{"gLQR.open(\"" + t + "\")", "TRUE"}, {"gLQR.nRecords()", "0"}}));
+  run("gLQR.close();");
 }
 
 TEST_F(DBase, OpeningForWritingWithoutRecordsChangesOnlyTheDate) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "grid_lang_fixture.h"
+#include "support/langvalues.h"
 
 namespace {
 
@@ -42,11 +43,16 @@ protected:
 };
 
 TEST_F(ArrayGrid, ConstructionAndEmptyData) {
-  EXPECT_EQ(run("0 <: agG.colLimit() <: agG.rowLimit() <: agG.myNumCols <: agG.myNumRows <: \" \" <: "
-                "agG.allowedEdits()\n"
-                "  <: \" \" <: agG.selectRowIfPossible() <: agG.autoExpandColWidths() <: agG.inInputMode()\n"
-                "  <: \" \" <: agG.colHeadType() <: \" \" <: agG.dataArrayGet(0).top1();"),
-            "0000 164 TRUETRUEFALSE kHeadNone -1");
+  EXPECT_TRUE(hasValues(run, {{"agG.colLimit()", "0"},
+                              {"agG.rowLimit()", "0"},
+                              {"agG.myNumCols", "0"},
+                              {"agG.myNumRows", "0"},
+                              {"agG.allowedEdits()", "164"},
+                              {"agG.selectRowIfPossible()", "TRUE"},
+                              {"agG.autoExpandColWidths()", "TRUE"},
+                              {"agG.inInputMode()", "FALSE"},
+                              {"agG.colHeadType()", "kHeadNone"},
+                              {"agG.dataArrayGet(0).top1()", "-1"}}));
   EXPECT_EQ(
       run("agG.dataArraySet(NIL); 0 <: agG.colLimit() <: agG.rowLimit() <: agTab(agG.dataArrayGet(0));"),
       "00");
@@ -175,12 +181,10 @@ TEST_F(ArrayGrid, AClickSelectsTheRow) {
 long rh = agG.defaultRowHeight(); long ch = agG.colHeadHeight(); long rw = agG.rowHeadWidth();)"),
             "");
   // A cell of row 2, then the row head of row 3.
-  EXPECT_EQ(
-      run("agG.handleMessage(agG.myDrawArea.da(), cwWinMouseDown, 0, new cwPoint(rw + 3, ch + rh + 3));\n"
-          "0 <: agG.isRowSelected(2) <: agG.isRowSelected(3) <: \" \";\n"
-          "agG.doMouseDown(new cwPoint(2, ch + 2 * rh + 3)); 0 <: agG.isRowSelected(2) <: "
-          "agG.isRowSelected(3);"),
-      "TRUEFALSE FALSETRUE");
+  run("agG.handleMessage(agG.myDrawArea.da(), cwWinMouseDown, 0, new cwPoint(rw + 3, ch + rh + 3));");
+  EXPECT_TRUE(hasValues(run, {{"agG.isRowSelected(2)", "TRUE"}, {"agG.isRowSelected(3)", "FALSE"}}));
+  run("agG.doMouseDown(new cwPoint(2, ch + 2 * rh + 3));");
+  EXPECT_TRUE(hasValues(run, {{"agG.isRowSelected(2)", "FALSE"}, {"agG.isRowSelected(3)", "TRUE"}}));
   EXPECT_EQ(run("agG.unselectAll(); agG.selectRowIfPossibleSet(FALSE);\n"
                 "agG.doMouseDown(new cwPoint(rw + 3, ch + rh + 3)); 0 <: agG.isRowSelected(2);"),
             "FALSE");

@@ -13,6 +13,7 @@
 #include "corelang/prefs.h"
 #include "corelang/sym.h"
 #include "grid_lang_fixture.h"
+#include "support/langvalues.h"
 #include "support/userlibs.h"
 #include "ui/udrarea.h"
 #include "win32/testharness.h"
@@ -53,12 +54,12 @@ protected:
 };
 
 TEST_F(GridBitmap, StepsRoundTheLibrary) {
-  EXPECT_EQ(run("gbSteps gbS = new gbSteps(new bitmapLibrary(kBitmapsCheckBox), gbW);\n"
-                "0 <: gbS.index() <: gbS.isVisible() <: \" \";\n"
-                "gbS.nextBitmapDisplay(); gbS.nextBitmapDisplay(); gbS.prevBitmapDisplay(); "
-                "gbS.prevBitmapDisplay();\n"
-                "0 <: gbS.log; gbS.indexSet(-1); 0 <: gbS.index();"),
-            "0FALSE 1 0 1 0 -1");
+  ASSERT_EQ(run("gbSteps gbS = new gbSteps(new bitmapLibrary(kBitmapsCheckBox), gbW);"), "");
+  EXPECT_TRUE(hasValues(run, {{"gbS.index()", "0"}, {"gbS.isVisible()", "FALSE"}}));
+  run("gbS.nextBitmapDisplay(); gbS.nextBitmapDisplay(); gbS.prevBitmapDisplay(); gbS.prevBitmapDisplay();");
+  EXPECT_TRUE(hasValues(run, {{"gbS.log", "1 0 1 0 "}}));
+  run("gbS.indexSet(-1);");
+  EXPECT_TRUE(hasValues(run, {{"gbS.index()", "-1"}}));
   EXPECT_EQ(run("gbS.indexSet(-2);"), "error: Assert Failure: file GR/GRBitMapCtl line 73");
   EXPECT_EQ(run("gbS.indexSet(2);"), "error: Assert Failure: file GR/GRBitMapCtl line 73");
   EXPECT_EQ(run("gbS.library();"), "error: Call to unimplemented method bitmapControl::library");
@@ -100,11 +101,14 @@ TEST_F(GridBitmap, BothDrawingPathsShowTheSamePicture) {
 }
 
 TEST_F(GridBitmap, EveryGridHasAHiddenPictureEditor) {
-  EXPECT_EQ(run("gbGrid gbG = new gbGrid(gbW); bitmapControl gbE = gbG.myEditBitmapControl;\n"
-                "0 <: (gbE != NIL) <: gbE.isVisible() <: gbE.index() <: (gbE.myBitmapLibrary == NIL);\n"
-                "grdCellAttr gbCa = new grdCellAttr(); gbCa.editTypeSet(bitmapControlType); 0 <: \" \" <: "
-                "gbCa.editType();"),
-            "1FALSE01 kGrdBitmapControlType");
+  ASSERT_EQ(run("gbGrid gbG = new gbGrid(gbW); bitmapControl gbE = gbG.myEditBitmapControl;\n"
+                "grdCellAttr gbCa = new grdCellAttr(); gbCa.editTypeSet(bitmapControlType);"),
+            "");
+  EXPECT_TRUE(hasValues(run, {{"gbE != NIL", "1"},
+                              {"gbE.isVisible()", "FALSE"},
+                              {"gbE.index()", "0"},
+                              {"gbE.myBitmapLibrary == NIL", "1"},
+                              {"gbCa.editType()", "kGrdBitmapControlType"}}));
   // A click on the editor steps its picture; without a library there is none
   // to step to (the step divided by zero).
   EXPECT_EQ(run("gbG.handleBitmapControlChange(TRUE);"),

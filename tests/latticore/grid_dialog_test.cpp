@@ -17,6 +17,7 @@
 #include "corelang/expglob.h"
 #include "grid_lang_fixture.h"
 #include "support/dialogscript.h"
+#include "support/langvalues.h"
 #include "winenv/wcombobx.h"
 #include "winenv/wdlg.h"
 #include "winenv/wlistbx.h"
@@ -242,7 +243,7 @@ TEST_F(GridDialog, OkAppliesTheListsAndALabelTwiceActsOnTheColumnFoundFirst) {
                 "dgSelect(d.colsHidden, 1); d.handleMessage(d.showOne, cwWinButtonClick, 0, NIL);\n"
                 "0 <: \"/\" <: dgState(d); d.handleMessage(d.okButton, cwWinButtonClick, 0, NIL);"),
             "A* C4 C5 C6 | C2 A /2/A A C4 C5 C6 | C2* ");
-  EXPECT_EQ(run("0 <: dgG.colVisible(1) <: dgG.colVisible(3);"), "TRUEFALSE");
+  EXPECT_TRUE(hasValues(run, {{"dgG.colVisible(1)", "TRUE"}, {"dgG.colVisible(3)", "FALSE"}}));
 }
 
 TEST_F(GridDialog, CancelAfterMovesLeavesTheGridAsItWas) {

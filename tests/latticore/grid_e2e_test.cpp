@@ -16,6 +16,7 @@
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
 #include "grid_lang_fixture.h"
+#include "support/langvalues.h"
 #include "ui/uevents.h"
 #include "winenv/wscreenw.h"
 #include "winenv/wutils.h"
@@ -199,9 +200,9 @@ TEST_F(GridEndToEnd, AShiftClickWhileEditingStoresTheTypedTextFirst) {
   click(3, 4, VK_SHIFT);
   EXPECT_FALSE(editorShown());
   EXPECT_EQ(log(), "1002:1,2 | store 1,2=kept ");
-  EXPECT_EQ(
-      run("0 <: eeG.dataGetAsString(1, 2) <: \" \" <: eeG.isCellSelected(2, 3) <: eeG.isCellSelected(3, 4);"),
-      "kept TRUETRUE");
+  EXPECT_TRUE(hasValues(run, {{"eeG.dataGetAsString(1, 2)", "kept"},
+                              {"eeG.isCellSelected(2, 3)", "TRUE"},
+                              {"eeG.isCellSelected(3, 4)", "TRUE"}}));
 }
 
 // A head boundary dragged sets the column's width, never below 5 pixels.

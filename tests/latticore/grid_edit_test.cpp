@@ -10,6 +10,7 @@
 #include "../winenv/winenv_fixture.h"
 #include "corelang/expglob.h"
 #include "grid_lang_fixture.h"
+#include "support/langvalues.h"
 #include "support/userlibs.h"
 #include "win32/testharness.h"
 #include "winenv/wscreenw.h"
@@ -101,8 +102,8 @@ TEST_F(GridEdit, TypingAndReturnStoreOnceThroughTheSubclass) {
   ASSERT_EQ(run("geG.tabTraverseSet(TRUE); geG.startEditCell(2, 3);"), "");
   harness_.runUntilIdle();
   type("42");
-  EXPECT_EQ(run("0 <: geG.handleMessage(geW, cwWinKeyDown, 13, 0) <: geG.myEditTextEdit.isVisible();"),
-            "1FALSE");
+  EXPECT_TRUE(hasValues(run, {{"geG.handleMessage(geW, cwWinKeyDown, 13, 0)", "1"},
+                              {"geG.myEditTextEdit.isVisible()", "FALSE"}}));
   harness_.runUntilIdle();
   EXPECT_EQ(log(), "1021 1001:2,3 1002:2,3 | store 2,3=42 ");
   // Nothing is pending any more: finishing again stores nothing.
@@ -175,7 +176,8 @@ TEST_F(GridEdit, TabSkipsRefusingCellsAndStopsAtTheEnd) {
   ASSERT_EQ(run("geG.startEditCell(5, 10); geW.log = \"\";"), "");
   harness_.runUntilIdle();
   type("z");
-  EXPECT_EQ(run("0 <: geG.handleEditCellChangeMessage(9, 0) <: geG.myEditTextEdit.isVisible();"), "1FALSE");
+  EXPECT_TRUE(hasValues(
+      run, {{"geG.handleEditCellChangeMessage(9, 0)", "1"}, {"geG.myEditTextEdit.isVisible()", "FALSE"}}));
   EXPECT_EQ(log(), "1002:5,10 1021 | store 5,10=z ");
 }
 
@@ -221,8 +223,8 @@ TEST_F(GridEdit, AnEditableComboWithoutDataListsTheCellsText) {
                 "geG.startEditCell(1, 4);"),
             "");
   harness_.runUntilIdle();
-  EXPECT_EQ(run("cwComboBox b = geG.myEditComboBox; 0 <: b.readOnly() <: b.nItems() <: \" \" <: b.text();"),
-            "FALSE1 A4");
+  ASSERT_EQ(run("cwComboBox b = geG.myEditComboBox;"), "");
+  EXPECT_TRUE(hasValues(run, {{"b.readOnly()", "FALSE"}, {"b.nItems()", "1"}, {"b.text()", "A4"}}));
 }
 
 // Opening a picture cell's editor changes nothing; each click steps the
@@ -234,7 +236,8 @@ TEST_F(GridEdit, APictureCellChangesOnlyOnClicks) {
           "geG.startEditCell(3, 2);"),
       "");
   harness_.runUntilIdle();
-  EXPECT_EQ(run("bitmapControl k = geG.myEditBitmapControl; 0 <: k.isVisible() <: k.index();"), "TRUE0");
+  ASSERT_EQ(run("bitmapControl k = geG.myEditBitmapControl;"), "");
+  EXPECT_TRUE(hasValues(run, {{"k.isVisible()", "TRUE"}, {"k.index()", "0"}}));
   EXPECT_EQ(log(), "1021 1001:3,2 | ");
   ASSERT_EQ(run("geG.handleMessage(k, cwWinMouseDown, 0, NIL);"), "");
   ASSERT_EQ(run("geG.handleMessage(k, cwWinMouseDown, 0, NIL);"), "");
@@ -266,9 +269,8 @@ TEST_F(GridEdit, ScrollingKeepsTheEdit) {
   ASSERT_EQ(run("geG.startEditCell(1, 5);"), "");
   harness_.runUntilIdle();
   type("s1");
-  ASSERT_EQ(
-      run("0 <: geG.handleMessage(geG.myVScroll, cwWinScroll, 0, NIL) <: geG.myEditTextEdit.isVisible();"),
-      "1TRUE");
+  ASSERT_TRUE(hasValues(run, {{"geG.handleMessage(geG.myVScroll, cwWinScroll, 0, NIL)", "1"},
+                              {"geG.myEditTextEdit.isVisible()", "TRUE"}}));
   harness_.runUntilIdle();
   type("s2");
   ASSERT_EQ(run("geG.finishCellEdit(TRUE);"), "");
@@ -389,7 +391,8 @@ TEST_F(GridEdit, OnlyEditableCellsInsideTheGridOpen) {
                 "geG.editSelectedCell(0, 1); geG.editSelectedCell(6, 1); geG.editSelectedCell(1, 11);\n"
                 "geG.editSelectedCell(1, 1); geG.startEditCell(-1, -1);"),
             "");
-  EXPECT_EQ(run("0 <: geG.myEditTextEdit.isVisible() <: (geG.myOldCurrPoint == NIL);"), "FALSE1");
+  EXPECT_TRUE(
+      hasValues(run, {{"geG.myEditTextEdit.isVisible()", "FALSE"}, {"geG.myOldCurrPoint == NIL", "1"}}));
   EXPECT_EQ(log(), "| ");
 }
 

@@ -11,6 +11,7 @@
 #include "GRGrid.h"
 #include "GRGridFormatter.h"
 #include "grid_dialog_fixture.h"
+#include "support/langvalues.h"
 #include "win32/winbutton.h"
 #include "winenv/wcombobx.h"
 #include "winenv/wpushb.h"
@@ -251,12 +252,12 @@ TEST_F(FormatDialog, TheGridsFormatHeadersEntriesChangeTheHeadsOnly) {
       clickRadio(dialog()->rightJustify);
       notify(dialog()->okButton, kQelClickEvent);
     }});
-    EXPECT_EQ(
-        run(std::string("fdG.unselectAll(); fdG.selectCols(1, 1); ") + c.call + "\n0 <: fdG." + c.attr +
-            "().textAlign() <: \" \" <: fdG.colCellAttrGet(1).textAlign() <: \" \" <: "
-            "fdG.selectionsGet().isColHeadersSelected() <: fdG.selectionsGet().isRowHeadersSelected() <: "
-            "\" \" <: fdG.isColSelected(1);"),
-        "kGrdAlignRight kGrdAlignLeft FALSEFALSE TRUE")
+    run(std::string("fdG.unselectAll(); fdG.selectCols(1, 1); ") + c.call);
+    EXPECT_TRUE(hasValues(run, {{std::string("fdG.") + c.attr + "().textAlign()", "kGrdAlignRight"},
+                                {"fdG.colCellAttrGet(1).textAlign()", "kGrdAlignLeft"},
+                                {"fdG.selectionsGet().isColHeadersSelected()", "FALSE"},
+                                {"fdG.selectionsGet().isRowHeadersSelected()", "FALSE"},
+                                {"fdG.isColSelected(1)", "TRUE"}}))
         << c.call;
     EXPECT_EQ(label, c.label) << c.call;
   }

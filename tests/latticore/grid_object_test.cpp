@@ -15,6 +15,7 @@
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
 #include "grid_lang_fixture.h"
+#include "support/langvalues.h"
 #include "support/userlibs.h"
 #include "wdev/wport.h"
 #include "wdev/wscreen.h"
@@ -69,16 +70,21 @@ protected:
 };
 
 TEST_F(GridObject, ConstructionDefaults) {
-  EXPECT_EQ(run("goGrid goE = new goGrid(goW, -1, -1);\n"
-                "0 <: goE.colLimit() <: goE.rowLimit() <: \" \" <: goE.tag() <: \"|\" <: goE.allowedEdits()\n"
-                "  <: \" \" <: goE.horzLineStyle() <: goE.vertLineStyle() <: "
-                "goE.selectionAllowed(kGrdSelectAllowedAll)\n"
-                "  <: \" \" <: (goE.gridColor(kSelectBackColor) == goE.gridColor(kSelectForeColor))\n"
-                "  <: (goE.gridColor(kGridBackColor) == goE.gridColor(kColHeadBackColor))\n"
-                "  <: (goE.gridColor(kGridBackColor) == goE.defCellAttrGet().backColor())\n"
-                "  <: \" \" <: goE.defaultHeadFont().fontFamily() <: goE.defaultHeadFont().fontStyle()\n"
-                "  <: \" \" <: goE.myHighestRowNum <: \" \" <: goE.allowAutoResize();"),
-            "00 |0 kShowLineskShowLinesTRUE 111 HelveticacwStyleBold -1 FALSE");
+  ASSERT_EQ(run("goGrid goE = new goGrid(goW, -1, -1);"), "");
+  EXPECT_TRUE(hasValues(run, {{"goE.colLimit()", "0"},
+                              {"goE.rowLimit()", "0"},
+                              {"goE.tag()", ""},
+                              {"goE.allowedEdits()", "0"},
+                              {"goE.horzLineStyle()", "kShowLines"},
+                              {"goE.vertLineStyle()", "kShowLines"},
+                              {"goE.selectionAllowed(kGrdSelectAllowedAll)", "TRUE"},
+                              {"goE.gridColor(kSelectBackColor) == goE.gridColor(kSelectForeColor)", "1"},
+                              {"goE.gridColor(kGridBackColor) == goE.gridColor(kColHeadBackColor)", "1"},
+                              {"goE.gridColor(kGridBackColor) == goE.defCellAttrGet().backColor()", "1"},
+                              {"goE.defaultHeadFont().fontFamily()", "Helvetica"},
+                              {"goE.defaultHeadFont().fontStyle()", "cwStyleBold"},
+                              {"goE.myHighestRowNum", "-1"},
+                              {"goE.allowAutoResize()", "FALSE"}}));
   // One grey object serves both selection slots until one is replaced.
   EXPECT_EQ(run("goG.gridColor(kSelectBackColor).grayLevelSet(0.5); 0 <: "
                 "goG.gridColor(kSelectForeColor).grayLevelGet();\n"
@@ -239,12 +245,13 @@ namespace {
 // Shares 30 and 70 of a free width of 400 pixels (the grid less the row
 // heads, the fixed columns and one pixel).
 TEST_F(GridObject, DynamicColumnsShareTheFreeWidth) {
-  EXPECT_EQ(run("goG = new goGrid(goW, 3, 5); goG.resizeTo(new cwRectangle(0, 0, 580, 200));\n"
-                "goG.colWidthSet(3, goG.gridWidth() - goG.rowHeadWidth() - 401);\n"
-                "goG.colDynamicWidthSet(1, 30); goG.colDynamicWidthSet(2, 70);\n"
-                "0 <: goG.colWidth(1) <: \" \" <: goG.colWidth(2) <: \" \" <: goG.hasDynamicCols() <: "
-                "goG.colHasDynamicWidth(3);"),
-            "120 280 TRUEFALSE");
+  run("goG = new goGrid(goW, 3, 5); goG.resizeTo(new cwRectangle(0, 0, 580, 200));\n"
+      "goG.colWidthSet(3, goG.gridWidth() - goG.rowHeadWidth() - 401);\n"
+      "goG.colDynamicWidthSet(1, 30); goG.colDynamicWidthSet(2, 70);");
+  EXPECT_TRUE(hasValues(run, {{"goG.colWidth(1)", "120"},
+                              {"goG.colWidth(2)", "280"},
+                              {"goG.hasDynamicCols()", "TRUE"},
+                              {"goG.colHasDynamicWidth(3)", "FALSE"}}));
   // Shares that do not divide evenly: the last dynamic column takes the rest.
   EXPECT_EQ(run("goG.colDynamicWidthSet(1, 1); goG.colDynamicWidthSet(2, 2);\n"
                 "0 <: goG.colWidth(1) <: \" \" <: goG.colWidth(2);"),
@@ -252,9 +259,10 @@ TEST_F(GridObject, DynamicColumnsShareTheFreeWidth) {
 }
 
 TEST_F(GridObject, SelectingReportsTheCurrentCell) {
-  EXPECT_EQ(run("goG.selectRows(3, 5); 0 <: goG.isRowSelected(4) <: goG.isCellSelected(5, 4) <: "
-                "goG.isRowSelected(6);"),
-            "TRUETRUEFALSE");
+  run("goG.selectRows(3, 5);");
+  EXPECT_TRUE(hasValues(run, {{"goG.isRowSelected(4)", "TRUE"},
+                              {"goG.isCellSelected(5, 4)", "TRUE"},
+                              {"goG.isRowSelected(6)", "FALSE"}}));
   EXPECT_EQ(log(), "1021:1,3 ");
   EXPECT_EQ(run("goG.selectCols(2, 3); goG.unselectRows(3, 5); goG.unselectAll(); goG.unselectAll();"
                 "0 <: goG.selectedRegions().top1();"),
@@ -352,12 +360,12 @@ TEST_F(GridObject, TwoGridsUnderOneManagerScrollTogether) {
 namespace {
 
 TEST_F(GridObject, SettingsAndTheirChecks) {
+  run("goG.allowedEditsSet(kCfgColInsert);");
+  EXPECT_TRUE(hasValues(run, {{"goG.isEditTypeAllowed(kCfgColInsert + kCfgColDelete)", "FALSE"},
+                              {"goG.isEditTypeAllowed(kCfgNoEdits)", "TRUE"}}));
   struct {
     const char *text, *expect;
   } cases[] = {
-      {"goG.allowedEditsSet(kCfgColInsert); 0 <: goG.isEditTypeAllowed(kCfgColInsert + kCfgColDelete)\n"
-       "  <: goG.isEditTypeAllowed(kCfgNoEdits);",
-       "FALSETRUE"},
       {"goG.allowedEditsSet(kCfgAllEdits); goG.allowedEditTypeSet(kCfgEditData, 0); 0 <: goG.allowedEdits();",
        "1048543"},
       {"goG.rowHeightSet(5, 20); 0 <: goG.rowHeight(1) <: goG.defaultRowHeight();", "2020"},

@@ -21,6 +21,7 @@
 #include "corelang/symbol.h"
 #include "graphics/point.h"
 #include "graphics/port.h"
+#include "support/langvalues.h"
 #include "support/userlibs.h"
 #include "wdev/wport.h"
 #include "wdev/wscreen.h"
@@ -70,27 +71,28 @@ protected:
 };
 
 TEST_F(Grid, RectangleCorners) {
-  EXPECT_EQ(
-      run("grdRect r = new grdRect(3, 5, 0, 2);\n"
-          "0 <: gtP(r.upperLeft()) <: gtP(r.lowerRight()) <: \"\\n\";\n"
-          "r = new grdRect(5, 5, -2, -3);\n"
-          "0 <: gtP(r.upperLeft()) <: gtP(r.lowerRight()) <: r.pointIn(new grdPoint(4, 4)) <: \"\\n\";\n"
-          "r = new grdRect(2, 3, 4, 0);\n"
-          "0 <: gtP(r.lowerRight()) <: r.pointIn(new grdPoint(2, 3)) <: \"\\n\";\n"
-          "r = new grdRect(2, 3, 2, 2);\n"
-          "0 <: r.pointIn(new grdPoint(3, 4)) <: r.pointIn(new grdPoint(4, 4)) <: r.pointIn(NIL) <: "
-          "\"\\n\";\n"
-          "0 <: gtR(r.copy()) <: r.isEqual(r.copy()) <: r.isEqual(new grdRect(2, 3, 2, 1)) <: \"\\n\";\n"
-          "r.configure(7, 8, 9, 10); 0 <: gtR(r) <: \"\\n\";\n"
-          "grdPoint p = new grdPoint(1, 2); p.moveTo(6, 7);\n"
-          "0 <: gtP(p.copy()) <: p.isEqual(new grdPoint(6, 7)) <: p.isEqual(NIL) <: \"\\n\";\n"),
-      "(3,5)(0,6)\n"
-      "(3,2)(4,4)FALSE\n"
-      "(5,0)FALSE\n"
-      "TRUEFALSEFALSE\n"
-      "(2,3,2,2)TRUEFALSE\n"
-      "(7,8,9,10)\n"
-      "(6,7)TRUEFALSE\n");
+  ASSERT_EQ(run("grdRect gtCr1 = new grdRect(3, 5, 0, 2); grdRect gtCr2 = new grdRect(5, 5, -2, -3);\n"
+                "grdRect gtCr3 = new grdRect(2, 3, 4, 0); grdRect gtCr4 = new grdRect(2, 3, 2, 2);\n"
+                "grdRect gtCr5 = new grdRect(2, 3, 2, 2); gtCr5.configure(7, 8, 9, 10);\n"
+                "grdPoint gtCp = new grdPoint(1, 2); gtCp.moveTo(6, 7);"),
+            "");
+  EXPECT_TRUE(hasValues(run, {{"gtP(gtCr1.upperLeft())", "(3,5)"},
+                              {"gtP(gtCr1.lowerRight())", "(0,6)"},
+                              {"gtP(gtCr2.upperLeft())", "(3,2)"},
+                              {"gtP(gtCr2.lowerRight())", "(4,4)"},
+                              {"gtCr2.pointIn(new grdPoint(4, 4))", "FALSE"},
+                              {"gtP(gtCr3.lowerRight())", "(5,0)"},
+                              {"gtCr3.pointIn(new grdPoint(2, 3))", "FALSE"},
+                              {"gtCr4.pointIn(new grdPoint(3, 4))", "TRUE"},
+                              {"gtCr4.pointIn(new grdPoint(4, 4))", "FALSE"},
+                              {"gtCr4.pointIn(NIL)", "FALSE"},
+                              {"gtR(gtCr4.copy())", "(2,3,2,2)"},
+                              {"gtCr4.isEqual(gtCr4.copy())", "TRUE"},
+                              {"gtCr4.isEqual(new grdRect(2, 3, 2, 1))", "FALSE"},
+                              {"gtR(gtCr5)", "(7,8,9,10)"},
+                              {"gtP(gtCp.copy())", "(6,7)"},
+                              {"gtCp.isEqual(new grdPoint(6, 7))", "TRUE"},
+                              {"gtCp.isEqual(NIL)", "FALSE"}}));
 }
 
 TEST_F(Grid, RectanglesOverlap) {
@@ -162,8 +164,9 @@ TEST_F(Grid, ALanguageOverrideIsReachedFromCompiledCode) {
   EXPECT_EQ(run("class gtTwice : grdPoint { gtTwice(long c, long r); long col(); };\n"
                 "gtTwice::gtTwice(long c, long r) : grdPoint(c, r) { }\n"
                 "long gtTwice::col() { return 2 * grdPoint::col(); }\n"
-                "gtTwice gtW = new gtTwice(3, 4); 0 <: gtP(gtW.copy()) <: gtW.isEqual(new grdPoint(6, 4));"),
-            "(6,4)TRUE");
+                "gtTwice gtW = new gtTwice(3, 4);"),
+            "");
+  EXPECT_TRUE(hasValues(run, {{"gtP(gtW.copy())", "(6,4)"}, {"gtW.isEqual(new grdPoint(6, 4))", "TRUE"}}));
 }
 
 // The base bodies of the grid's subclass operations, reached as the grid
@@ -211,36 +214,42 @@ TEST_F(Grid, HookBodiesForwardToOverridesOrNameThemselves) {
 }
 
 TEST_F(Grid, SelectingRowsColumnsAndTheGrid) {
-  EXPECT_EQ(
-      run("grdSelections gtS = new grdSelections();\n"
-          "0 <: gtP(gtS.curCell()) <: gtR(gtS.curRegion()) <: gtS.selectionType() <: "
-          "gtS.selectedRows().top1() <: \"\\n\";\n"
-          "0 <: gtP(gtS.selectRows(3, 5)) <: gtS.isCellSelected(7, 4) <: gtS.isRowSelected(5) <: "
-          "gtS.isRowSelected(6)\n"
-          "  <: gtS.selectionType() <: \"\\n\";\n"
-          "long[*] gtL = gtS.selectedRows(); 0 <: gtL[0] <: gtL[1] <: gtL[2] <: gtL.top1() <: \"\\n\";\n"
-          "0 <: gtP(gtS.selectCols(2, 3)) <: gtS.selectionType() <: gtS.isColSelected(3) <: "
-          "gtS.isGridSelected() <: \"\\n\";\n"
-          "0 <: gtP(gtS.selectGrid()) <: gtS.selectionType() <: gtS.isGridSelected() <: "
-          "gtRs(gtS.selectedRegions()) <: \"\\n\";\n"
-          "gtS.selectColHeaders(1); 0 <: gtS.selectionType() <: gtS.isColHeadersSelected() <: \"\\n\";\n"
-          "gtS.reset(); 0 <: gtS.selectionType() <: gtS.isColHeadersSelected() <: "
-          "gtRs(gtS.selectedRegions()) <: \"\\n\";\n"
-          "gtS.selectColHeaders(0); gtS.selectRowHeaders(1); 0 <: gtS.selectionType() <: \"\\n\";\n"
-          "gtS.selectRowHeaders(0); gtS.selectRegion(new grdRect(2, 2, 2, 2)); 0 <: gtS.selectionType() <: "
-          "\"\\n\";\n"
-          "gtS.rowLimitSet(10); 0 <: gtRs(gtS.selectedRegions()) <: gtS.rowLimit() <: gtS.colLimit() <: "
-          "\"\\n\";\n"),
-      "(1,1)NILkGrdRowsSelected-1\n"
-      "(1,3)TRUETRUEFALSEkGrdRowsSelected\n"
-      "3452\n"
-      "(2,1)kGrdCellsSelectedTRUEFALSE\n"
-      "(1,1)kGrdGridSelectedTRUE(0,3,0,3)(2,0,2,0)(0,0,0,0)\n"
-      "kGrdColHeadersSelectedTRUE\n"
-      "kGrdColHeadersSelectedTRUE\n"
-      "kGrdRowHeadersSelected\n"
-      "kGrdCellsSelected\n"
-      "10256\n");
+  ASSERT_EQ(run("grdSelections gtS = new grdSelections();"), "");
+  EXPECT_TRUE(hasValues(run, {{"gtP(gtS.curCell())", "(1,1)"},
+                              {"gtR(gtS.curRegion())", "NIL"},
+                              {"gtS.selectionType()", "kGrdRowsSelected"},
+                              {"gtS.selectedRows().top1()", "-1"},
+                              {"gtP(gtS.selectRows(3, 5))", "(1,3)"},
+                              {"gtS.isCellSelected(7, 4)", "TRUE"},
+                              {"gtS.isRowSelected(5)", "TRUE"},
+                              {"gtS.isRowSelected(6)", "FALSE"},
+                              {"gtS.selectionType()", "kGrdRowsSelected"},
+                              {"gtS.selectedRows()[0]", "3"},
+                              {"gtS.selectedRows()[1]", "4"},
+                              {"gtS.selectedRows()[2]", "5"},
+                              {"gtS.selectedRows().top1()", "2"},
+                              {"gtP(gtS.selectCols(2, 3))", "(2,1)"},
+                              {"gtS.selectionType()", "kGrdCellsSelected"},
+                              {"gtS.isColSelected(3)", "TRUE"},
+                              {"gtS.isGridSelected()", "FALSE"},
+                              {"gtP(gtS.selectGrid())", "(1,1)"},
+                              {"gtS.selectionType()", "kGrdGridSelected"},
+                              {"gtS.isGridSelected()", "TRUE"},
+                              {"gtRs(gtS.selectedRegions())", "(0,3,0,3)(2,0,2,0)(0,0,0,0)"}}));
+  run("gtS.selectColHeaders(1);");
+  EXPECT_TRUE(hasValues(
+      run, {{"gtS.selectionType()", "kGrdColHeadersSelected"}, {"gtS.isColHeadersSelected()", "TRUE"}}));
+  run("gtS.reset();");
+  EXPECT_TRUE(hasValues(run, {{"gtS.selectionType()", "kGrdColHeadersSelected"},
+                              {"gtS.isColHeadersSelected()", "TRUE"},
+                              {"gtRs(gtS.selectedRegions())", ""}}));
+  run("gtS.selectColHeaders(0); gtS.selectRowHeaders(1);");
+  EXPECT_TRUE(hasValues(run, {{"gtS.selectionType()", "kGrdRowHeadersSelected"}}));
+  run("gtS.selectRowHeaders(0); gtS.selectRegion(new grdRect(2, 2, 2, 2));");
+  EXPECT_TRUE(hasValues(run, {{"gtS.selectionType()", "kGrdCellsSelected"}}));
+  run("gtS.rowLimitSet(10);");
+  EXPECT_TRUE(hasValues(
+      run, {{"gtRs(gtS.selectedRegions())", ""}, {"gtS.rowLimit()", "10"}, {"gtS.colLimit()", "256"}}));
   // The model hands out copies: changing them changes nothing inside.
   EXPECT_EQ(run("grdSelections gtC = new grdSelections(); gtC.selectRegion(new grdRect(1, 1, 2, 2));\n"
                 "gtC.curRegion().sizeSet(9, 9); gtC.curCell().moveTo(7, 7); "
@@ -417,22 +426,26 @@ TEST_F(Grid, ReadingEditedText) {
 }
 
 TEST_F(Grid, FormattersCopyAndCompare) {
-  EXPECT_EQ(
-      run("grdCellFormatter gtFa = new grdCellFormatter(kGrdNumber);\n"
-          "0 <: gtFa.isEqual(new grdCellFormatter(kGrdNumber)) <: gtFa.isEqual(new "
-          "grdCellFormatter(kGrdText))\n"
-          "  <: gtFa.isEqual(NIL);\n"
-          "gtFa.radioButtonSet(kGrdScientific); gtFa.parseStringSet(\"DD\"); gtFa.decimalPlacesSet(4);\n"
-          "gtFa.representNegativesSet(kGrdNoNegatives); gtFa.redNegativesSet(1);\n"
-          "grdCellFormatter gtFb = gtFa.copy(); 0 <: gtFa.isEqual(gtFb);\n"
-          "gtFb.parseStringSet(\"dd\"); 0 <: gtFa.isEqual(gtFb);\n"
-          "gtFb = gtFa.copy(); gtFb.redNegativesSet(0); 0 <: gtFa.isEqual(gtFb) <: \"|\";\n"
-          "gtFa.dataTypeSet(kGrdText); gtFb = gtFa.copy(); 0 <: (gtFb.myOrigDataType == kGrdText) <: "
-          "gtFb.myDecimalPlaces;\n"
-          "0 <: (gtFa.convertDataType(12) == kGrdNumber) <: (gtFa.convertDataType(21) == kGrdText)\n"
-          "  <: (gtFa.convertDataType(56) == kGrdDate) <: (gtFa.convertDataType(33) == kGrdDate)\n"
-          "  <: (gtFa.convertDataType(30) == kGrdUnknown);"),
-      "TRUEFALSEFALSETRUEFALSEFALSE|1411111");
+  ASSERT_EQ(run("grdCellFormatter gtFa = new grdCellFormatter(kGrdNumber);"), "");
+  EXPECT_TRUE(hasValues(run, {{"gtFa.isEqual(new grdCellFormatter(kGrdNumber))", "TRUE"},
+                              {"gtFa.isEqual(new grdCellFormatter(kGrdText))", "FALSE"},
+                              {"gtFa.isEqual(NIL)", "FALSE"}}));
+  run("gtFa.radioButtonSet(kGrdScientific); gtFa.parseStringSet(\"DD\"); gtFa.decimalPlacesSet(4);\n"
+      "gtFa.representNegativesSet(kGrdNoNegatives); gtFa.redNegativesSet(1);\n"
+      "grdCellFormatter gtFb = gtFa.copy();");
+  EXPECT_TRUE(hasValues(run, {{"gtFa.isEqual(gtFb)", "TRUE"}}));
+  run("gtFb.parseStringSet(\"dd\");");
+  EXPECT_TRUE(hasValues(run, {{"gtFa.isEqual(gtFb)", "FALSE"}}));
+  run("gtFb = gtFa.copy(); gtFb.redNegativesSet(0);");
+  EXPECT_TRUE(hasValues(run, {{"gtFa.isEqual(gtFb)", "FALSE"}}));
+  run("gtFa.dataTypeSet(kGrdText); gtFb = gtFa.copy();");
+  EXPECT_TRUE(hasValues(run, {{"gtFb.myOrigDataType == kGrdText", "1"},
+                              {"gtFb.myDecimalPlaces", "4"},
+                              {"gtFa.convertDataType(12) == kGrdNumber", "1"},
+                              {"gtFa.convertDataType(21) == kGrdText", "1"},
+                              {"gtFa.convertDataType(56) == kGrdDate", "1"},
+                              {"gtFa.convertDataType(33) == kGrdDate", "1"},
+                              {"gtFa.convertDataType(30) == kGrdUnknown", "1"}}));
 }
 
 TEST_F(Grid, ColoursConvertBetweenRGBAndHSV) {
@@ -463,32 +476,46 @@ TEST_F(Grid, ColoursConvertBetweenRGBAndHSV) {
 }
 
 TEST_F(Grid, ColourSpecifications) {
-  EXPECT_EQ(
-      run("cvmColor gtK = new cvmColor();\n"
-          "0 <: gtK.modeGet() <: \" \" <: gtK.colorNameGet() <: \" \" <: gtK.grayLevelGet() <: \" \" <: "
-          "gtK.grayDensityGet()\n"
-          "  <: \" \" <: gtK.grayAngleGet() <: gtK.enableGrayGet() <: gtK.changedGet() <: \"\\n\";\n"
-          "0 <: gtK.colorNameCountGet() <: gtK.grayCountGet() <: gtK.defaultGrayIndexGet() <: \" \";\n"
-          "string[*] gtKN = gtK.colorNameListGet(); long[*] gtKA = gtK.angleListGet();\n"
-          "long[*] gtKD = gtK.densityListGet(); long[*] gtKL = gtK.levelCountListGet();\n"
-          "0 <: gtKN[0] <: gtKN[7] <: \" \" <: gtKA[2] <: \" \" <: gtKD[2] <: \" \" <: gtKL[7] <: \"\\n\";\n"
-          // Only the fields of the current mode count.
-          "cvmColor gtG = new cvmColor(\"black\", \"name\", 0.3);\n"
-          "0 <: gtK.isEqual(gtG) <: gtK.isEqual(NIL) <: gtK.isEqual(new cvmColor(\"red\")) <: \" \";\n"
-          "gtK.modeSet(\"gray\"); gtG.modeSet(\"gray\"); 0 <: gtK.isEqual(gtG);\n"
-          "gtG.grayLevelSet(0.85); 0 <: gtK.isEqual(gtG); gtG.enable(1, 0, 1); 0 <: gtK.isEqual(gtG) <: \" "
-          "\";\n"
-          "cvmColor gtRc = new cvmColor(\"x\", \"designer\", 0, 0, 0, 0.1, 0.2, 0.3);\n"
-          "cvmColor gtRc2 = gtRc.copyTo(NIL); 0 <: gtRc.isEqual(gtRc2); gtRc2.greenLevelSet(0.25); 0 <: "
-          "gtRc.isEqual(gtRc2);\n"
-          "gtRc.modeSet(\"other\"); gtRc2.modeSet(\"other\"); 0 <: gtRc.isEqual(gtRc2) <: \" \";\n"
-          // copyTo carries the settings, never the enable flags.
-          "gtRc.enable(0, 0, 0); gtRc.changedSet(1); cvmColor gtRc3 = gtRc.copyTo(NIL);\n"
-          "0 <: gtRc3.enableColorNameGet() <: gtRc3.changedGet() <: gtRc3.blueLevelGet() <: \" \" <: "
-          "gtRc3.modeGet() <: \"\\n\";\n"),
-      "name black 0.85 85 35TRUEFALSE\n"
-      "882 blackyellow 35 85 2\n"
-      "TRUEFALSEFALSE FALSETRUEFALSE TRUEFALSEFALSE TRUEFALSE0.3 other\n");
+  ASSERT_EQ(run("cvmColor gtK = new cvmColor();"), "");
+  EXPECT_TRUE(hasValues(run, {{"gtK.modeGet()", "name"},
+                              {"gtK.colorNameGet()", "black"},
+                              {"gtK.grayLevelGet()", "0.85"},
+                              {"gtK.grayDensityGet()", "85"},
+                              {"gtK.grayAngleGet()", "35"},
+                              {"gtK.enableGrayGet()", "TRUE"},
+                              {"gtK.changedGet()", "FALSE"},
+                              {"gtK.colorNameCountGet()", "8"},
+                              {"gtK.grayCountGet()", "8"},
+                              {"gtK.defaultGrayIndexGet()", "2"},
+                              {"gtK.colorNameListGet()[0]", "black"},
+                              {"gtK.colorNameListGet()[7]", "yellow"},
+                              {"gtK.angleListGet()[2]", "35"},
+                              {"gtK.densityListGet()[2]", "85"},
+                              {"gtK.levelCountListGet()[7]", "2"}}));
+  // Only the fields of the current mode count.
+  run("cvmColor gtG = new cvmColor(\"black\", \"name\", 0.3);");
+  EXPECT_TRUE(hasValues(run, {{"gtK.isEqual(gtG)", "TRUE"},
+                              {"gtK.isEqual(NIL)", "FALSE"},
+                              {"gtK.isEqual(new cvmColor(\"red\"))", "FALSE"}}));
+  run("gtK.modeSet(\"gray\"); gtG.modeSet(\"gray\");");
+  EXPECT_TRUE(hasValues(run, {{"gtK.isEqual(gtG)", "FALSE"}}));
+  run("gtG.grayLevelSet(0.85);");
+  EXPECT_TRUE(hasValues(run, {{"gtK.isEqual(gtG)", "TRUE"}}));
+  run("gtG.enable(1, 0, 1);");
+  EXPECT_TRUE(hasValues(run, {{"gtK.isEqual(gtG)", "FALSE"}}));
+  run("cvmColor gtRc = new cvmColor(\"x\", \"designer\", 0, 0, 0, 0.1, 0.2, 0.3);\n"
+      "cvmColor gtRc2 = gtRc.copyTo(NIL);");
+  EXPECT_TRUE(hasValues(run, {{"gtRc.isEqual(gtRc2)", "TRUE"}}));
+  run("gtRc2.greenLevelSet(0.25);");
+  EXPECT_TRUE(hasValues(run, {{"gtRc.isEqual(gtRc2)", "FALSE"}}));
+  run("gtRc.modeSet(\"other\"); gtRc2.modeSet(\"other\");");
+  EXPECT_TRUE(hasValues(run, {{"gtRc.isEqual(gtRc2)", "FALSE"}}));
+  // copyTo carries the settings, never the enable flags.
+  run("gtRc.enable(0, 0, 0); gtRc.changedSet(1); cvmColor gtRc3 = gtRc.copyTo(NIL);");
+  EXPECT_TRUE(hasValues(run, {{"gtRc3.enableColorNameGet()", "TRUE"},
+                              {"gtRc3.changedGet()", "FALSE"},
+                              {"gtRc3.blueLevelGet()", "0.3"},
+                              {"gtRc3.modeGet()", "other"}}));
 }
 
 TEST_F(Grid, UnimplementedMethodsNameThemselves) {
@@ -516,71 +543,87 @@ TEST_F(Grid, Records) {
 // A cell's set answers its column's values until it holds its own; a set
 // records what was given to it only while recording is on.
 TEST_F(Grid, CellAttributesInheritFromTheirColumn) {
-  EXPECT_EQ(
-      run("grdColAttr gtDc = new grdColAttr(); grdColAttr gtC1 = new grdColAttr(gtDc, 1, \"A\");\n"
-          "grdCellAttr gtCa = gtC1.createCellAttr(3);\n"
-          "0 <: gtCa.allowEdit() <: \"[\" <: gtCa.defaultValue() <: \"]\" <: (gtCa.textAlign() == "
-          "kGrdAlignLeft)\n"
-          "  <: (gtCa.foreColor() == NIL) <: gtCa.attrsChanged() <: gtCa.cellModified() <: \"\\n\";\n"
-          "gtDc.defaultCellAttr().defaultValueSet(\"-\"); "
-          "gtC1.defaultCellAttr().textAlignSet(kGrdAlignRight);\n"
-          "0 <: gtCa.defaultValue() <: (gtCa.textAlign() == kGrdAlignRight) <: \"\\n\";\n"
-          "gtCa.defaultValueSet(\"x\"); 0 <: gtCa.defaultValue() <: gtC1.defaultCellAttr().defaultValue()\n"
-          "  <: gtCa.attrsChanged() <: \"\\n\";\n"
-          "gtCa.recordingChangesSet(1); 0 <: gtDc.defaultCellAttr().recordingChanges();\n"
-          "gtCa.fontSet(new grdFont(\"Arial\", 9, cwStyleNormal)); 0 <: gtCa.hasAttrChanged(kCellAttrFont)\n"
-          "  <: gtCa.hasAttrChanged(kCellAttrFont, 0) <: gtCa.attrsChanged() <: \"\\n\";\n"
-          "gtCa.editTypeSet(149); 0 <: (gtCa.editType() == kGrdComboBoxType);\n"
-          "gtCa.editTypeSet(123); 0 <: (gtCa.editType() == kGrdTextEditType);\n"
-          "gtCa.editTypeSet(kGrdEditableComboBoxType); 0 <: (gtCa.editType() == "
-          "kGrdEditableComboBoxType);\n"),
-      "TRUE[]110FALSE\n"
-      "-1\n"
-      "x-0\n"
-      "TRUE808\n"
-      "111");
+  ASSERT_EQ(run("grdColAttr gtDc = new grdColAttr(); grdColAttr gtC1 = new grdColAttr(gtDc, 1, \"A\");\n"
+                "grdCellAttr gtCa = gtC1.createCellAttr(3);"),
+            "");
+  EXPECT_TRUE(hasValues(run, {{"gtCa.allowEdit()", "TRUE"},
+                              {"gtCa.defaultValue()", ""},
+                              {"gtCa.textAlign() == kGrdAlignLeft", "1"},
+                              {"gtCa.foreColor() == NIL", "1"},
+                              {"gtCa.attrsChanged()", "0"},
+                              {"gtCa.cellModified()", "FALSE"}}));
+  run("gtDc.defaultCellAttr().defaultValueSet(\"-\"); gtC1.defaultCellAttr().textAlignSet(kGrdAlignRight);");
+  EXPECT_TRUE(hasValues(run, {{"gtCa.defaultValue()", "-"}, {"gtCa.textAlign() == kGrdAlignRight", "1"}}));
+  run("gtCa.defaultValueSet(\"x\");");
+  EXPECT_TRUE(hasValues(run, {{"gtCa.defaultValue()", "x"},
+                              {"gtC1.defaultCellAttr().defaultValue()", "-"},
+                              {"gtCa.attrsChanged()", "0"}}));
+  run("gtCa.recordingChangesSet(1);");
+  EXPECT_TRUE(hasValues(run, {{"gtDc.defaultCellAttr().recordingChanges()", "TRUE"}}));
+  run("gtCa.fontSet(new grdFont(\"Arial\", 9, cwStyleNormal));");
+  EXPECT_TRUE(hasValues(run, {{"gtCa.hasAttrChanged(kCellAttrFont)", "8"},
+                              {"gtCa.hasAttrChanged(kCellAttrFont, 0)", "0"},
+                              {"gtCa.attrsChanged()", "8"}}));
+  run("gtCa.editTypeSet(149);");
+  EXPECT_TRUE(hasValues(run, {{"gtCa.editType() == kGrdComboBoxType", "1"}}));
+  run("gtCa.editTypeSet(123);");
+  EXPECT_TRUE(hasValues(run, {{"gtCa.editType() == kGrdTextEditType", "1"}}));
+  run("gtCa.editTypeSet(kGrdEditableComboBoxType);");
+  EXPECT_TRUE(hasValues(run, {{"gtCa.editType() == kGrdEditableComboBoxType", "1"}}));
 }
 
 TEST_F(Grid, CopyingCellAttributes) {
   // Values that differ from the target's are copied, and recorded ones
   // even when equal; edits allowed and modified never are.
-  EXPECT_EQ(run("grdColAttr gtDk = new grdColAttr(); grdColAttr gtK1 = new grdColAttr(gtDk);\n"
+  ASSERT_EQ(run("grdColAttr gtDk = new grdColAttr(); grdColAttr gtK1 = new grdColAttr(gtDk);\n"
                 "grdColAttr gtK2 = new grdColAttr(gtDk);\n"
                 "grdCellAttr gtSrc = gtK1.createCellAttr(1);\n"
                 "gtSrc.defaultValueSet(\"?\"); gtSrc.textAlignSet(kGrdAlignCenter); gtSrc.allowEditSet(0);\n"
                 "gtSrc.cellModifiedSet(1); gtSrc.foreColorSet(new cvmColor(\"red\"));\n"
-                "grdCellAttr gtDst = gtSrc.copy(gtK2);\n"
-                "0 <: gtDst.defaultValue() <: (gtDst.textAlign() == kGrdAlignCenter) <: gtDst.allowEdit()\n"
-                "  <: gtDst.cellModified() <: gtDst.foreColor().colorNameGet() <: gtDst.attrsChanged() <: "
-                "\"\\n\";\n"
-                "grdFont gtF9 = new grdFont(\"Arial\", 9, cwStyleNormal);\n"
-                "gtDk.defaultCellAttr().fontSet(gtF9);\n"
-                "grdCellAttr gtR1 = gtK1.createCellAttr(2); grdCellAttr gtR2 = gtK2.createCellAttr(2);\n"
-                "gtR1.copy(gtK2, gtR2); 0 <: gtR2.attrsChanged() <: (gtR2.font() == gtF9) <: \" \";\n"
-                "gtR1.recordingChangesSet(1); gtR1.fontSet(gtF9.copy()); gtR1.copy(gtK2, gtR2);\n"
-                "0 <: gtR1.attrsChanged() <: gtR2.hasAttrChanged(kCellAttrFont) <: (gtR2.font() == gtF9);\n"),
-            "?1TRUEFALSEred0\n"
-            "01 880");
+                "grdCellAttr gtDst = gtSrc.copy(gtK2);"),
+            "");
+  EXPECT_TRUE(hasValues(run, {{"gtDst.defaultValue()", "?"},
+                              {"gtDst.textAlign() == kGrdAlignCenter", "1"},
+                              {"gtDst.allowEdit()", "TRUE"},
+                              {"gtDst.cellModified()", "FALSE"},
+                              {"gtDst.foreColor().colorNameGet()", "red"},
+                              {"gtDst.attrsChanged()", "0"}}));
+  run("grdFont gtF9 = new grdFont(\"Arial\", 9, cwStyleNormal);\n"
+      "gtDk.defaultCellAttr().fontSet(gtF9);\n"
+      "grdCellAttr gtR1 = gtK1.createCellAttr(2); grdCellAttr gtR2 = gtK2.createCellAttr(2);\n"
+      "gtR1.copy(gtK2, gtR2);");
+  EXPECT_TRUE(hasValues(run, {{"gtR2.attrsChanged()", "0"}, {"gtR2.font() == gtF9", "1"}}));
+  run("gtR1.recordingChangesSet(1); gtR1.fontSet(gtF9.copy()); gtR1.copy(gtK2, gtR2);");
+  EXPECT_TRUE(hasValues(run, {{"gtR1.attrsChanged()", "8"},
+                              {"gtR2.hasAttrChanged(kCellAttrFont)", "8"},
+                              {"gtR2.font() == gtF9", "0"}}));
 }
 
 TEST_F(Grid, ColumnsShareTheDefaultColumnsWidthsUntilGivenTheirOwn) {
-  EXPECT_EQ(
-      run("grdColAttr gtWd = new grdColAttr(); grdColAttr gtWa = new grdColAttr(gtWd, 4, \"NAME\");\n"
-          "grdColAttr gtWb = new grdColAttr(gtWd);\n"
-          "0 <: gtWd.colWidth() <: gtWd.visible() <: gtWa.colWidth() <: gtWa.visible() <: "
-          "gtWa.storedColumnIndex()\n"
-          "  <: gtWa.fieldLabel() <: gtWb.storedColumnIndex() <: \"\\n\";\n"
-          "gtWd.colWidthSet(12); 0 <: gtWa.colWidth() <: \" \";\n"
-          "gtWa.colWidthSet(5); gtWd.colWidthSet(14); 0 <: gtWa.colWidth() <: gtWb.colWidth() <: "
-          "gtWd.colWidth() <: \" \";\n"
-          "gtWb.visibleSet(0); 0 <: gtWd.visible() <: gtWb.visible() <: gtWa.hasAttrChanged(kColAttrWidth) "
-          "<: \"\\n\";\n"
-          "gtWa.recordingChangesSet(1); 0 <: gtWb.recordingChanges() <: \" \";\n"
-          "gtWa.dataTypeSet(kGrdDate); 0 <: (gtWa.dataType() == kGrdDate) <: (gtWb.dataType() == "
-          "kGrdUnknown);\n"),
-      "-1TRUE-1TRUE4NAME-1\n"
-      "12 51414 TRUEFALSE1\n"
-      "TRUE 11");
+  ASSERT_EQ(run("grdColAttr gtWd = new grdColAttr(); grdColAttr gtWa = new grdColAttr(gtWd, 4, \"NAME\");\n"
+                "grdColAttr gtWb = new grdColAttr(gtWd);"),
+            "");
+  EXPECT_TRUE(hasValues(run, {{"gtWd.colWidth()", "-1"},
+                              {"gtWd.visible()", "TRUE"},
+                              {"gtWa.colWidth()", "-1"},
+                              {"gtWa.visible()", "TRUE"},
+                              {"gtWa.storedColumnIndex()", "4"},
+                              {"gtWa.fieldLabel()", "NAME"},
+                              {"gtWb.storedColumnIndex()", "-1"}}));
+  run("gtWd.colWidthSet(12);");
+  EXPECT_TRUE(hasValues(run, {{"gtWa.colWidth()", "12"}}));
+  run("gtWa.colWidthSet(5); gtWd.colWidthSet(14);");
+  EXPECT_TRUE(
+      hasValues(run, {{"gtWa.colWidth()", "5"}, {"gtWb.colWidth()", "14"}, {"gtWd.colWidth()", "14"}}));
+  run("gtWb.visibleSet(0);");
+  EXPECT_TRUE(hasValues(run, {{"gtWd.visible()", "TRUE"},
+                              {"gtWb.visible()", "FALSE"},
+                              {"gtWa.hasAttrChanged(kColAttrWidth)", "1"}}));
+  run("gtWa.recordingChangesSet(1);");
+  EXPECT_TRUE(hasValues(run, {{"gtWb.recordingChanges()", "TRUE"}}));
+  run("gtWa.dataTypeSet(kGrdDate);");
+  EXPECT_TRUE(
+      hasValues(run, {{"gtWa.dataType() == kGrdDate", "1"}, {"gtWb.dataType() == kGrdUnknown", "1"}}));
   EXPECT_EQ(run("gtWa.colWidthSet(0);"), "error: Assert Failure: file GR/GRColAttr line 96");
   EXPECT_EQ(run("gtWa.dynamicColWidthSet(-1);"), "error: Assert Failure: file GR/GRColAttr line 116");
   EXPECT_EQ(run("gtWa.headCellAttr();"), "error: Call to unimplemented method grdColAttr::headCellAttr");
@@ -673,12 +716,12 @@ TEST_F(Grid, GridsUnderOneManagerScrollTogether) {
   EXPECT_EQ(run("gtM.gridVisibleSet(gtGb, 0); gtGa.scrollUpOrDown(2); 0 <: \"| \" <: gtGb.v <: \" \";\n"
                 "gtM.gridVisibleSet(gtGb, 1); 0 <: \"| \" <: gtGa.v <: gtGb.v;"),
             "Av2 | 4 Bv2 | 66");
-  EXPECT_EQ(run("long[*] gtNo = new long[1]; 0 <: gtM.handleMessage(gtGa, 1012, 1, gtNo) <: "
-                "gtM.handleMessage(gtGa, 5, 1, gtNo);"),
-            "FALSEFALSE");
-  EXPECT_EQ(
-      run("gtM.syncVertScrollSet(0); gtGa.scrollUpOrDown(1); 0 <: \"| \" <: gtGb.v <: gtM.syncVertScroll();"),
-      "Av1 | 6FALSE");
+  run("long[*] gtNo = new long[1];");
+  EXPECT_TRUE(hasValues(run, {{"gtM.handleMessage(gtGa, 1012, 1, gtNo)", "FALSE"},
+                              {"gtM.handleMessage(gtGa, 5, 1, gtNo)", "FALSE"}}));
+  // Scrolling prints what each grid shows (Av1); the other does not follow.
+  EXPECT_EQ(run("gtM.syncVertScrollSet(0); gtGa.scrollUpOrDown(1);"), "Av1 ");
+  EXPECT_TRUE(hasValues(run, {{"gtGb.v", "6"}, {"gtM.syncVertScroll()", "FALSE"}}));
 }
 
 // Grids that report their own rows when asked, as grids do: a taller grid
@@ -781,10 +824,12 @@ TEST_F(GridWindow, TheDrawingAreaAppliesAFontOrColourOnlyWhenItChanges) {
   EXPECT_EQ(da->da(1), window_);
   ASSERT_EQ(run("grdFont gtFta = new grdFont(\"Arial\", 10, cwStyleBold); grdFont gtFtb = gtFta.copy();\n"
                 "grdFont gtFtc = new grdFont(\"arial\", 10, cwStyleBold);\n"
-                "0 <: gtFta.isEqual(gtFtb) <: gtFta.isEqual(gtFtc) <: gtFta.isEqual(NIL);\n"
                 "any gtF1 = gtFta; any gtF2 = gtFtb; any gtF3 = gtFtc;\n"
                 "any gtCol1 = new cvmColor(\"red\"); any gtCol2 = new cvmColor(\"red\");"),
-            "TRUEFALSEFALSE");
+            "");
+  ASSERT_TRUE(hasValues(run, {{"gtFta.isEqual(gtFtb)", "TRUE"},
+                              {"gtFta.isEqual(gtFtc)", "FALSE"},
+                              {"gtFta.isEqual(NIL)", "FALSE"}}));
   std::int32_t first = da->grdDAFontSet(1, object<grdFont>("gtF1"));
   EXPECT_EQ(first, cSuccess);
   EXPECT_STREQ(port_->FontFamily(), "arial");
@@ -862,17 +907,23 @@ TEST_F(GridWindow, ExtendedScrollBarsScaleWideRanges) {
 }
 
 TEST_F(GridWindow, ExtendedScrollBarRangesAndPages) {
-  EXPECT_EQ(
-      run("xScrollBar gtXp = new xScrollBar(gtWin, 0, 0, 16, 100, 1, 1, 5, 10);\n"
-          "0 <: gtXp.xPageIncrement() <: \" \"; gtXp.xMaxSet(50); 0 <: gtXp.xPageIncrement() <: \" \";\n"
-          "gtXp.xValueSet(500); 0 <: gtXp.xValue() <: \" \"; gtXp.xMaxSet(20); 0 <: gtXp.xValue() <: \" \";\n"
-          "gtXp.xValueSet(3); gtXp.xMinSet(10); 0 <: gtXp.xValue() <: gtXp.softMax();\n"),
-      "5 10 50 20 10FALSE");
+  ASSERT_EQ(run("xScrollBar gtXp = new xScrollBar(gtWin, 0, 0, 16, 100, 1, 1, 5, 10);"), "");
+  EXPECT_TRUE(hasValues(run, {{"gtXp.xPageIncrement()", "5"}}));
+  run("gtXp.xMaxSet(50);");
+  EXPECT_TRUE(hasValues(run, {{"gtXp.xPageIncrement()", "10"}}));
+  run("gtXp.xValueSet(500);");
+  EXPECT_TRUE(hasValues(run, {{"gtXp.xValue()", "50"}}));
+  run("gtXp.xMaxSet(20);");
+  EXPECT_TRUE(hasValues(run, {{"gtXp.xValue()", "20"}}));
+  run("gtXp.xValueSet(3); gtXp.xMinSet(10);");
+  EXPECT_TRUE(hasValues(run, {{"gtXp.xValue()", "10"}, {"gtXp.softMax()", "FALSE"}}));
   // An open-ended range grows to keep the value at three quarters.
-  EXPECT_EQ(run("xScrollBar gtXo = new xScrollBar(gtWin, 0, 0, 16, 100, 0, 0, 100, 10, 1, 0, 1);\n"
-                "gtXo.xValueSet(70); 0 <: gtXo.xMax() <: \" \"; gtXo.xValueSet(80); 0 <: gtXo.xMax() <: "
-                "gtXo.softMax();"),
-            "100 106TRUE");
+  ASSERT_EQ(run("xScrollBar gtXo = new xScrollBar(gtWin, 0, 0, 16, 100, 0, 0, 100, 10, 1, 0, 1);\n"
+                "gtXo.xValueSet(70);"),
+            "");
+  EXPECT_TRUE(hasValues(run, {{"gtXo.xMax()", "100"}}));
+  run("gtXo.xValueSet(80);");
+  EXPECT_TRUE(hasValues(run, {{"gtXo.xMax()", "106"}, {"gtXo.softMax()", "TRUE"}}));
   EXPECT_EQ(run("gtXo.xMinSet(200);"), "error: Assert Failure: file GR/GRScrollbar line 202");
 }
 
@@ -930,7 +981,8 @@ TEST_F(GridPane, SizesAndPositions) {
   EXPECT_EQ(r->width(), 64);
   EXPECT_EQ(r->height(), 17);
   EXPECT_EQ(pane_->cellRect(1, 2, 30, 1), nullptr);
-  EXPECT_EQ(run("0 <: gtPn.isCellFullyVisible(2, 3) <: gtPn.isRowFullyVisible(17);"), "TRUEFALSE");
+  EXPECT_TRUE(
+      hasValues(run, {{"gtPn.isCellFullyVisible(2, 3)", "TRUE"}, {"gtPn.isRowFullyVisible(17)", "FALSE"}}));
 }
 
 TEST_F(GridPane, WidthsAndHeads) {
@@ -1033,9 +1085,9 @@ namespace {
 // The bars are windows of the toolkit: their paints validate them, so the
 // display settles after the layout and after each scroll.
 TEST_F(GridPane, ScrollingMovesTheFirstRowAndColumnAndSettles) {
-  EXPECT_EQ(run("gtPn.colLimitSet(40); gtPn.rowLimitSet(100); 0 <: gtPn.checkScrollConfig() <: "
-                "gtPn.checkScrollConfig();"),
-            "TRUEFALSE");
+  run("gtPn.colLimitSet(40); gtPn.rowLimitSet(100);");
+  // The first check scrolls; the second finds nothing left to do.
+  EXPECT_TRUE(hasValues(run, {{"gtPn.checkScrollConfig()", "TRUE"}, {"gtPn.checkScrollConfig()", "FALSE"}}));
   EXPECT_LT(harness_.runUntilIdle(), 100);
   EXPECT_EQ(
       run("gtPn.scrollUpOrDown(2); gtPn.scrollLeftOrRight(3);\n"
@@ -1044,8 +1096,8 @@ TEST_F(GridPane, ScrollingMovesTheFirstRowAndColumnAndSettles) {
           "  <: \" \" <: gtPn.colLoc(4) <: \" \" <: gtPn.colAtPoint(20) <: \" \" <: gtPn.rowAtPoint(17);"),
       "34 34 16 4 3");
   EXPECT_LT(harness_.runUntilIdle(), 100);
-  EXPECT_EQ(run("gtPn.scrollUpOrDown(-2); 0 <: gtPn.firstRowDisplayed() <: gtPn.isAtVertScrollMin();"),
-            "1TRUE");
+  run("gtPn.scrollUpOrDown(-2);");
+  EXPECT_TRUE(hasValues(run, {{"gtPn.firstRowDisplayed()", "1"}, {"gtPn.isAtVertScrollMin()", "TRUE"}}));
   EXPECT_LT(harness_.runUntilIdle(), 100);
   // The bar is the toolkit's window object of its handle.
   EXPECT_EQ(Qel_wWindowObject(pane_->myVScroll->toWindowHandle()), pane_->myVScroll);

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/langvalues.h"
+
 using AlertFn = int (*)(char, const char *);
 using FileFn = const char *(*)(const char *);
 using LauncherFn = int (*)(const char *const *, int);
@@ -97,30 +99,7 @@ inline std::string languageLiteral(const std::string &text) {
   return out + "\"";
 }
 
-// Expressions of the language with the values they must print. hasValues
-// runs them in one script, each printed on a line of its own, and its
-// failure names every expression whose value differs.
-using TallyValues = std::vector<std::pair<std::string, std::string>>;
-template <typename Run>
-testing::AssertionResult hasValues(Run &&run, const TallyValues &values) {
-  std::string script;
-  for (const auto &value : values)
-    script += "0 <: (" + value.first + ") <: \"\\n\";\n";
-  const std::string printed = run(script);
-  std::vector<std::string> lines;
-  std::size_t from = 0;
-  for (std::size_t end; (end = printed.find('\n', from)) != std::string::npos; from = end + 1)
-    lines.push_back(printed.substr(from, end - from));
-  if (lines.size() != values.size() || from != printed.size())
-    return testing::AssertionFailure() << "printed \"" << printed << "\"";
-  testing::AssertionResult result = testing::AssertionSuccess();
-  for (std::size_t i = 0; i < values.size(); ++i)
-    if (lines[i] != values[i].second) {
-      if (result)
-        result = testing::AssertionFailure();
-      result << "\n  " << values[i].first << " is " << lines[i] << ", expected " << values[i].second;
-    }
-  return result;
-}
+// The check of several language values at once (support/langvalues.h).
+using TallyValues = LangValues;
 
 #endif

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/langvalues.h"
 #include "support/userlibs.h"
 
 namespace fs = std::filesystem;
@@ -162,7 +163,7 @@ TEST_F(Zolmutil, MissingLibrariesFunctionsAndStrayAddressesAreRefused) {
   EXPECT_EQ(run("cDllCall gZN = new cDllCall();\n0 <: gZN.mHlib <: \"\\n\";\ngZN.dllCall(\"f\", cLongType);"),
             "0\nerror: Attempt to call f using uninitialized cDllCall object");
   EXPECT_EQ(run("gZN.dllCallByAddr(1, cLongType);"), "error: Attempt to use uninitialized cDllCall object");
-  EXPECT_EQ(run("0 <: gZN.loadDll(\"/no/such/library.dll\", TRUE) <: gZN.mHlib <: \"\\n\";"), "FALSE0\n");
+  EXPECT_TRUE(hasValues(run, {{"gZN.loadDll(\"/no/such/library.dll\", TRUE)", "FALSE"}, {"gZN.mHlib", "0"}}));
   EXPECT_EQ(run("cDllCall gZM = new cDllCall(gCallTest);\ngZM.dllCall(\"ct_nothing\", cLongType);"),
             std::string("error: Cannot find ct_nothing in DLL ") + CALLTEST_PATH + "\n");
   // An address that is no code of a loaded library, and an entry whose
@@ -171,26 +172,32 @@ TEST_F(Zolmutil, MissingLibrariesFunctionsAndStrayAddressesAreRefused) {
             "error: Refused to call address 0x12345678: it is not in the code of a loaded library");
   // A copy of its own, so that no other object of the process holds it.
   fs::copy_file(CALLTEST_PATH, home_.path() / "stale.so", fs::copy_options::overwrite_existing);
-  std::string out = run("cDllCall gZO = new cDllCall(\"" + (home_.path() / "stale.so").string() +
-                        "\");\n"
-                        "long gZStale = gZO.funcLookup(\"ct_add\");\n"
-                        "cDllCall gZP = new cDllCall(\"libm.so.6\");\n"
-                        "0 <: gZO.mNeedsFree <: gZO.unloadDll() <: \"\\n\";\n"
-                        "gZP.dllCallByAddr(gZStale, cLongType, 1, 2);");
-  std::string start = "TRUETRUE\nerror: Refused to call address 0x";
+  ASSERT_EQ(run("cDllCall gZO = new cDllCall(\"" + (home_.path() / "stale.so").string() +
+                "\");\n"
+                "long gZStale = gZO.funcLookup(\"ct_add\");\n"
+                "cDllCall gZP = new cDllCall(\"libm.so.6\");"),
+            "");
+  EXPECT_TRUE(hasValues(run, {{"gZO.mNeedsFree", "TRUE"}, {"gZO.unloadDll()", "TRUE"}}));
+  std::string out = run("gZP.dllCallByAddr(gZStale, cLongType, 1, 2);");
+  std::string start = "error: Refused to call address 0x";
   EXPECT_EQ(out.substr(0, start.size()), start) << out;
   EXPECT_NE(out.find(": it is not in the code of a loaded library"), std::string::npos) << out;
 }
 
 TEST_F(Zolmutil, LoadingKeepsOrReplacesTheLibraryAndNamesAreCanonical) {
-  EXPECT_EQ(
-      run("cDllCall gZK2 = new cDllCall(\"libm.so.6\");\n"
-          "0 <: gZK2.mNeedsFree <: gZK2.loadDll(gCallTest, TRUE) <: gZK2.mDllName <: \"\\n\";\n"
-          "0 <: gZK2.loadDll(gCallTest, FALSE) <: gZK2.mNeedsFree <: (gZK2.mDllName == gCallTest) <: "
-          "\"\\n\";\n"
-          "0 <: gZK2.unloadDll() <: gZK2.mHlib <: gZK2.unloadDll() <: \"\\n\";\n"
-          "0 <: gZK2.canonName(\"dir\\\\sub\\\\Lib.DLL\") <: \" \" <: gZK2.canonName(\"x.so\") <: \"\\n\";"),
-      "FALSETRUElibm.so.6\nTRUETRUE1\nTRUE0TRUE\ndir/sub/Lib.so x.so\n");
+  ASSERT_EQ(run("cDllCall gZK2 = new cDllCall(\"libm.so.6\");"), "");
+  // In order: each load and unload changes what the next values show.
+  EXPECT_TRUE(hasValues(run, {{"gZK2.mNeedsFree", "FALSE"},
+                              {"gZK2.loadDll(gCallTest, TRUE)", "TRUE"},
+                              {"gZK2.mDllName", "libm.so.6"},
+                              {"gZK2.loadDll(gCallTest, FALSE)", "TRUE"},
+                              {"gZK2.mNeedsFree", "TRUE"},
+                              {"gZK2.mDllName == gCallTest", "1"},
+                              {"gZK2.unloadDll()", "TRUE"},
+                              {"gZK2.mHlib", "0"},
+                              {"gZK2.unloadDll()", "TRUE"},
+                              {"gZK2.canonName(\"dir\\\\sub\\\\Lib.DLL\")", "dir/sub/Lib.so"},
+                              {"gZK2.canonName(\"x.so\")", "x.so"}}));
 }
 
 TEST_F(Zolmutil, ALibraryLoadedInAProcedureIsUnloadedWhenItEnds) {
@@ -222,16 +229,19 @@ TEST_F(Zolmutil, MatchesGiveTheOffsetsOfEachSubexpression) {
 }
 
 TEST_F(Zolmutil, CaseFoldingErrorsAndRecompiling) {
-  EXPECT_EQ(run("cRegex gZY = new cRegex();\n"
-                "0 <: gZY.compileRE(\"ABC\", FALSE) <: (gZY.matchRE(\"xabc\") != NIL) <: \" \";\n"
-                "0 <: gZY.compileRE(\"ABC\") <: (gZY.matchRE(\"xabc\") == NIL) <: \"\\n\";\n"
-                "0 <: gZY.compileRE(\"(ab\") <: gZY.mCompExp <: \" \" <: gZY.errorCodeRE() <: \" \" <: "
-                "gZY.errorMsgRE()"
-                " <: \"\\n\";\n"
-                "gZY.matchRE(\"ab\");"),
-            "TRUE1 TRUE1\nFALSE0 8 Unmatched ( or \\(\n"
+  ASSERT_EQ(run("cRegex gZY = new cRegex();"), "");
+  EXPECT_TRUE(hasValues(run, {{"gZY.compileRE(\"ABC\", FALSE)", "TRUE"},
+                              {"gZY.matchRE(\"xabc\") != NIL", "1"},
+                              {"gZY.compileRE(\"ABC\")", "TRUE"},
+                              {"gZY.matchRE(\"xabc\") == NIL", "1"},
+                              {"gZY.compileRE(\"(ab\")", "FALSE"},
+                              {"gZY.mCompExp", "0"},
+                              {"gZY.errorCodeRE()", "8"},
+                              {"gZY.errorMsgRE()", "Unmatched ( or \\("}}));
+  EXPECT_EQ(run("gZY.matchRE(\"ab\");"),
             "error: You have to compile a regular expression before trying to match");
-  EXPECT_EQ(run("0 <: gZY.compileRE(\"[[:<:]]b\") <: gZY.matchRE(\"ab b\")[0, 0] <: \"\\n\";"), "TRUE3\n");
+  EXPECT_TRUE(
+      hasValues(run, {{"gZY.compileRE(\"[[:<:]]b\")", "TRUE"}, {"gZY.matchRE(\"ab b\")[0, 0]", "3"}}));
 }
 
 TEST_F(Zolmutil, AnExpressionCompiledInAProcedureIsFreedWhenItEnds) {

@@ -20,6 +20,7 @@
 
 #include "corelang/array.h"
 #include "corelang/expglob.h"
+#include "dialogs/CollectionColsDialog.h"
 #include "forms/GenerationReadyDialog.h"
 #include "isource/image.h"
 #include "print/ReportWizard.h"
@@ -657,6 +658,40 @@ TEST_F(WebSite, WizardBackAndNextShowOnePageAndItsDefault) {
       EXPECT_EQ(defaults, std::to_string(s.page)) << where;
     }
     EXPECT_TRUE(gAlerts.empty()) << type << ": " << (gAlerts.empty() ? "" : gAlerts[0]);
+    ASSERT_EQ(run(v + ".destroy();"), "");
+  }
+}
+
+// Both wizards' Select Fields: the chooser's OK puts its choice in the
+// wizard's field list, its Cancel changes nothing.
+TEST_F(WebSite, WizardsTakeTheFieldsTheChooserGives) {
+  open({{"A-1", "x", "", ""}});
+  for (const char *type : {"HTMLDialog", "ReportDialog"}) {
+    const std::string v = type[0] == 'H' ? "wsFH" : "wsFR";
+    ASSERT_EQ(run(type + (" " + v) + " = new " + type + "(wsW); " + v + ".userDataSet(wsC);\n" +
+                  (type[0] == 'H' ? "" : v + ".setCurrentSubset(\"\");\n") + v + ".handleMessage(" + v +
+                  ", cwWinDialogInit, 0, NIL);\n" + v + ".rb_customFields.valueSet(TRUE); " + v +
+                  ".rb_customFields_ValueChanged(TRUE);"),
+              "")
+        << type;
+    std::string chosen;
+    script({[&] {
+      auto *chooser = modal<CollectionColsDialog>();
+      ASSERT_NE(chooser, nullptr);
+      chooser->pb_allLeft_Click(1);
+      chooser->lb_fields->selectItem(1, 1, 0, 0);
+      chosen = chooser->lb_fields->itemText(1);
+      chooser->pb_toRight_Click(1);
+      chooser->pb_ok_Click(1);
+    }});
+    ASSERT_EQ(run(v + ".pb_selectFields_Click();"), "") << type;
+    ASSERT_FALSE(chosen.empty()) << type;
+    EXPECT_TRUE(hasValues(run, {{v + ".list_fields.nItems()", "1"}, {v + ".list_fields.item(0)", chosen}}))
+        << type;
+    script({[] { modal<CollectionColsDialog>()->pb_cancel_Click(1); }});
+    ASSERT_EQ(run(v + ".pb_selectFields_Click();"), "") << type;
+    EXPECT_TRUE(hasValues(run, {{v + ".list_fields.nItems()", "1"}, {v + ".list_fields.item(0)", chosen}}))
+        << type;
     ASSERT_EQ(run(v + ".destroy();"), "");
   }
 }
