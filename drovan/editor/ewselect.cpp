@@ -207,6 +207,23 @@ void Qel_EWBeginSelect(cQelEditWindow *window, std::int32_t x, std::int32_t y, s
   doc->lastCommand = 0;
 }
 
+void Qel_EWSelectAll(_EWEditDoc *doc) {
+  Qel_EWUpdateCurrentLine(doc);
+  std::int32_t last = doc->lineCount - 1;
+  std::int16_t length = 0;
+  Qel_EWGetLineTextPtr(doc, last, &length);
+  for (int i = 0; i < 2; ++i)
+    Qel_EWCursorOff(Qel_EWView(doc, i));
+  Qel_EWSetSelection(doc, 0, 0, last, length, 0);
+  Qel_EWCopyInCurrentLine(doc);
+  for (int i = 0; i < 2; ++i)
+    if (cQelEditWindow *view = Qel_EWView(doc, i)) {
+      Qel_EWWinLinesRepaint(view, 0, last + 1);
+      Qel_EWCursorOn(view);
+    }
+  doc->lastCommand = 0;
+}
+
 void Qel_EWAdjustSelect(cQelEditWindow *window, std::int32_t x, std::int32_t y) {
   _EWEditDoc *doc = window->document;
   if (doc->specialFlags & kEWSpecialMouseOff)
