@@ -224,6 +224,29 @@ void Qel_EWSelectAll(_EWEditDoc *doc) {
   doc->lastCommand = 0;
 }
 
+void Qel_EWExtendToEdge(_EWEditDoc *doc, bool toEnd, bool whole) {
+  Qel_EWUpdateCurrentLine(doc);
+  std::int32_t r1 = doc->cursorRow, r2 = doc->markRow;
+  std::int16_t c1 = doc->cursorCol, c2 = doc->markCol;
+  if (toEnd) {
+    if (whole)
+      r2 = doc->lineCount - 1;
+    Qel_EWGetLineTextPtr(doc, r2, &c2);
+  } else {
+    r1 = whole ? 0 : r1;
+    c1 = 0;
+  }
+  cQelEditWindow *active = doc->activeWindow;
+  Qel_EWCursorOff(active);
+  Qel_EWUndoSelection(doc, 1);
+  Qel_EWSetSelection(doc, r1, c1, r2, c2, 1);
+  if (active) {
+    Qel_EWEnsureCursorPosVisible(active, 0, 0);
+    Qel_EWCursorOn(active);
+  }
+  doc->lastCommand = 0;
+}
+
 void Qel_EWAdjustSelect(cQelEditWindow *window, std::int32_t x, std::int32_t y) {
   _EWEditDoc *doc = window->document;
   if (doc->specialFlags & kEWSpecialMouseOff)

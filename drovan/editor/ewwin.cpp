@@ -873,6 +873,11 @@ void cQelWin32EditWindow::handleWIN32Char(std::int32_t ch, std::int32_t flags) {
     Qel_EWSelectAll(doc);
     return;
   }
+  if (shift && (ch == VK_HOME || ch == VK_END)) {
+    gQel_EWPrefixDoc = nullptr;
+    Qel_EWExtendToEdge(doc, ch == VK_END, control);
+    return;
+  }
   std::int16_t command = kEWNone;
   switch (ch) {
   case 8:
