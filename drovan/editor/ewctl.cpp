@@ -520,14 +520,7 @@ void cQelEditor::doUndo() {
 
 void cQelEditor::resetUndoState() { Qel_EWResetUndoState(editWindow->document); }
 
-void cQelEditor::selectAll() {
-  _EWEditDoc *doc = editWindow->document;
-  Qel_EWUpdateCurrentLine(doc);
-  std::int32_t last = doc->lineCount - 1;
-  Qel_EWSetSelection(doc, 0, 0, last, storedLength(doc, last), 0);
-  Qel_EWCopyInCurrentLine(doc);
-  repaintRows(doc, 0, last);
-}
+void cQelEditor::selectAll() { Qel_EWSelectAll(editWindow->document); }
 
 void cQelEditor::deleteSelection() {
   _EWEditDoc *doc = editWindow->document;

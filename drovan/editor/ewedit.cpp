@@ -152,7 +152,9 @@ void Qel_EWDocInsertChar(_EWEditDoc *doc, char ch, std::int16_t) {
       Qel_EWEnvBeep();
       return;
     }
-    wholeLines = doc->markCol == 0 || doc->markCol == kEWPastEnd;
+    // Whole lines with the last one's end: the typed text ends in a line
+    // break only when a line follows (the last line has no end to keep).
+    wholeLines = doc->markCol == 0 || (doc->markCol == kEWPastEnd && doc->markRow < doc->lineCount - 1);
   } else if (doc->hasReadOnlyLines && (doc->lines[doc->cursorRow]->flags & kEWReadOnly)) {
     Qel_EWEnvBeep();
     return;

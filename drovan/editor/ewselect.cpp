@@ -207,6 +207,46 @@ void Qel_EWBeginSelect(cQelEditWindow *window, std::int32_t x, std::int32_t y, s
   doc->lastCommand = 0;
 }
 
+void Qel_EWSelectAll(_EWEditDoc *doc) {
+  Qel_EWUpdateCurrentLine(doc);
+  std::int32_t last = doc->lineCount - 1;
+  std::int16_t length = 0;
+  Qel_EWGetLineTextPtr(doc, last, &length);
+  for (int i = 0; i < 2; ++i)
+    Qel_EWCursorOff(Qel_EWView(doc, i));
+  Qel_EWSetSelection(doc, 0, 0, last, length, 0);
+  Qel_EWCopyInCurrentLine(doc);
+  for (int i = 0; i < 2; ++i)
+    if (cQelEditWindow *view = Qel_EWView(doc, i)) {
+      Qel_EWWinLinesRepaint(view, 0, last + 1);
+      Qel_EWCursorOn(view);
+    }
+  doc->lastCommand = 0;
+}
+
+void Qel_EWExtendToEdge(_EWEditDoc *doc, bool toEnd, bool whole) {
+  Qel_EWUpdateCurrentLine(doc);
+  std::int32_t r1 = doc->cursorRow, r2 = doc->markRow;
+  std::int16_t c1 = doc->cursorCol, c2 = doc->markCol;
+  if (toEnd) {
+    if (whole)
+      r2 = doc->lineCount - 1;
+    Qel_EWGetLineTextPtr(doc, r2, &c2);
+  } else {
+    r1 = whole ? 0 : r1;
+    c1 = 0;
+  }
+  cQelEditWindow *active = doc->activeWindow;
+  Qel_EWCursorOff(active);
+  Qel_EWUndoSelection(doc, 1);
+  Qel_EWSetSelection(doc, r1, c1, r2, c2, 1);
+  if (active) {
+    Qel_EWEnsureCursorPosVisible(active, 0, 0);
+    Qel_EWCursorOn(active);
+  }
+  doc->lastCommand = 0;
+}
+
 void Qel_EWAdjustSelect(cQelEditWindow *window, std::int32_t x, std::int32_t y) {
   _EWEditDoc *doc = window->document;
   if (doc->specialFlags & kEWSpecialMouseOff)

@@ -29,6 +29,13 @@ void Qel_EWBeginSelect(cQelEditWindow *window, std::int32_t x, std::int32_t y, s
 void Qel_EWAdjustSelect(cQelEditWindow *window, std::int32_t x, std::int32_t y);
 void Qel_EWExtendSelect(cQelEditWindow *window, std::int32_t x, std::int32_t y);
 void Qel_EWEndSelect(cQelEditWindow *window);
+// Selects the whole text (Control+A, a field reached by Tab); the views
+// show it, and the selection stands in for the caret.
+void Qel_EWSelectAll(_EWEditDoc *doc);
+// Shift+Home and Shift+End: the selection (or the caret) reaches to the
+// start of its first line or the end of its last, of the whole text with
+// `whole`; the other end stays.
+void Qel_EWExtendToEdge(_EWEditDoc *doc, bool toEnd, bool whole);
 std::int16_t Qel_EWFindNext(cQelEditWindow *window, std::int16_t flags, const char *text, std::int32_t *row,
                             std::int16_t *col, std::int16_t *length);
 std::int16_t Qel_EWMatchWord(std::int16_t flags, const char *text, const char *line, std::int16_t position,

@@ -20,6 +20,7 @@
 #include "graphics/port.h"
 #include "wdev/wdevice.h"
 #include "wdev/wscreen.h"
+#include "win32/winedit.h"
 #include "winenv/wprompt.h"
 #include "winenv/wscreenw.h"
 #include "winenv/wscroll.h"
@@ -724,6 +725,12 @@ LRESULT CALLBACK editProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
   case WM_KEYDOWN: return keyDown(w, wp);
   case WM_CHAR: return charTyped(w, wp);
+  // Reached by Tab, the window is asked to select its whole text.
+  case WM_GETDLGCODE: return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_HASSETSEL;
+  case EM_SETSEL:
+    if (w->document && wp == 0 && static_cast<int>(lp) == -1)
+      Qel_EWSelectAll(w->document);
+    return 0;
   case WM_SYSKEYDOWN:
     if (!isMetaKey(wp, lp))
       break;
@@ -860,6 +867,17 @@ void cQelWin32EditWindow::handleWIN32Char(std::int32_t ch, std::int32_t flags) {
   }
   std::int32_t state = Qel_wGetWIN32KeyModifierState();
   bool control = state & 8, shift = state & 4;
+  // Control+A selects all, unless the binding set gives it a command.
+  if (ch == 'A' && Qel_EWKeyToCommand('A', 1, gQel_EWPrefixDoc == doc) == 'A') {
+    gQel_EWPrefixDoc = nullptr;
+    Qel_EWSelectAll(doc);
+    return;
+  }
+  if (shift && (ch == VK_HOME || ch == VK_END)) {
+    gQel_EWPrefixDoc = nullptr;
+    Qel_EWExtendToEdge(doc, ch == VK_END, control);
+    return;
+  }
   std::int16_t command = kEWNone;
   switch (ch) {
   case 8:

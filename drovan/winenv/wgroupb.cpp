@@ -271,7 +271,10 @@ std::int32_t cQelGroupBox::processWIN32Traversal(cQelWindow *start, std::int32_t
       if (!accepts && !tabbing && !isContainer(c))
         accepts = true;
       if (accepts) {
-        Qel_SetFocus(h);
+        if (tabbing)
+          Qel_wTabFocus(h);
+        else
+          Qel_SetFocus(h);
         return 1;
       }
     }

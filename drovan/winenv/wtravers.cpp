@@ -146,7 +146,7 @@ std::int32_t cQelScreenWindow::processWIN32Traversal(cQelWindow *start, std::int
         if (w->processWIN32Traversal(nullptr, forward ? kRight : kLeft, 0))
           return 1;
       } else {
-        Qel_SetFocus(w->toWindowHandle());
+        Qel_wTabFocus(w->toWindowHandle());
         return 1;
       }
     }
@@ -179,7 +179,7 @@ std::int32_t cQelScreenWindow::doUserTraversal(cQelWindow *start, std::int32_t f
         return 1;
       continue;
     }
-    Qel_SetFocus(c->toWindowHandle());
+    Qel_wTabFocus(c->toWindowHandle());
     return 1;
   }
   return 0;

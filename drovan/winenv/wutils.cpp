@@ -10,6 +10,7 @@
 #include "corelang/mem/memcs.h"
 #include "corelang/oscmd.h"
 #include "win32/win32.h"
+#include "win32/winedit.h"
 #include "winenv/wappl.h"
 #include "winenv/wcontrol.h"
 #include "winenv/wlanghooks.h"
@@ -323,6 +324,13 @@ std::int32_t Qel_wIsDescendant(HWND ancestor, HWND window) {
 }
 
 HWND Qel_SetFocus(HWND hwnd) { return SetFocus(hwnd); }
+
+void Qel_wTabFocus(HWND hwnd) {
+  Qel_SetFocus(hwnd);
+  HWND now = GetFocus();
+  if (now && (SendMessage(now, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
+    SendMessage(now, EM_SETSEL, 0, -1);
+}
 
 void Qel_wBrushOrigin(cQelControl *control, std::int32_t *x, std::int32_t *y) {
   POINT p{0, 0};

@@ -4,6 +4,7 @@
 
 #include "win32.h"
 #include "winbutton.h"
+#include "winedit.h"
 
 #include <strings.h>
 
@@ -315,8 +316,13 @@ BOOL IsDialogMessage(HWND dlg, LPMSG msg) {
     if (code & DLGC_WANTTAB)
       return FALSE;
     bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-    if (HWND next = GetNextDlgTabItem(dlg, GetFocus(), back))
+    if (HWND next = GetNextDlgTabItem(dlg, GetFocus(), back)) {
       SetFocus(next);
+      // A field reached by Tab has its whole text selected.
+      HWND now = GetFocus();
+      if (now && (SendMessage(now, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
+        SendMessage(now, EM_SETSEL, 0, -1);
+    }
     return TRUE;
   }
   case VK_RETURN: {

@@ -48,12 +48,16 @@ CollectionImageTester *CollectionImageTester::create(cQelScreenWindow *parent, d
   return d;
 }
 
-bool CollectionImageTester::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t,
+bool CollectionImageTester::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1,
                                           Any param2) {
   if (message == kQelClickEvent && source == pb_close)
     return pb_close_Click(kTallyVirtual), true;
   if (message == kQelUpdateEvent && (source == this || source == da))
     return CollectionImageTester_Update(kTallyVirtual, param2), true;
+  // Escape, without modifiers, closes the window as its Close button does
+  // (the window has no Cancel button for the dialog's own Escape).
+  if (message == kQelKeyDownEvent && Tally_IsPlainEscape(param1, param2))
+    return pb_close_Click(kTallyVirtual), true;
   if (source != this)
     return false;
   if (message == kQelDialogInitEvent)

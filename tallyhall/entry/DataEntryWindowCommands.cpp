@@ -511,10 +511,6 @@ void DataEntryWindow::DataEntryWindow_Timer(std::int32_t dispatch, Any value) {
     addTimer(250, Any());
     return;
   }
-  if (f == m_deferred_editor) {
-    m_deferred_editor->cursorSet(m_deferred_editor_x, m_deferred_editor_y, 1);
-    m_deferred_editor = nullptr;
-  }
   if (kindOf(f) != Kind::None)
     m_last_textedit_control = f;
   cQelObject *previous =
@@ -539,13 +535,10 @@ void DataEntryWindow::DataEntryWindow_Timer(std::int32_t dispatch, Any value) {
       editor->insertText("x");
       editor->selectionSet(1, 1, 1, 2, 1);
       editor->deleteSelection();
-    } else if (auto *ed = editor; ed && moved) {
-      std::int32_t pos[4];
-      ed->selectionPos(pos);
-      m_deferred_editor_x = pos[0];
-      m_deferred_editor_y = pos[1];
-      m_deferred_editor = ed;
     }
+    // Moving the fields leaves the editor's caret and selection where they
+    // are, so nothing is put back a tick later: that put the caret back
+    // behind what was typed meanwhile, and undid the selection Tab makes.
   }
   auto *ed = dynamic_cast<cQelEditor *>(f);
   if (f != m_last_focus_control) {

@@ -7,6 +7,7 @@
 #include "win32/testharness.h"
 #include "win32/winbutton.h"
 #include "win32/windlg.h"
+#include "win32/winedit.h"
 
 #include <functional>
 #include <string>
@@ -118,6 +119,28 @@ TEST_F(DialogTest, TabMovesAlongTheTabStops) {
   EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDOK)) << "a hidden button is no tab stop";
   m.message = WM_CHAR;
   EXPECT_FALSE(IsDialogMessage(dlg, &m));
+  DestroyWindow(dlg);
+}
+
+// Tab into a filled field selects its whole text, so that typing
+// replaces it.
+TEST_F(DialogTest, TabIntoAFieldSelectsItsText) {
+  Seen seen;
+  HWND dlg =
+      CreateDialogParam(nullptr, MAKEINTRESOURCE(800), nullptr, alertProc, reinterpret_cast<LPARAM>(&seen));
+  ASSERT_NE(dlg, nullptr);
+  HWND edit = CreateWindowEx(0, "EDIT", "Hello", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10, 100, 20, dlg,
+                             reinterpret_cast<HMENU>(intptr_t(900)), nullptr, nullptr);
+  ShowWindow(dlg, SW_SHOW);
+  for (int i = 0; i < 5 && GetFocus() != edit; ++i) {
+    MSG m{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+    IsDialogMessage(dlg, &m);
+  }
+  ASSERT_EQ(GetFocus(), edit);
+  DWORD start = 9, end = 9;
+  SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 5u);
   DestroyWindow(dlg);
 }
 

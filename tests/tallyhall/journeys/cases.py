@@ -680,3 +680,49 @@ def exports_keep_collection_file(j):
     j.golden("template_refused")
     j.golden("text_refused")
     j.expect(j.read(j.file) == before, "the collection file was replaced")
+
+
+def entry_keys(j):
+    """Keys and clicks in the data-entry fields: Tab into a filled field
+    selects its text, so typing replaces it; End and Ctrl+End reach the
+    end, also in a field Tab scrolled the pane to (a tick later the caret
+    was put back to the start); Shift+Home and Shift+End select to the
+    line's ends; Ctrl+A selects all; a triple click selects the line, and
+    typing over it adds no line break."""
+    j.setup("Records.xml")
+    tabs = ["key Tab"] * 15
+    j.run(["sleep 1", 'clickon "Records*" "Edit ..."', "sleep 1",
+           "key Tab", "type Jane Birkin", "key Tab", "key End", "key space", "type (1971)"]
+          + ["mousemove 240 162", "click 1", "click 1", "click 1", "type Comme neuf.", "sleep 0.3"]
+          + click(450, 282, "0.3") + ["type 6325 230", "key ctrl+a", "type 6325 231"]
+          + ["key Tab", "type France", "key shift+Home", "type Belgique"]
+          + ["key Tab", "type 1971", "key Home", "key shift+End", "type 1969"]
+          + tabs + ["sleep 0.3", "key ctrl+End", "sleep 0.3", "key space", "type Mint.", "sleep 0.3", "shot typed",
+                    'clickon "Edit Data*" "OK"', "sleep 1"] + EXIT + YES_ON_EXIT)
+    text = j.read(j.file)
+    for name, value in (("Artist", "Jane Birkin"), ("Title", "Histoire de Melody Nelson (1971)"),
+                        ("Description", "Comme neuf."), ("Catalogue", "6325 231"), ("Country", "Belgique"),
+                        ("Year", "1969"),
+                        ("Notes", "First pressing. Mint.")):
+        stored = re.search(r'<FIELD fname="%s">([^<]*)</FIELD>' % name, text)
+        j.expect(stored and stored.group(1) == value,
+                 "%s is %r, not %r" % (name, stored and stored.group(1), value))
+
+
+def tester_escape(j):
+    """Escape closes the picture window that Test opens in the data-entry
+    window, as its Close button does; the entry goes on to OK."""
+    import os
+    import subprocess
+    j.setup()
+    images = os.path.join(j.collection, "images")
+    os.makedirs(images, exist_ok=True)
+    subprocess.run([sys.executable, os.path.join(HERE, "make_png.py"), os.path.join(images, "penny.png"), "120", "90"],
+                   check=True)
+    j.run(['clickon "Coins*" "Edit ..."', "sleep 1", 'clickon "Edit Data: (1)" "Browse"', "sleep 1"]
+          + click(433, 123) + ['clickon "Select Image/Audio/Video File" "OK"', "sleep 1",
+                               'clickon "Edit Data: (1)" "Test"', "sleep 1", "shot tested", "key Escape", "sleep 0.5",
+                               "shot escaped", 'clickon "Edit Data: (1)" "OK"', "sleep 1"]
+          + EXIT + YES_ON_EXIT)
+    first = values(j, j.file)[0]
+    j.expect(first.get("Pictures") == "penny.png", "the picture was not stored: %r" % first)

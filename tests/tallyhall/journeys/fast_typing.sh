@@ -1,0 +1,82 @@
+#!/bin/sh
+# fast_typing.sh HOST TOP
+#
+# A fast typist on a real display: the collection manager (HOST, started
+# as scripts/app starts it) on SDL2 under Xvfb with no window manager, on
+# fixtures/Records.xml, whose data-entry pane scrolls. Add Data, an ID,
+# Tab 21 times to the long-text field at the bottom (the pane scrolls down
+# to it) and a sentence typed at once, at 60 ms a key and at 10 ms a key;
+# OK, then Ctrl+S. The saved file must hold the sentence as typed: the
+# caret was put back to where it stood when the scroll began, a tick after
+# it, and the keys typed meanwhile came out of order.
+set -u
+host=$(cd "$(dirname "$1")" && pwd)/$(basename "$1") top=$2
+here=$(cd "$(dirname "$0")" && pwd)
+. "$top/tests/support/xvfb.sh"
+xvfb_reexec "$0" "xvfb-run xdotool" "$@"
+work=$(mktemp -d "${TMPDIR:-/tmp}/typing.$$.XXXXXX") || exit 1
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+answered=0
+for _ in $(seq 50); do
+  xdotool getmouselocation >/dev/null 2>&1 && answered=1 && break
+  sleep 0.1
+done
+[ "$answered" = 1 ] || exit 3
+sentence="Album-concept de 28 minutes, arrangements de Jean-Claude Vannier."
+# until SECONDS COMMAND...: polls the command every 0.1 s.
+until_true() {
+  tries=$(($1 * 10))
+  shift
+  while ! "$@" >/dev/null 2>&1; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+window() { xdotool search --onlyvisible --name "$1"; }
+notes_saved() { grep -q "Notes\">$sentence<" "$1"; }
+status=0
+for delay in 60 10; do
+  user=$work/user$delay
+  mkdir -p "$user/collection"
+  cp "$here/fixtures/Records.xml" "$user/collection/"
+  printf 'CM_COLLECTION : "Records|%s"\n' "$user/collection/Records.xml" >"$user/prefs.dvl"
+  file=$user/collection/Records.xml
+  (cd "$user" && exec env -u WAYLAND_DISPLAY -u DROVAN_DISPLAY -u DROVAN_INPUT SDL_VIDEODRIVER=x11 \
+    "$host" -pd"$user" </dev/null >"$user/out" 2>"$user/err") &
+  pid=$!
+  if ! until_true 60 window "^Records"; then
+    echo "$delay ms: the collection window did not show" >&2
+    cat "$user/err" >&2
+    exit 1
+  fi
+  sleep 1
+  xdotool key ctrl+n
+  if ! until_true 30 window "^Add Data"; then
+    echo "$delay ms: Ctrl+N did not open Add Data" >&2
+    exit 1
+  fi
+  sleep 1
+  xdotool type --delay 60 "2"
+  xdotool key --delay 60 $(printf 'Tab %.0s' $(seq 21))
+  xdotool type --delay "$delay" "$sentence"
+  sleep 1
+  # Tab leaves the long text for the OK button, which Return presses.
+  xdotool key Tab Return
+  until_true 10 sh -c "! xdotool search --onlyvisible --name '^Add Data'" || {
+    echo "$delay ms: OK did not close Add Data" >&2
+    exit 1
+  }
+  sleep 0.5
+  xdotool key ctrl+s
+  if ! until_true 20 notes_saved "$file"; then
+    echo "$delay ms: the saved Notes are not the sentence typed:" >&2
+    grep "fname=\"Notes\"" "$file" >&2
+    status=1
+  fi
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=
+done
+exit $status
