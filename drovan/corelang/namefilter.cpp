@@ -13,7 +13,7 @@ namespace {
 std::vector<uint32_t> gSlots;
 int32_t gCount = 0;
 
-constexpr std::size_t kFirstSize = 4096;
+constexpr std::size_t kFirstSize = 512;
 
 // FNV-1a, never 0.
 uint32_t hashOf(const char *name) {
