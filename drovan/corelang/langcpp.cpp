@@ -65,8 +65,8 @@ void sigShort(uint16_t value) { sigNumber(static_cast<int16_t>(value)); }
 cQelSym *existingName(const char *name) {
   if (cQelSym *s = Qel_KnownNameLookup(name))
     return s;
-  // The lists of globals and procedures are walked only for a name that
-  // one of them may have: a library registers thousands of new names.
+  // The lists of globals and procedures are walked, name by name, only for
+  // a name that one of them may have.
   if (!Qel_NameFilterMayHave(name))
     return nullptr;
   if (cQelSym *s = Qel_GlobalSymLookup(name))

@@ -5,6 +5,7 @@
 
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -67,5 +68,3 @@ void Qel_NameFilterClear() {
   std::vector<uint32_t>().swap(gSlots);
   gCount = 0;
 }
-
-int32_t Qel_NameFilterCount() { return gCount; }

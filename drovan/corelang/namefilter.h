@@ -1,11 +1,9 @@
 // The names ever given to the globals and the procedures, native and of the
 // language, kept hashed so that a name that none of them has is known
 // without walking their lists. A library's registration asks this for each
-// of its thousands of names; only a name that may be in use is looked up.
+// name it registers; only a name that may be in use is looked up.
 #ifndef DROVAN_CORELANG_NAMEFILTER_H
 #define DROVAN_CORELANG_NAMEFILTER_H
-
-#include <cstdint>
 
 // Remembers a name (of a global or a procedure appended to its list).
 void Qel_NameFilterAdd(const char *name);
@@ -15,7 +13,5 @@ void Qel_NameFilterAdd(const char *name);
 bool Qel_NameFilterMayHave(const char *name);
 // Forgets every name (the symbol tables are reset).
 void Qel_NameFilterClear();
-// The names remembered (distinct hashes).
-int32_t Qel_NameFilterCount();
 
 #endif
