@@ -1,24 +1,33 @@
 /* Runs one command as a user runs it and reports how long it took and how
  * much memory it held, with nothing between the clock and the process: no
  * shell, no timing program. Built static so that the little this process
- * holds itself (which a forked child's peak starts from) stays small.
+ * holds itself (which a child's peak starts from) stays small.
  *
  *   spawntime SECONDS OUT ERR COMMAND [ARG...]
  *
  * Standard input is /dev/null, output and errors go to the files OUT and
  * ERR. Prints "<wall microseconds> <peak resident KB> <status>": the exit
  * status, 128 + the signal that ended it, or 124 when it ran past SECONDS
- * and was killed. */
+ * and was killed.
+ *
+ * The child is started with posix_spawn, which shares this process's
+ * memory until the exec instead of copying its page tables, and the files
+ * are opened before the clock starts: the figure is the command's own
+ * start, run and exit. */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+
+extern char **environ;
 
 static pid_t child;
 
@@ -28,12 +37,15 @@ static void expire(int sig) {
     kill(child, SIGKILL);
 }
 
-static int redirect(const char *path, int fd, int flags) {
-  int f = open(path, flags, 0644);
-  if (f < 0 || dup2(f, fd) < 0)
+static int redirect(posix_spawn_file_actions_t *actions, const char *path, int fd, int flags) {
+  int f = open(path, flags | O_CLOEXEC, 0644);
+  if (f < 0) {
+    perror(path);
     return -1;
-  close(f);
-  return 0;
+  }
+  /* Opened here, so that creating the files is not timed; the child gets
+   * them as 0, 1 and 2 only (dup2 clears close-on-exec). */
+  return posix_spawn_file_actions_adddup2(actions, f, fd);
 }
 
 int main(int argc, char **argv) {
@@ -42,19 +54,19 @@ int main(int argc, char **argv) {
     return 2;
   }
   unsigned seconds = (unsigned)atoi(argv[1]);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (redirect(&actions, "/dev/null", 0, O_RDONLY) ||
+      redirect(&actions, argv[2], 1, O_WRONLY | O_CREAT | O_TRUNC) ||
+      redirect(&actions, argv[3], 2, O_WRONLY | O_CREAT | O_TRUNC))
+    return 2;
   struct timespec t0, t1;
   clock_gettime(CLOCK_MONOTONIC, &t0);
-  child = fork();
-  if (child < 0) {
-    perror("spawntime: fork");
-    return 2;
-  }
-  if (child == 0) {
-    if (redirect("/dev/null", 0, O_RDONLY) || redirect(argv[2], 1, O_WRONLY | O_CREAT | O_TRUNC) ||
-        redirect(argv[3], 2, O_WRONLY | O_CREAT | O_TRUNC))
-      _exit(126);
-    execv(argv[4], argv + 4);
-    _exit(127);
+  int failed = posix_spawn(&child, argv[4], &actions, NULL, argv + 4, environ);
+  if (failed) {
+    fprintf(stderr, "spawntime: %s: %s\n", argv[4], strerror(failed));
+    printf("0 0 127\n");
+    return 0;
   }
   struct sigaction sa = {0};
   sa.sa_handler = expire;

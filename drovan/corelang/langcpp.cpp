@@ -18,6 +18,7 @@
 #include "corelang/langmain.h"
 #include "corelang/libload.h"
 #include "corelang/members.h"
+#include "corelang/namefilter.h"
 #include "corelang/parmsyms.h"
 #include "corelang/procsym.h"
 #include "corelang/qelstring.h"
@@ -64,6 +65,10 @@ void sigShort(uint16_t value) { sigNumber(static_cast<int16_t>(value)); }
 cQelSym *existingName(const char *name) {
   if (cQelSym *s = Qel_KnownNameLookup(name))
     return s;
+  // The lists of globals and procedures are walked, name by name, only for
+  // a name that one of them may have.
+  if (!Qel_NameFilterMayHave(name))
+    return nullptr;
   if (cQelSym *s = Qel_GlobalSymLookup(name))
     return s;
   return Qel_ProcSymLookup(name);

@@ -2,6 +2,7 @@
 #include "corelang/libload.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -181,15 +182,21 @@ int16_t Qel_DoPhaseInitialization() {
 // ---- The interface signature ----------------------------------------------------------
 
 void Qel_AddStringToSignature(const char *name) {
+  static_assert(std::endian::native == std::endian::little, "groups of four are read as little-endian words");
   uint32_t folded = 0;
   const auto *bytes = reinterpret_cast<const unsigned char *>(name ? name : "");
   std::size_t n = std::strlen(reinterpret_cast<const char *>(bytes));
-  for (std::size_t i = 0; i < n; i += 4) {
-    uint32_t group = 0;
-    for (std::size_t k = 0; k < 4 && i + k < n; ++k)
-      group |= static_cast<uint32_t>(bytes[i + k]) << (8 * k);
+  std::size_t i = 0;
+  // Whole groups a word at a time: every built-in name passes here at start.
+  for (; i + 4 <= n; i += 4) {
+    uint32_t group;
+    std::memcpy(&group, bytes + i, 4);
     folded ^= group;
   }
+  uint32_t last = 0;
+  for (std::size_t k = 0; i + k < n; ++k)
+    last |= static_cast<uint32_t>(bytes[i + k]) << (8 * k);
+  folded ^= last;
   gQel_Signature = static_cast<int32_t>(static_cast<uint32_t>(gQel_Signature) ^ folded);
 }
 

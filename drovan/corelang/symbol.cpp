@@ -8,6 +8,7 @@
 #include "corelang/lex.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/members.h"
+#include "corelang/namefilter.h"
 #include "corelang/parmsyms.h"
 #include "drovan/registration.h"
 #include "lowmem/lowregion.h"
@@ -204,6 +205,8 @@ void Qel_SymAppend(cQelSym **list, cQelSym *sym) {
   *link = sym;
   if (tail)
     *tail = {list, *list, sym};
+  if (list == Qel_GlobalSymsHead() || list == Qel_CppProcSymsHead() || list == Qel_UserProcSymsHead())
+    Qel_NameFilterAdd(sym->sym_name);
   bool structs = list == Qel_StructSymsHead();
   if (structs || list == Qel_EnumSymsHead() || isEnumerator(sym)) {
     hashAdd(sym);
@@ -686,6 +689,7 @@ void Qel_AppendGotoLabel(cQelLabelSym *label) {
 
 void Qel_SymResetTables() {
   forgetTails(nullptr);
+  Qel_NameFilterClear();
   for (auto &bucket : gHash) {
     while (bucket) {
       HashNode *n = bucket;

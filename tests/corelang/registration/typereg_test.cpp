@@ -163,12 +163,31 @@ TEST(TypeReg, ErrorsOfTheTable) {
   EXPECT_NE(raised([&] { Qel_TypeReg(badKind); }).find("langcpp"), std::string::npos);
 }
 
+// A name held by a native function, a global, a language procedure or a
+// class is refused to a new function and to a new global, whichever list
+// holds it; once its holder is deleted the name is free again.
 TEST(TypeReg, NamesInUseAreRefused) {
   Qel_AddCppFunction("trTaken", kQelTypeLong, const_cast<void *>(fn()));
-  EXPECT_EQ(raised([] { Qel_AddCppGlobal("trTaken", kQelTypeLong, nullptr, 0); }),
-            "trTaken already in use as a name (ciCppProcSym)");
-  EXPECT_EQ(raised([] { Qel_AddCppFunction("cwWindow", kQelTypeLong, nullptr); }),
-            "cwWindow already in use as a name (ciStructSym)");
+  Qel_SymAppend(Qel_GlobalSymsHead(), Qel_NewGlobalSym("trTakenGlobal", kQelTypeLong, nullptr));
+  cQelUserProcSym *proc = Qel_NewUserProcSym("trTakenProc", kQelTypeLong);
+  Qel_SymAppend(Qel_UserProcSymsHead(), proc);
+  const struct {
+    const char *name;
+    const char *holder;
+  } taken[] = {
+      {"trTaken", "ciCppProcSym"},
+      {"trTakenGlobal", "ciGlobalSym"},
+      {"trTakenProc", "ciUserProcSym"},
+      {"cwWindow", "ciStructSym"},
+  };
+  for (const auto &t : taken) {
+    const std::string refusal = std::string(t.name) + " already in use as a name (" + t.holder + ")";
+    EXPECT_EQ(raised([&] { Qel_AddCppGlobal(t.name, kQelTypeLong, nullptr, 0); }), refusal);
+    EXPECT_EQ(raised([&] { Qel_AddCppFunction(t.name, kQelTypeLong, nullptr); }), refusal);
+  }
+  Qel_SymDelete(Qel_UserProcSymsHead(), proc);
+  EXPECT_EQ(raised([] { Qel_AddCppFunction("trTakenProc", kQelTypeLong, const_cast<void *>(fn())); }), "");
+  EXPECT_NE(Qel_CppProcSymLookup("trTakenProc"), nullptr);
 }
 
 TEST(TypeReg, GlobalsAbove4GiBAreRefused) {
