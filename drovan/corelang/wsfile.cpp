@@ -10,9 +10,30 @@ namespace {
 [[noreturn]] void writeFailed() { Qel_RuntimeError("Save workspace write failed"); }
 } // namespace
 
-void cQelWsWriter::bytes(const void *data, std::size_t n) {
+void cQelWsWriter::write(const void *data, std::size_t n) {
   if (n && std::fwrite(data, 1, n, file_) != n)
     writeFailed();
+}
+
+void cQelWsWriter::bytes(const void *data, std::size_t n) {
+  if (!inRecord_) {
+    write(data, n);
+    return;
+  }
+  const auto *p = static_cast<const uint8_t *>(data);
+  record_.insert(record_.end(), p, p + n);
+}
+
+void cQelWsWriter::closeRecord() {
+  if (!inRecord_)
+    return;
+  inRecord_ = false;
+  uint16_t sum =
+      Qel_WsRecordSum(record_.data() + kQelWsRecordHeaderBytes, record_.size() - kQelWsRecordHeaderBytes);
+  record_[10] = static_cast<uint8_t>(sum);
+  record_[11] = static_cast<uint8_t>(sum >> 8);
+  write(record_.data(), record_.size());
+  record_.clear();
 }
 
 void cQelWsWriter::i16(int32_t v) {
@@ -43,6 +64,8 @@ void cQelWsWriter::padded(const char *text, std::size_t n) {
 }
 
 void cQelWsWriter::recordHeader(int32_t id, int32_t imageLength, int32_t nameLength, int32_t commentLength) {
+  closeRecord();
+  inRecord_ = true;
   i32(id);
   i16(imageLength);
   i16(nameLength);
@@ -50,14 +73,20 @@ void cQelWsWriter::recordHeader(int32_t id, int32_t imageLength, int32_t nameLen
   zeros(2);
 }
 
+void cQelWsWriter::endRecord() {
+  closeRecord();
+  zeros(kQelWsRecordHeaderBytes);
+}
+
 long cQelWsWriter::tell() {
   long at = std::ftell(file_);
   if (at < 0)
     writeFailed();
-  return at;
+  return at + static_cast<long>(record_.size());
 }
 
 void cQelWsWriter::seek(long offset) {
+  closeRecord();
   if (std::fseek(file_, offset, SEEK_SET) != 0)
     writeFailed();
 }
@@ -103,6 +132,32 @@ void cQelWsReader::seek(std::size_t to) {
   if (to > d_.size())
     throw QelWsBad{"Invalid workspace file: seek failed"};
   pos_ = to;
+}
+
+namespace {
+
+// CRC-16/CCITT (polynomial 0x1021): any change of up to 16 neighbouring
+// bits changes it.
+struct SumTable {
+  uint16_t t[256];
+  constexpr SumTable() : t() {
+    for (int i = 0; i < 256; ++i) {
+      uint16_t c = static_cast<uint16_t>(i << 8);
+      for (int k = 0; k < 8; ++k)
+        c = static_cast<uint16_t>((c & 0x8000) ? (c << 1) ^ 0x1021 : c << 1);
+      t[i] = c;
+    }
+  }
+};
+constexpr SumTable kSumTable;
+
+} // namespace
+
+uint16_t Qel_WsRecordSum(const uint8_t *data, std::size_t n) {
+  uint16_t crc = 0xFFFF;
+  for (std::size_t k = 0; k < n; ++k)
+    crc = static_cast<uint16_t>((crc << 8) ^ kSumTable.t[((crc >> 8) ^ data[k]) & 0xFF]);
+  return crc ? crc : 0xFFFF;
 }
 
 bool Qel_WsPlainValueType(uint16_t type) {
