@@ -136,27 +136,36 @@ void cQelWsReader::seek(std::size_t to) {
 
 namespace {
 
-// CRC-16/CCITT (polynomial 0x1021): any change of up to 16 neighbouring
-// bits changes it.
-struct SumTable {
-  uint16_t t[256];
-  constexpr SumTable() : t() {
-    for (int i = 0; i < 256; ++i) {
-      uint16_t c = static_cast<uint16_t>(i << 8);
+// CRC-16 (reflected polynomial 0x8408, as X.25 uses), eight bytes a
+// step: any change of up to 16 neighbouring bits changes it.
+struct SumTables {
+  uint16_t t[8][256];
+  constexpr SumTables() : t() {
+    for (int b = 0; b < 256; ++b) {
+      uint16_t c = static_cast<uint16_t>(b);
       for (int k = 0; k < 8; ++k)
-        c = static_cast<uint16_t>((c & 0x8000) ? (c << 1) ^ 0x1021 : c << 1);
-      t[i] = c;
+        c = static_cast<uint16_t>((c & 1) ? (c >> 1) ^ 0x8408 : c >> 1);
+      t[0][b] = c;
     }
+    for (int n = 1; n < 8; ++n)
+      for (int b = 0; b < 256; ++b)
+        t[n][b] = static_cast<uint16_t>((t[n - 1][b] >> 8) ^ t[0][t[n - 1][b] & 0xFF]);
   }
 };
-constexpr SumTable kSumTable;
+constexpr SumTables kSum;
 
 } // namespace
 
 uint16_t Qel_WsRecordSum(const uint8_t *data, std::size_t n) {
   uint16_t crc = 0xFFFF;
-  for (std::size_t k = 0; k < n; ++k)
-    crc = static_cast<uint16_t>((crc << 8) ^ kSumTable.t[((crc >> 8) ^ data[k]) & 0xFF]);
+  for (; n >= 8; n -= 8, data += 8) {
+    crc = static_cast<uint16_t>(kSum.t[7][(crc ^ data[0]) & 0xFF] ^ kSum.t[6][((crc >> 8) ^ data[1]) & 0xFF] ^
+                                kSum.t[5][data[2]] ^ kSum.t[4][data[3]] ^ kSum.t[3][data[4]] ^
+                                kSum.t[2][data[5]] ^ kSum.t[1][data[6]] ^ kSum.t[0][data[7]]);
+  }
+  for (; n; --n, ++data)
+    crc = static_cast<uint16_t>((crc >> 8) ^ kSum.t[0][(crc ^ *data) & 0xFF]);
+  crc = static_cast<uint16_t>(~crc);
   return crc ? crc : 0xFFFF;
 }
 

@@ -768,47 +768,47 @@ bool textSound(const uint8_t *op) {
 }
 
 // The word code of a procedure, checked before it is trusted: every
-// instruction known and within the code, every target an instruction of
-// it, try records well formed, and no way to run past its end. Refuses the
-// file naming the first fault.
+// instruction known and within the code and every target an instruction of
+// it. Refuses the file naming the first fault; the walk over the operands
+// checks the rest (instruction by instruction).
 void checkCode(const uint8_t *code, int32_t length, const std::string &proc) {
   const char *name = proc.c_str();
   QelCodeProblem problem;
-  if (!Qel_CheckCode(code, length, &problem)) {
-    if (problem.badLength)
-      badf("Invalid workspace file: bad code length %d in proc %s", length, name);
-    if (problem.badVersion)
-      badf("Invalid workspace file: bad code version in proc %s", name);
-    if (problem.badTarget)
-      badf("Invalid workspace file: jump outside the code of proc %s at %d", name, problem.offset);
-    switch (problem.status) {
-    case QelCodeStatus::BadOpcode:
-      badf("Invalid workspace file: unknown opcode %d in proc %s at %d",
-           static_cast<uint16_t>(Qel_CodeReadI16(code + problem.offset)), name, problem.offset);
-    case QelCodeStatus::Truncated:
-      badf("Invalid workspace file: operands past the end of proc %s at %d", name, problem.offset);
-    case QelCodeStatus::BadCount:
-      badf("Invalid workspace file: bad operand count in proc %s at %d", name, problem.offset);
-    default: badf("Invalid workspace file: bad code in proc %s at %d", name, problem.offset);
-    }
+  if (Qel_CheckCode(code, length, &problem))
+    return;
+  if (problem.badLength)
+    badf("Invalid workspace file: bad code length %d in proc %s", length, name);
+  if (problem.badVersion)
+    badf("Invalid workspace file: bad code version in proc %s", name);
+  if (problem.badTarget)
+    badf("Invalid workspace file: jump outside the code of proc %s at %d", name, problem.offset);
+  switch (problem.status) {
+  case QelCodeStatus::BadOpcode:
+    badf("Invalid workspace file: unknown opcode %d in proc %s at %d",
+         static_cast<uint16_t>(Qel_CodeReadI16(code + problem.offset)), name, problem.offset);
+  case QelCodeStatus::Truncated:
+    badf("Invalid workspace file: operands past the end of proc %s at %d", name, problem.offset);
+  case QelCodeStatus::BadCount:
+    badf("Invalid workspace file: bad operand count in proc %s at %d", name, problem.offset);
+  default: badf("Invalid workspace file: bad code in proc %s at %d", name, problem.offset);
   }
-  if (length == kQelCodeHeaderBytes)
-    badf("Invalid workspace file: empty code in proc %s", name);
-  QelInstruction ins;
-  for (int32_t at = kQelCodeHeaderBytes; at < length; at += ins.length) {
-    Qel_DecodeInstruction(code, length, at, &ins);
-    if (ins.opcode == X_Halt_X)
-      badf("Invalid workspace file: unknown opcode 0 in proc %s at %d", name, at);
-    if (ins.opcode == X_Try_X) {
-      const uint8_t *op = code + ins.operandAt[0];
-      int16_t handler = Qel_CodeReadI16(op), end = Qel_CodeReadI16(op + 2), kind = Qel_CodeReadI16(op + 4);
-      if ((kind != 1 && kind != 2) || handler <= at || end < handler)
-        badf("Invalid workspace file: bad try block in proc %s at %d", name, at);
-    }
-    bool last = at + ins.length == length;
-    if (last && !(Qel_InstructionInfo(ins.opcode).flags & kQelOpNoFall))
-      badf("Invalid workspace file: proc %s runs past the end of its code", name);
+}
+
+// What the generator never writes, checked on each instruction of a code
+// whose shape is sound: opcode 0, a try block whose handler does not follow
+// it or whose kind is neither catch nor finally, and a last instruction
+// that would go on past the end of the code.
+void checkInstruction(const uint8_t *code, int32_t length, const QelInstruction &ins, const char *name) {
+  if (ins.opcode == X_Halt_X)
+    badf("Invalid workspace file: unknown opcode 0 in proc %s at %d", name, ins.offset);
+  if (ins.opcode == X_Try_X) {
+    const uint8_t *op = code + ins.operandAt[0];
+    int16_t handler = Qel_CodeReadI16(op), end = Qel_CodeReadI16(op + 2), kind = Qel_CodeReadI16(op + 4);
+    if ((kind != 1 && kind != 2) || handler <= ins.offset || end < handler)
+      badf("Invalid workspace file: bad try block in proc %s at %d", name, ins.offset);
   }
+  if (ins.offset + ins.length == length && !(Qel_InstructionInfo(ins.opcode).flags & kQelOpNoFall))
+    badf("Invalid workspace file: proc %s runs past the end of its code", name);
 }
 
 std::string pidName(const Parsed &p, int32_t pid) {
@@ -855,11 +855,14 @@ void Resolver::procedure(const ProcRec &p) {
     return;
   int32_t length = static_cast<int32_t>(p.code.size());
   checkCode(p.code.data(), length, r.name);
+  if (length == kQelCodeHeaderBytes)
+    badf("Invalid workspace file: empty code in proc %s", r.name.c_str());
   int16_t ralbytes = r.i16(220);
   std::map<int32_t, Target> &found = operands[&p];
   for (int32_t at = kQelCodeHeaderBytes; at < length;) {
     QelInstruction ins;
     Qel_DecodeInstruction(p.code.data(), length, at, &ins);
+    checkInstruction(p.code.data(), length, ins, r.name.c_str());
     const QelInstructionInfo &info = Qel_InstructionInfo(ins.opcode);
     for (int32_t k = 0; k < 2; ++k) {
       const uint8_t *op = p.code.data() + ins.operandAt[k];

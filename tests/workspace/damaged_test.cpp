@@ -293,6 +293,14 @@ TEST_F(DamagedWorkspaces, TheProgramRunsFromItsWorkspace) {
   EXPECT_EQ(e, nullptr) << e->GetText();
 }
 
+// The sum is part of the file: files written now must load in later
+// versions, so its values never change (CRC-16/X-25, 0 written as 0xFFFF).
+TEST(WorkspaceRecordSums, KeepTheirValues) {
+  const char *digits = "123456789";
+  EXPECT_EQ(Qel_WsRecordSum(reinterpret_cast<const uint8_t *>(digits), 9), 0x906E);
+  EXPECT_EQ(Qel_WsRecordSum(nullptr, 0), 0xFFFF) << "the sum of nothing is 0";
+}
+
 // Every byte of every procedure's string defaults and word code, changed
 // three ways: each file is refused, the sum naming the procedure. The
 // table runs in a process of its own; a file that loads is run there too,
