@@ -1,9 +1,9 @@
 // Fuzzes the parser and the compiler with arbitrary source text: every input
 // must compile or end in a compile error, never crash, and must leave the
-// parser without stacks or a carried token. What compiles is run, as the
-// console runs it, under an instruction limit: each top-level statement as
-// it is compiled, then every procedure that takes no arguments; a run must
-// end or raise a language error, never crash.
+// parser without stacks. What compiles is run, as the console runs it,
+// under an instruction limit: each top-level statement as it is compiled,
+// then every procedure that takes no arguments; a run must end or raise a
+// language error, never crash.
 #include "../../corelang/parser/testtypes.h"
 #include "../../support/lexreset.h"
 #include "corelang/any.h"
@@ -18,7 +18,6 @@
 #include "corelang/genjump.h"
 #include "corelang/langexec.h"
 #include "corelang/langmain.h"
-#include "corelang/languser.h"
 #include "corelang/lex.h"
 #include "corelang/parser.h"
 #include "corelang/symbol.h"
@@ -47,23 +46,12 @@ char *gGlobalAddress = nullptr;
 
 constexpr int64_t kInstructionLimit = 1'000'000;
 
-// The top-level statement just compiled, run as the console runs it.
-void runTopLevel() {
-  cQelUserProcSym *level = gQel_TopLevelProc;
-  if (!level || !level->upsym_code)
-    return;
-  gQel_InstBudget = kInstructionLimit;
-  cQelException *ignored = nullptr;
-  Qel_Protect([&] { Qel_CallTopLevelStatement(level, &ignored); });
-  gQel_InstBudget = -1;
-}
-
 // Runs each procedure that takes no arguments (or has defaults for all).
 void runProcedures() {
   std::vector<std::string> names;
   for (cQelSym *s = *Qel_UserProcSymsHead(); s; s = s->sym_next) {
     auto *p = static_cast<cQelUserProcSym *>(s);
-    if (p == gQel_TopLevelProc || !p->upsym_code || p->psym_nparams - p->psym_ndefaults > 0 || !s->sym_name)
+    if (!p->upsym_code || p->psym_nparams - p->psym_ndefaults > 0 || !s->sym_name)
       continue;
     std::string name = s->sym_name;
     bool plain = !name.empty() && !std::isdigit(static_cast<unsigned char>(name[0]));
@@ -104,25 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   gQel_GlobalAddress = gGlobalAddress;
   EnsureBasicTypes();
   resetState();
-  Qel_Protect([&] { Qel_LexInit(3, nullptr, text.c_str()); });
-  int16_t pc = gQel_PC;
-  for (int units = 0; units < 10000 && (!gQel_LexEOF || Qel_ParserHasCarriedToken()); ++units) {
-    if (gQel_TopLevelProc) {
-      gQel_TopLevelProc->upsym_code = nullptr;
-      gQel_TopLevelProc->upsym_codelen = 0;
-    }
-    cQelException *e = Qel_Protect([] {
-      Qel_BeginCompile();
-      gQel_StandardCompiler->yyparse();
-      Qel_EndCompile();
-    });
-    if (gQel_YYValueStack)
-      std::abort(); // the stacks outlived the call
-    if (e)
-      break;
-    gQel_PC = pc;
-    runTopLevel();
-  }
+  // As the console runs it: each top-level statement as it is compiled.
+  gQel_InstBudget = kInstructionLimit;
+  Qel_Protect([&] { Qel_CompileString(text.data()); });
+  gQel_InstBudget = -1;
+  if (gQel_YYValueStack)
+    std::abort(); // the stacks outlived the call
   resetState();
   runProcedures();
   resetState();
