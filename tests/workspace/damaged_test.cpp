@@ -160,6 +160,36 @@ std::vector<ProcSpan> procedureSpans(const std::vector<uint8_t> &b) {
   return spans;
 }
 
+// The values of the globals of a saved file (their 8 bytes and the text of
+// a string), found by their headers as procedures are; code is empty.
+std::vector<ProcSpan> globalValueSpans(const std::vector<uint8_t> &b) {
+  std::vector<ProcSpan> spans;
+  const uint8_t *d = b.data();
+  auto padded = [](int32_t n) { return static_cast<std::size_t>(n + (n & 1)); };
+  for (std::size_t at = 0; at + 12 + kQelWsGlobalImage <= b.size(); at += 2) {
+    int32_t pid = Qel_WsI32(d, static_cast<int32_t>(at));
+    int32_t kind = Qel_PidKind(pid);
+    if ((kind != kQelPidGlobal && kind != kQelPidAreaGlobal) ||
+        Qel_WsI16(d, static_cast<int32_t>(at + 4)) != kQelWsGlobalImage ||
+        Qel_WsI32(d, static_cast<int32_t>(at + 12 + 28)) != pid)
+      continue;
+    const int32_t image = static_cast<int32_t>(at + 12);
+    ProcSpan s;
+    s.header = at;
+    int16_t nameLength = Qel_WsI16(d, static_cast<int32_t>(at + 6));
+    s.name.assign(reinterpret_cast<const char *>(d + image + kQelWsGlobalImage),
+                  static_cast<std::size_t>(nameLength));
+    s.texts = static_cast<std::size_t>(image + kQelWsGlobalImage) + padded(nameLength) +
+              padded(Qel_WsI16(d, static_cast<int32_t>(at + 8)));
+    s.end = s.texts + 8;
+    if (Qel_WsI16(d, image + 32) == kQelTypeString && d[s.texts])
+      s.end += 2 + padded(Qel_WsI16(d, static_cast<int32_t>(s.end)));
+    s.code = s.end;
+    spans.push_back(s);
+  }
+  return spans;
+}
+
 // The word code of a procedure in a file.
 struct Code {
   uint8_t *data;
@@ -284,6 +314,10 @@ TEST_F(DamagedWorkspaces, TheProgramRunsFromItsWorkspace) {
   std::vector<ProcSpan> spans = procedureSpans(good());
   EXPECT_EQ(spans.size(), 11u) << "main, 7 procedures, two constructors and describe twice";
   EXPECT_GT(span("dmName").code, span("dmName").texts) << "its string default";
+  std::vector<ProcSpan> globals = globalValueSpans(good());
+  ASSERT_EQ(globals.size(), 3u);
+  EXPECT_EQ(globals[1].name, "gDmText");
+  EXPECT_EQ(globals[1].end - globals[1].texts, 8u + 2 + 4) << "its 8 bytes and its text";
   ASSERT_TRUE(Qel_WorkspaceReadBytes(good(), path().c_str(), 0)) << gQel_RestoreError;
   std::string call = "main();";
   testing::internal::CaptureStdout();
@@ -301,14 +335,18 @@ TEST(WorkspaceRecordSums, KeepTheirValues) {
   EXPECT_EQ(Qel_WsRecordSum(nullptr, 0), 0xFFFF) << "the sum of nothing is 0";
 }
 
-// Every byte of every procedure's string defaults and word code, changed
-// three ways: each file is refused, the sum naming the procedure. The
+// Every byte of every procedure's string defaults and word code, and of
+// every global's value, changed three ways: each file is refused, the sum
+// naming the procedure. The
 // table runs in a process of its own; a file that loads is run there too,
 // under an instruction limit, so that a crash shows as the child's end.
 TEST_F(DamagedWorkspaces, EveryChangedConstantOrCodeByteIsRefused) {
   std::string report = inChild([](int fd) {
     int32_t cases = 0;
-    for (const ProcSpan &s : procedureSpans(good())) {
+    std::vector<ProcSpan> spans = procedureSpans(good());
+    for (const ProcSpan &g : globalValueSpans(good()))
+      spans.push_back(g);
+    for (const ProcSpan &s : spans) {
       for (std::size_t at = s.texts; at < s.end; ++at) {
         for (const auto &change : kChanges) {
           std::vector<uint8_t> b = good();
@@ -316,19 +354,22 @@ TEST_F(DamagedWorkspaces, EveryChangedConstantOrCodeByteIsRefused) {
           if (b == good())
             continue;
           ++cases;
-          std::string where = s.name + (at < s.code ? " default byte " : " code byte ") +
+          std::string where = s.name + (at < s.code ? " constant byte " : " code byte ") +
                               std::to_string(at < s.code ? at - s.texts : at - s.code) + " changed to " +
                               std::to_string(b[at]);
           say(fd, where + "\n"); // the last line names the case a crash ends
-          std::string reason = refusal(b);
-          if (reason.empty()) {
+          if (Qel_WorkspaceReadBytes(b, path().c_str(), 0)) {
             gQel_InstBudget = 5'000'000;
             std::string call = "main();";
             Qel_CompileString(call.data());
             gQel_InstBudget = -1;
+            Qel_UserInitWorkspace(1);
             say(fd, "LOADED " + where + "\n");
-          } else if (at >= s.code && reason != "Invalid workspace file: the record of " + s.name +
-                                                   " is damaged (check sum)") {
+            continue;
+          }
+          std::string reason = gQel_RestoreError ? gQel_RestoreError : "<no reason>";
+          if (at >= s.code &&
+              reason != "Invalid workspace file: the record of " + s.name + " is damaged (check sum)") {
             // A changed default length sends the reader astray before the sum is seen.
             say(fd, "REASON " + where + ": " + reason + "\n");
           }
