@@ -875,6 +875,15 @@ void Resolver::procedure(const ProcRec &p) {
           badf("Invalid workspace file: bad frame offset in proc %s", r.name.c_str());
         break;
       }
+      case QelOperand::ArgCount:
+      case QelOperand::Length: {
+        // Calls and array initialisers pop that many slots: never more than the stack holds.
+        bool slots = info.operands[k] == QelOperand::ArgCount || (info.flags & kQelOpArrayInit);
+        int32_t n = info.operands[k] == QelOperand::ArgCount ? Qel_CodeReadI32(op) : Qel_CodeReadI16(op);
+        if (n < 0 || (slots && n > kQelLangStackBytes / 8))
+          badf("Invalid workspace file: bad count in proc %s at %d", r.name.c_str(), ins.offset);
+        break;
+      }
       case QelOperand::Text:
         if (!textSound(op))
           badf("Invalid workspace file: bad text in proc %s at %d", r.name.c_str(), ins.offset);

@@ -481,6 +481,12 @@ TEST_F(DamagedWorkspaces, CodeFaultsAreRefusedWithoutSums) {
        }},
       {"dmFib",
        [&](Code &c) {
+         int32_t j = find(c, X_UserCall_X);
+         Qel_CodeWriteI32(c.data + j + 2, 0x10001); // more arguments than the stack holds
+         return "bad count in proc dmFib at " + at(j);
+       }},
+      {"dmFib",
+       [&](Code &c) {
          Qel_CodeWriteI16(c.data + find(c, Lvalue_P) + 2, 4096);
          return std::string("bad frame offset in proc dmFib");
        }},
