@@ -49,6 +49,7 @@
 
 _constructor_data gQel_NewDataStack[kQelNewDataStackSize];
 int32_t gQel_InstCounter = 0;
+int64_t gQel_InstBudget = -1;
 char *gQel_DebuggerOutFP = nullptr;
 int16_t gQel_DebuggerFlags = 0;
 int16_t gQel_BreakPointsEnabled = 1;
@@ -279,7 +280,13 @@ void raisePendingStop() {
 }
 
 void poll() {
+  if (gQel_InstBudget >= 0) {
+    int64_t counted = gQel_InstCounter > 0 ? gQel_InstCounter : 1;
+    gQel_InstBudget = gQel_InstBudget > counted ? gQel_InstBudget - counted : 0;
+  }
   gQel_InstCounter = 0;
+  if (gQel_InstBudget == 0)
+    Qel_RuntimeError("Instruction limit reached");
   if (gQel_StopPending) {
     raisePendingStop();
     return;

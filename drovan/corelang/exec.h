@@ -32,6 +32,11 @@ enum QelSavedSlot { kQelSavedFP, kQelSavedProc, kQelSavedCode, kQelSavedPC, kQel
 constexpr int kQelSavedSlots = 6;
 
 extern int32_t gQel_InstCounter;
+// An instruction budget for running untrusted code (the fuzz targets): the
+// instructions still allowed, or below 0 (the default) for no limit. Polls
+// count it down; once it is spent, every poll raises "Instruction limit
+// reached" (so within about one poll interval).
+extern int64_t gQel_InstBudget;
 extern char *gQel_DebuggerOutFP;
 extern int16_t gQel_DebuggerFlags;
 extern int16_t gQel_BreakPointsEnabled;

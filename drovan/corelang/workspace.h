@@ -4,9 +4,10 @@
 // The file is an explicit serialisation (wsfile.h): the same bytes on
 // every machine. A save writes a temporary file beside the target and
 // renames it into place, so a failed save leaves the old file. A restore
-// reads the whole file, checks every count, length, index, identifier and
-// word-code operand and resolves every reference before it changes
-// anything, so a refused file leaves the running system as it was.
+// reads the whole file, checks every record's sum, every count, length,
+// index, identifier and word-code operand and resolves every reference
+// before it changes anything, so a refused file leaves the running system
+// as it was.
 #ifndef DROVAN_CORELANG_WORKSPACE_H
 #define DROVAN_CORELANG_WORKSPACE_H
 

@@ -10,9 +10,30 @@ namespace {
 [[noreturn]] void writeFailed() { Qel_RuntimeError("Save workspace write failed"); }
 } // namespace
 
-void cQelWsWriter::bytes(const void *data, std::size_t n) {
+void cQelWsWriter::write(const void *data, std::size_t n) {
   if (n && std::fwrite(data, 1, n, file_) != n)
     writeFailed();
+}
+
+void cQelWsWriter::bytes(const void *data, std::size_t n) {
+  if (!inRecord_) {
+    write(data, n);
+    return;
+  }
+  const auto *p = static_cast<const uint8_t *>(data);
+  record_.insert(record_.end(), p, p + n);
+}
+
+void cQelWsWriter::closeRecord() {
+  if (!inRecord_)
+    return;
+  inRecord_ = false;
+  uint16_t sum =
+      Qel_WsRecordSum(record_.data() + kQelWsRecordHeaderBytes, record_.size() - kQelWsRecordHeaderBytes);
+  record_[10] = static_cast<uint8_t>(sum);
+  record_[11] = static_cast<uint8_t>(sum >> 8);
+  write(record_.data(), record_.size());
+  record_.clear();
 }
 
 void cQelWsWriter::i16(int32_t v) {
@@ -43,6 +64,8 @@ void cQelWsWriter::padded(const char *text, std::size_t n) {
 }
 
 void cQelWsWriter::recordHeader(int32_t id, int32_t imageLength, int32_t nameLength, int32_t commentLength) {
+  closeRecord();
+  inRecord_ = true;
   i32(id);
   i16(imageLength);
   i16(nameLength);
@@ -50,14 +73,20 @@ void cQelWsWriter::recordHeader(int32_t id, int32_t imageLength, int32_t nameLen
   zeros(2);
 }
 
+void cQelWsWriter::endRecord() {
+  closeRecord();
+  zeros(kQelWsRecordHeaderBytes);
+}
+
 long cQelWsWriter::tell() {
   long at = std::ftell(file_);
   if (at < 0)
     writeFailed();
-  return at;
+  return at + static_cast<long>(record_.size());
 }
 
 void cQelWsWriter::seek(long offset) {
+  closeRecord();
   if (std::fseek(file_, offset, SEEK_SET) != 0)
     writeFailed();
 }
@@ -103,6 +132,41 @@ void cQelWsReader::seek(std::size_t to) {
   if (to > d_.size())
     throw QelWsBad{"Invalid workspace file: seek failed"};
   pos_ = to;
+}
+
+namespace {
+
+// CRC-16 (reflected polynomial 0x8408, as X.25 uses), eight bytes a
+// step: any change of up to 16 neighbouring bits changes it.
+struct SumTables {
+  uint16_t t[8][256];
+  constexpr SumTables() : t() {
+    for (int b = 0; b < 256; ++b) {
+      uint16_t c = static_cast<uint16_t>(b);
+      for (int k = 0; k < 8; ++k)
+        c = static_cast<uint16_t>((c & 1) ? (c >> 1) ^ 0x8408 : c >> 1);
+      t[0][b] = c;
+    }
+    for (int n = 1; n < 8; ++n)
+      for (int b = 0; b < 256; ++b)
+        t[n][b] = static_cast<uint16_t>((t[n - 1][b] >> 8) ^ t[0][t[n - 1][b] & 0xFF]);
+  }
+};
+constexpr SumTables kSum;
+
+} // namespace
+
+uint16_t Qel_WsRecordSum(const uint8_t *data, std::size_t n) {
+  uint16_t crc = 0xFFFF;
+  for (; n >= 8; n -= 8, data += 8) {
+    crc = static_cast<uint16_t>(kSum.t[7][(crc ^ data[0]) & 0xFF] ^ kSum.t[6][((crc >> 8) ^ data[1]) & 0xFF] ^
+                                kSum.t[5][data[2]] ^ kSum.t[4][data[3]] ^ kSum.t[3][data[4]] ^
+                                kSum.t[2][data[5]] ^ kSum.t[1][data[6]] ^ kSum.t[0][data[7]]);
+  }
+  for (; n; --n, ++data)
+    crc = static_cast<uint16_t>((crc >> 8) ^ kSum.t[0][(crc ^ *data) & 0xFF]);
+  crc = static_cast<uint16_t>(~crc);
+  return crc ? crc : 0xFFFF;
 }
 
 bool Qel_WsPlainValueType(uint16_t type) {

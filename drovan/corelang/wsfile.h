@@ -1,6 +1,13 @@
 // Byte-level reading and writing of workspace files: 32-bit little-endian
 // fields whatever the host, padded texts, and the record header.
 //
+// The two reserved bytes of a record header hold a check sum of the bytes
+// that follow the header up to the next record header (image, name,
+// comment and what the record carries: default texts, word code, a
+// global's value), so that a changed byte in a constant or an operand is
+// refused rather than run. A sum of 0 marks a record written before sums
+// were kept; it is not checked.
+//
 // The writer checks every write; a short write raises "Save workspace write
 // failed". The reader works on the whole file in memory and never reads
 // past its end: a read beyond it throws QelWsBad, which the restore turns
@@ -49,14 +56,20 @@ public:
   void zeros(std::size_t n);
   // The text and one zero byte when its length is odd.
   void padded(const char *text, std::size_t n);
-  // The 12-byte record header.
+  // The 12-byte record header. A record is held back until the next
+  // header (or a seek) ends it, so that its sum can go into its header.
   void recordHeader(int32_t id, int32_t imageLength, int32_t nameLength, int32_t commentLength);
-  void endRecord() { zeros(kQelWsRecordHeaderBytes); }
+  void endRecord();
   long tell();
   void seek(long offset);
 
 private:
+  void write(const void *data, std::size_t n);
+  void closeRecord();
+
   FILE *file_;
+  bool inRecord_ = false;
+  std::vector<uint8_t> record_; // the open record, its header first
 };
 
 // A symbol image under construction: fields at their fixed offsets.
@@ -101,6 +114,9 @@ inline int32_t Qel_WsI32(const uint8_t *p, int32_t at) {
                               (static_cast<uint32_t>(p[at + 2]) << 16) |
                               (static_cast<uint32_t>(p[at + 3]) << 24));
 }
+
+// The check sum of a record's bytes as its header holds it: never 0.
+uint16_t Qel_WsRecordSum(const uint8_t *data, std::size_t n);
 
 // Types whose 8 bytes of storage are a number or an enumerator, kept as
 // they are; every other value refers to memory of the saving run.

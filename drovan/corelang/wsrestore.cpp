@@ -168,9 +168,33 @@ private:
   bool procRecord(ProcRec &p);
   void macros(Parsed &p);
   void messages(Parsed &p);
+  // At a record header: checks the sum of the record before it, and opens
+  // the record it starts unless it is an end record.
+  void nextRecord(bool end);
 
   cQelWsReader &in_;
+  bool open_ = false;
+  std::size_t openAt_ = 0; // the open record's header
+  std::string openName_;
 };
+
+void Parser::nextRecord(bool end) {
+  // The header has been read: the record before it ends where it starts.
+  std::size_t headerAt = in_.pos() - kQelWsRecordHeaderBytes;
+  if (open_) {
+    open_ = false;
+    const uint8_t *d = in_.data();
+    auto held = static_cast<uint16_t>(Qel_WsI16(d, static_cast<int32_t>(openAt_ + 10)));
+    std::size_t from = openAt_ + kQelWsRecordHeaderBytes;
+    if (held && held != Qel_WsRecordSum(d + from, headerAt - from))
+      badf("Invalid workspace file: the record of %s is damaged (check sum)", openName_.c_str());
+  }
+  if (end)
+    return;
+  open_ = true;
+  openAt_ = headerAt;
+  openName_.clear();
+}
 
 void Parser::header(Header &h) {
   if (in_.size() < static_cast<std::size_t>(kQelWsHeaderBytes))
@@ -227,6 +251,7 @@ bool Parser::record(Rec &r, int32_t expected, const char *sizeMessage, int32_t e
   int16_t nameLength = in_.i16();
   int16_t commentLength = in_.i16();
   in_.take(2);
+  nextRecord(r.id == 0);
   if (r.id == 0) {
     if (imageLength || nameLength || commentLength)
       bad("Invalid workspace file: bad end record");
@@ -244,6 +269,7 @@ bool Parser::record(Rec &r, int32_t expected, const char *sizeMessage, int32_t e
     r.image.insert(r.image.end(), more, more + extra);
   }
   r.name = in_.padded(nameLength);
+  openName_ = r.name;
   if (r.name.find('\0') != std::string::npos)
     bad("Invalid workspace file: bad name");
   if (commentLength)
@@ -320,6 +346,7 @@ void Parser::macros(Parsed &p) {
       int16_t bodyLength = in_.i16();
       int16_t zero = in_.i16();
       in_.take(2);
+      nextRecord(id == 0);
       if (id == 0) {
         if (imageLength || bodyLength || zero)
           bad("Invalid workspace file: bad end record");
@@ -336,6 +363,7 @@ void Parser::macros(Parsed &p) {
       m.hash = static_cast<uint16_t>(Qel_WsI16(im, 8));
       m.kind = Qel_WsI16(im, 10);
       m.name.assign(reinterpret_cast<const char *>(im + 14), static_cast<std::size_t>(nameLength));
+      openName_ = m.name;
       uint32_t sum = static_cast<uint32_t>(nameLength);
       for (unsigned char ch : m.name)
         sum += ch;
@@ -727,6 +755,62 @@ Target Resolver::resolve(int32_t pid) {
   return Target{};
 }
 
+// A text operand as the generator writes it: its characters, the zero
+// that ends them and a zero pad byte when needed to make the count even.
+bool textSound(const uint8_t *op) {
+  int16_t n = Qel_CodeReadI16(op);
+  const uint8_t *text = op + 2;
+  const void *zero = std::memchr(text, 0, static_cast<std::size_t>(n));
+  if (n < 2 || !zero)
+    return false;
+  int32_t length = static_cast<int32_t>(static_cast<const uint8_t *>(zero) - text);
+  return n == ((length + 2) & ~1) && text[n - 1] == 0;
+}
+
+// The word code of a procedure, checked before it is trusted: every
+// instruction known and within the code and every target an instruction of
+// it. Refuses the file naming the first fault; the walk over the operands
+// checks the rest (instruction by instruction).
+void checkCode(const uint8_t *code, int32_t length, const std::string &proc) {
+  const char *name = proc.c_str();
+  QelCodeProblem problem;
+  if (Qel_CheckCode(code, length, &problem))
+    return;
+  if (problem.badLength)
+    badf("Invalid workspace file: bad code length %d in proc %s", length, name);
+  if (problem.badVersion)
+    badf("Invalid workspace file: bad code version in proc %s", name);
+  if (problem.badTarget)
+    badf("Invalid workspace file: jump outside the code of proc %s at %d", name, problem.offset);
+  switch (problem.status) {
+  case QelCodeStatus::BadOpcode:
+    badf("Invalid workspace file: unknown opcode %d in proc %s at %d",
+         static_cast<uint16_t>(Qel_CodeReadI16(code + problem.offset)), name, problem.offset);
+  case QelCodeStatus::Truncated:
+    badf("Invalid workspace file: operands past the end of proc %s at %d", name, problem.offset);
+  case QelCodeStatus::BadCount:
+    badf("Invalid workspace file: bad operand count in proc %s at %d", name, problem.offset);
+  default: badf("Invalid workspace file: bad code in proc %s at %d", name, problem.offset);
+  }
+}
+
+// What the generator never writes, checked on each instruction of a code
+// whose shape is sound: opcode 0, a try block whose handler does not follow
+// it or whose kind is neither catch nor finally, and a last instruction
+// that would go on past the end of the code.
+void checkInstruction(const uint8_t *code, int32_t length, const QelInstruction &ins, const char *name) {
+  if (ins.opcode == X_Halt_X)
+    badf("Invalid workspace file: unknown opcode 0 in proc %s at %d", name, ins.offset);
+  if (ins.opcode == X_Try_X) {
+    const uint8_t *op = code + ins.operandAt[0];
+    int16_t handler = Qel_CodeReadI16(op), end = Qel_CodeReadI16(op + 2), kind = Qel_CodeReadI16(op + 4);
+    if ((kind != 1 && kind != 2) || handler <= ins.offset || end < handler)
+      badf("Invalid workspace file: bad try block in proc %s at %d", name, ins.offset);
+  }
+  if (ins.offset + ins.length == length && !(Qel_InstructionInfo(ins.opcode).flags & kQelOpNoFall))
+    badf("Invalid workspace file: proc %s runs past the end of its code", name);
+}
+
 std::string pidName(const Parsed &p, int32_t pid) {
   auto at = [&](int32_t i) -> std::string {
     return i >= 0 && i < static_cast<int32_t>(p.names.size()) ? p.names[static_cast<std::size_t>(i)] : "?";
@@ -770,14 +854,15 @@ void Resolver::procedure(const ProcRec &p) {
   if (p.code.empty())
     return;
   int32_t length = static_cast<int32_t>(p.code.size());
-  QelCodeProblem problem;
-  if (!Qel_CheckCode(p.code.data(), length, &problem))
-    badf("Invalid workspace file: bad code in proc %s", r.name.c_str());
+  checkCode(p.code.data(), length, r.name);
+  if (length == kQelCodeHeaderBytes)
+    badf("Invalid workspace file: empty code in proc %s", r.name.c_str());
   int16_t ralbytes = r.i16(220);
   std::map<int32_t, Target> &found = operands[&p];
   for (int32_t at = kQelCodeHeaderBytes; at < length;) {
     QelInstruction ins;
     Qel_DecodeInstruction(p.code.data(), length, at, &ins);
+    checkInstruction(p.code.data(), length, ins, r.name.c_str());
     const QelInstructionInfo &info = Qel_InstructionInfo(ins.opcode);
     for (int32_t k = 0; k < 2; ++k) {
       const uint8_t *op = p.code.data() + ins.operandAt[k];
@@ -790,12 +875,19 @@ void Resolver::procedure(const ProcRec &p) {
           badf("Invalid workspace file: bad frame offset in proc %s", r.name.c_str());
         break;
       }
-      case QelOperand::Text: {
-        int16_t n = Qel_CodeReadI16(op);
-        if (n < 1 || !std::memchr(op + 2, 0, static_cast<std::size_t>(n)))
-          badf("Invalid workspace file: bad text in proc %s", r.name.c_str());
+      case QelOperand::ArgCount:
+      case QelOperand::Length: {
+        // Calls and array initialisers pop that many slots: never more than the stack holds.
+        bool slots = info.operands[k] == QelOperand::ArgCount || (info.flags & kQelOpArrayInit);
+        int32_t n = info.operands[k] == QelOperand::ArgCount ? Qel_CodeReadI32(op) : Qel_CodeReadI16(op);
+        if (n < 0 || (slots && n > kQelLangStackBytes / 8))
+          badf("Invalid workspace file: bad count in proc %s at %d", r.name.c_str(), ins.offset);
         break;
       }
+      case QelOperand::Text:
+        if (!textSound(op))
+          badf("Invalid workspace file: bad text in proc %s at %d", r.name.c_str(), ins.offset);
+        break;
       case QelOperand::GlobalAddress: {
         int32_t pid = Qel_CodeReadI32(op);
         Target t = resolve(pid);

@@ -6,6 +6,7 @@
 
 #include "corelang/error.h"
 #include "corelang/exception.h"
+#include "corelang/exec.h"
 #include "corelang/expglob.h"
 #include "corelang/langexec.h"
 #include "corelang/procsym.h"
@@ -33,6 +34,24 @@ TEST(CompileString, PrintsTheProduct) {
   EXPECT_EQ(e, nullptr);
   EXPECT_EQ(gQel_SP, sp);
   EXPECT_EQ(Qel_UserProcSymLookup("Compiled String"), nullptr) << "no procedure left behind";
+}
+
+// The instruction budget of the fuzz targets stops an endless loop, also
+// one run by cells; with the budget off the same code runs long.
+TEST(CompileString, InstructionBudgetStopsARun) {
+  run("long spinForever() { long i = 0; while (1) i++; return i; }\n"
+      "long spinLong(long n) { long i = 0; while (i < n) i++; return i; }");
+  for (const char *call : {"spinForever();", "0 <: spinLong(100000000);"}) {
+    gQel_InstBudget = 1'000'000;
+    cQelException *e = nullptr;
+    run(call, &e);
+    gQel_InstBudget = -1;
+    ASSERT_NE(e, nullptr) << call;
+    EXPECT_STREQ(e->GetText(), "Instruction limit reached") << call;
+  }
+  cQelException *e = nullptr;
+  EXPECT_EQ(run("0 <: spinLong(3000000);", &e), "3000000");
+  EXPECT_EQ(e, nullptr);
 }
 
 TEST(CompileString, EmptyTextIsNothing) {

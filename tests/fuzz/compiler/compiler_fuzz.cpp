@@ -1,6 +1,9 @@
 // Fuzzes the parser and the compiler with arbitrary source text: every input
 // must compile or end in a compile error, never crash, and must leave the
-// parser without stacks or a carried token.
+// parser without stacks. What compiles is run, as the console runs it,
+// under an instruction limit: each top-level statement as it is compiled,
+// then every procedure that takes no arguments; a run must end or raise a
+// language error, never crash.
 #include "../../corelang/parser/testtypes.h"
 #include "../../support/lexreset.h"
 #include "corelang/any.h"
@@ -9,6 +12,7 @@
 #include "corelang/cppdef.h"
 #include "corelang/decl.h"
 #include "corelang/error.h"
+#include "corelang/exec.h"
 #include "corelang/expglob.h"
 #include "corelang/gen.h"
 #include "corelang/genjump.h"
@@ -18,12 +22,14 @@
 #include "corelang/parser.h"
 #include "corelang/symbol.h"
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 extern "C" void *__libc_stack_end;
 
@@ -37,6 +43,30 @@ void resetState() {
 
 int16_t gNextStruct = 0, gNextEnum = 0;
 char *gGlobalAddress = nullptr;
+
+constexpr int64_t kInstructionLimit = 1'000'000;
+
+// Runs each procedure that takes no arguments (or has defaults for all).
+void runProcedures() {
+  std::vector<std::string> names;
+  for (cQelSym *s = *Qel_UserProcSymsHead(); s; s = s->sym_next) {
+    auto *p = static_cast<cQelUserProcSym *>(s);
+    if (!p->upsym_code || p->psym_nparams - p->psym_ndefaults > 0 || !s->sym_name)
+      continue;
+    std::string name = s->sym_name;
+    bool plain = !name.empty() && !std::isdigit(static_cast<unsigned char>(name[0]));
+    for (char c : name)
+      plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+    if (plain)
+      names.push_back(name);
+  }
+  for (const std::string &name : names) {
+    std::string call = name + "();";
+    gQel_InstBudget = kInstructionLimit;
+    Qel_Protect([&] { Qel_CompileString(call.data()); });
+  }
+  gQel_InstBudget = -1;
+}
 
 } // namespace
 
@@ -62,18 +92,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   gQel_GlobalAddress = gGlobalAddress;
   EnsureBasicTypes();
   resetState();
-  Qel_Protect([&] { Qel_LexInit(3, nullptr, text.c_str()); });
-  for (int units = 0; units < 10000 && (!gQel_LexEOF || Qel_ParserHasCarriedToken()); ++units) {
-    cQelException *e = Qel_Protect([] {
-      Qel_BeginCompile();
-      gQel_StandardCompiler->yyparse();
-      Qel_EndCompile();
-    });
-    if (gQel_YYValueStack)
-      std::abort(); // the stacks outlived the call
-    if (e)
-      break;
-  }
+  // As the console runs it: each top-level statement as it is compiled.
+  gQel_InstBudget = kInstructionLimit;
+  Qel_Protect([&] { Qel_CompileString(text.data()); });
+  gQel_InstBudget = -1;
+  if (gQel_YYValueStack)
+    std::abort(); // the stacks outlived the call
+  resetState();
+  runProcedures();
   resetState();
   Qel_CppFreeMacros();
   Qel_CppPreDefines();

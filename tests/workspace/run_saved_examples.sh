@@ -1,0 +1,45 @@
+#!/bin/sh
+# run_saved_examples.sh DROVAN EXAMPLES: every console example (a project
+# whose first line does not begin "# windows") is compiled at the console
+# and saved as a workspace; a fresh drovan given the workspace runs its main,
+# which must print what the example's .out file holds, and end with status 0.
+set -u
+drovan=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+examples=$(cd "$2" && pwd)
+work=$(mktemp -d) || exit 1
+trap 'rm -rf "$work"' EXIT
+# What follows the banner, without the libraries loaded at start-up.
+body() { sed '1,/^$/d' | grep -v '^Loading user library '; }
+failed=0
+count=0
+for project in "$examples"/*.dvp; do
+  head -n 1 "$project" | grep -q '^# windows' && continue
+  name=$(basename "$project" .dvp)
+  source=$(sed -n 2p "$project")
+  count=$((count + 1))
+  printf '#include "%s"\ncSaveWorkspace("%s", 1);\n' "$examples/$source" "$work/$name.dvw" |
+    "$drovan" -nw >"$work/$name.compile" 2>&1
+  if [ ! -s "$work/$name.dvw" ]; then
+    echo "$name: no workspace was saved" >&2
+    cat "$work/$name.compile" >&2
+    failed=1
+    continue
+  fi
+  (cd "$work" && "$drovan" "$name.dvw" </dev/null >"$name.raw" 2>&1)
+  status=$?
+  body <"$examples/$name.out" >"$work/$name.expected"
+  body <"$work/$name.raw" >"$work/$name.got"
+  if ! diff -u "$work/$name.expected" "$work/$name.got"; then
+    echo "$name: the saved workspace printed otherwise" >&2
+    failed=1
+  fi
+  if [ "$status" -ne 0 ]; then
+    echo "$name: drovan ended with status $status" >&2
+    failed=1
+  fi
+done
+if [ "$count" -lt 4 ]; then
+  echo "only $count console examples found in $examples" >&2
+  failed=1
+fi
+exit "$failed"
