@@ -84,9 +84,10 @@ def many_fields(j):
 INDEX_COUNTRY = (395, 421)
 
 
-def print_to(path):
-    """The print dialog's output file, then OK."""
-    return click(559, 306, "0.2") + ["key ctrl+a", "type " + path, 'clickon "*" "OK"', "sleep 5"]
+def print_to(path, at=(559, 306)):
+    """The print dialog's output file (at its place on the screen), then
+    OK."""
+    return click(at[0], at[1], "0.2") + ["key ctrl+a", "type " + path, 'clickon "*" "OK"', "sleep 5"]
 
 
 def pdf_text(j, path):
@@ -680,3 +681,68 @@ def exports_keep_collection_file(j):
     j.golden("template_refused")
     j.golden("text_refused")
     j.expect(j.read(j.file) == before, "the collection file was replaced")
+
+
+# A listed value of 100,000 characters (the Name of Shelf.xml's first
+# record): three times the core's printf record. Words, so that the
+# writer may wrap it; a word near its end to be found.
+HUGE_NAME = "Penny " + "of the realm " * 7690 + "ZEBRAFINCH " + "x" * 13
+
+
+# The print dialog's output file over the huge value's window.
+HUGE_PRINT = (452, 293)
+
+
+def shelf_with_huge_name(j):
+    j.setup("Shelf.xml")
+    assert len(HUGE_NAME) == 100000
+    with open(j.file, "rb") as f:
+        text = f.read()
+    with open(j.file, "wb") as f:
+        f.write(text.replace(b'<FIELD fname="Name">Penny</FIELD>',
+                             b'<FIELD fname="Name">' + HUGE_NAME.encode("cp1252") + b"</FIELD>", 1)
+                .replace(b'<VIEWER_SIZE x="50"', b'<VIEWER_SIZE x="2"', 1))
+
+
+def huge_listed_value(j):
+    """A 100,000-character listed value: the collection opens and its list
+    shows the value's start; Find finds a word near its end; Item Details
+    shows it; the list, the details and the wizard's report print, the web
+    site is made and the text export writes it whole; a save keeps it
+    whole, and the next start opens the collection again."""
+    import os
+    shelf_with_huge_name(j)
+    out = {name: os.path.join(j.work, name + ".pdf") for name in ("list", "details", "report")}
+    REPORT_NEXT = ['clickon "Collection Report Wizard" "Next >"', "sleep 0.5"]
+    WEB_NEXT = ['clickon "Web Site Creation Wizard" "Next >"', "sleep 0.5"]
+    j.run(["sleep 1", "shot start", 'menu "File" "Print"', "sleep 1"] + print_to(out["list"], HUGE_PRINT) + ["shot list_printed"]
+          + ['menu "File" "Print Details for All Entries"', "sleep 1"] + print_to(out["details"], HUGE_PRINT)
+          + ['menu "File" "Generate Printed Report (with wizard)"', "sleep 1"] + REPORT_NEXT * 4
+          + ['clickon "Collection Report Wizard" "Finish"', "sleep 0.5", 'clickon "*" "Generate Report"', "sleep 1"]
+          + ["shot report_dialog"] + print_to(out["report"], HUGE_PRINT) + ["shot report_printed",
+                                                                             'menu "File" "Generate Web Site (with wizard)"', "sleep 1"] + WEB_NEXT
+          + click(522, 259, "0.2") + ["type " + j.work] + click(522, 296, "0.2") + ["key ctrl+a", "type site"]
+          + WEB_NEXT * 3 + ['clickon "Web Site Creation Wizard" "Finish"', "sleep 0.5",
+                            'clickon "*" "Generate Web Site"', "sleep 2", 'await "*" "OK"', "shot web_done",
+                            'clickon "*" "OK"', "sleep 0.5"]
+          + ['menu "File" "Export to File"', "sleep 0.5", 'clickon "Export Data - Formatting Codes" "OK"', "sleep 0.5",
+             "key shift+End", "type Shelf.txt", "key Return", "sleep 1", "shot exported"]
+          + click(209, 223) + ['menu "Search" "Find ..."', "sleep 0.5", "type ZEBRAFINCH",
+                               'clickon "Search Collection Records" "OK"', "sleep 1"] + click(128, 97, "1")
+          + ["shot details"] + EXIT + ["shot asked"] + YES_ON_EXIT)
+    j.golden("start")
+    j.golden("details")
+    whole = " ".join(HUGE_NAME.split())
+    j.expect(values(j, j.file)[0]["Name"] == whole, "the save did not keep the value whole")
+    j.expect("Penny of the realm" in pdf_text(j, out["list"]), "the printed list lacks the value's start")
+    # Broken into lines and pages there: every word of the value is there.
+    for name in ("details", "report"):
+        printed = " ".join(pdf_text(j, out[name]).split())
+        j.expect(printed.count("realm") == 7690 and "realm ZEBRAFINCH xxxxxxxxxxxxx" in printed,
+                 "the %s lacks the whole value" % name)
+    page = os.path.join(j.work, "site", "1.html")
+    j.expect(os.path.exists(page) and whole in " ".join(j.read(page).split()), "the web page lacks the whole value")
+    export = os.path.join(j.collection, "Shelf.txt")
+    j.expect(os.path.exists(export) and HUGE_NAME in j.read(export), "the export lacks the whole value")
+    j.run(["sleep 1", "shot again"] + EXIT)
+    j.golden("again")
