@@ -386,18 +386,20 @@ def run_backup_copy(j):
 
 def leftover_temporaries(j):
     """A save killed part-way left its temporary beside the file; the next
-    start, opening the collection, removes it and nothing else."""
+    start, opening the collection, removes it and nothing else. One killed
+    after it was whole and had the file's mode (0644) goes too."""
     import os
     import time
     j.setup("Shelf.xml")
     old = time.time() - 3600
     leftovers = {"Shelf.xml.q7Rt2Z": True, "Shelf.xml.bak.P0o9I8": True, "Shelf.xml.backup": False,
-                 "Other.xml.q7Rt2Z": False}
+                 "Other.xml.q7Rt2Z": False, "Shelf.xml.W4o1eZ": True}
     for name in leftovers:
         path = os.path.join(j.collection, name)
+        whole = name == "Shelf.xml.W4o1eZ"
         with open(path, "w") as f:
-            f.write('<?xml version="1.0" encoding="ISO-8859-1"?>\n<COLLECTION>\n')
-        os.chmod(path, 0o600)
+            f.write(j.read(j.file) if whole else '<?xml version="1.0" encoding="ISO-8859-1"?>\n<COLLECTION>\n')
+        os.chmod(path, 0o644 if whole else 0o600)
         os.utime(path, (old, old))
     j.run(["sleep 1", "shot start"] + EXIT)
     for name, removed in leftovers.items():
