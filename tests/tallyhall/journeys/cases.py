@@ -685,6 +685,46 @@ def exports_keep_collection_file(j):
     j.expect(j.read(j.file) == before, "the collection file was replaced")
 
 
+def with_preferences(j, block):
+    """Puts a PREFERENCES element (bytes) into the collection file's
+    METADATA, before its fields."""
+    with open(j.file, "rb") as f:
+        text = f.read()
+    at = text.index(b"  <FIELD ")
+    with open(j.file, "wb") as f:
+        f.write(text[:at] + block + text[at:])
+
+
+def rename_keeps_subset(j):
+    """Edit / Modify Fields: "Country" renamed "Land" and "Notes" deleted.
+    The subset on Country follows the new name, in the file and in use (it
+    still selects the French coins); the subset on Notes goes, and the
+    user is told its name."""
+    j.setup("Shelf.xml")
+    with_preferences(j, b'  <PREFERENCES>\n   <SUBSET name="French">\n'
+                        b'    <CONDITION boolean="AND" fname="Country" relation="=">France</CONDITION>\n'
+                        b'   </SUBSET>\n   <SUBSET name="Worn">\n'
+                        b'    <CONDITION boolean="AND" fname="Notes" relation="=">worn</CONDITION>\n'
+                        b'   </SUBSET>\n  </PREFERENCES>\n')
+    MODIFY = "Modify Fields"
+    j.run(["sleep 1", 'menu "Edit" "Modify Fields or Image Directory ..."', "sleep 0.5",
+           'clickon "YesNo" "Close collection window and proceed"', "sleep 0.5", "shot fields"]
+          + ['clickin "%s" 60 62' % MODIFY, "sleep 0.3", 'clickon "%s" "Modify ..."' % MODIFY, "sleep 0.5",
+             "key ctrl+a", "type Land", "shot renaming", 'clickon "Modify User-Defined Field" "OK"', "sleep 0.5",
+             'clickin "%s" 60 78' % MODIFY, "sleep 0.3", 'clickon "%s" "Delete"' % MODIFY, "sleep 0.5",
+             'clickon "Delete Field Warning" "OK - proceed to delete"', "sleep 0.5", "shot changed",
+             'clickon "%s" "OK"' % MODIFY, "sleep 1", "shot told", 'clickon "Note" "OK"', "sleep 1", "shot reopened"]
+          + EXIT)
+    text = j.read(j.file)
+    j.expect(re.search(r'<SUBSET name="French">\s*<CONDITION boolean="AND" fname="Land" relation="=">France<',
+                       text) is not None, "the subset on the renamed field is gone or unchanged")
+    j.expect('name="Worn"' not in text, "the subset on the deleted field is still there")
+    j.run(["sleep 1", 'menu "Subset" "Select a Subset"', "sleep 0.3", 'menu "" "French"', "sleep 1",
+           "shot subset"] + EXIT)
+    j.golden("told")
+    j.golden("subset")
+
+
 # A listed value of 100,000 characters (the Name of Shelf.xml's first
 # record): three times the core's printf record. Words, so that the
 # writer may wrap it; a word near its end to be found.
