@@ -788,3 +788,26 @@ def huge_listed_value(j):
     j.expect(os.path.exists(export) and HUGE_NAME in j.read(export), "the export lacks the whole value")
     j.run(["sleep 1", "shot again"] + EXIT)
     j.golden("again")
+
+
+def picklist_sorts_accents(j):
+    """The picklist's A...Z button puts "\u00c9lectronique" with the E's, as
+    the list's sort and the report's index do, case ignored; the sorted
+    values are saved in that order."""
+    j.setup("Shelf.xml")
+    with_preferences(j, b'  <PREFERENCES>\n   <PICKLIST name="Genres" count="5">\n'
+                        + b"".join(b"    <PICKLIST_VALUE>%s</PICKLIST_VALUE>\n" % v.encode("cp1252") for v in
+                                   ("Soul &amp; Funk", "\u00c9lectronique", "jazz", "Blues", "electro"))
+                        + b'   </PICKLIST>\n  </PREFERENCES>\n')
+    with open(j.file, "rb") as f:
+        text = f.read()
+    with open(j.file, "wb") as f:
+        f.write(text.replace(b'userfield="TRUE">Name<', b'userfield="TRUE" picklist="Genres">Name<', 1))
+    j.run(["sleep 1", 'menu "Options" "Manage Picklists ..."', "sleep 0.5", 'clickon "Manage Picklists" "Edit ..."',
+           "sleep 0.5", 'clickon "Picklist Definition" "A...Z"', "sleep 0.5", "shot sorted",
+           'clickon "Picklist Definition" "OK"', "sleep 0.5", 'clickon "Manage Picklists" "OK"', "sleep 0.5"]
+          + EXIT + YES_ON_EXIT)
+    j.golden("sorted")
+    saved = re.findall(r"<PICKLIST_VALUE>([^<]*)</PICKLIST_VALUE>", j.read(j.file))
+    j.expect(saved == ["Blues", "electro", "\u00c9lectronique", "jazz", "Soul &amp; Funk"],
+             "the picklist was saved in the order %r" % saved)
