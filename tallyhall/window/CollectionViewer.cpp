@@ -731,6 +731,9 @@ void CollectionViewer::CollectionViewer_Resize(std::int32_t dispatch) {
   const double labelWidth = pb_pixOnOff->uXPos() - item_label->uXPos() - 1;
   item_label->uSizeSet(labelWidth < 1 ? 1 : labelWidth, item_label->height());
   item_label->show();
+  // The subset's name is fitted to the counter's new room.
+  if (!inItemDetailMode(kTallyVirtual))
+    showCounter();
   if (inItemDetailMode(kTallyVirtual) && myDoc) {
     myDoc->doLayout(kTallyVirtual);
     markCallbacks(kTallyVirtual);

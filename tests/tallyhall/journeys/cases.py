@@ -811,3 +811,20 @@ def picklist_sorts_accents(j):
     saved = re.findall(r"<PICKLIST_VALUE>([^<]*)</PICKLIST_VALUE>", j.read(j.file))
     j.expect(saved == ["Blues", "electro", "\u00c9lectronique", "jazz", "Soul &amp; Funk"],
              "the picklist was saved in the order %r" % saved)
+
+
+def subset_counter_long_name(j):
+    """A subset with a long name: the counter shows its count whole and the
+    name shortened with "..."; in a window too narrow for the whole line,
+    the name gives way as far as the count."""
+    j.setup("Stamps.xml")
+    steps = ["sleep 1", 'menu "Subset" "Select a Subset"', "sleep 0.3",
+             'menu "" "Only the Austrian stamps of the first and second republics"', "sleep 1"]
+    j.run(steps + ["shot counter"] + EXIT)
+    with open(j.file, "rb") as f:
+        text = f.read()
+    with open(j.file, "wb") as f:
+        f.write(text.replace(b"  <SORT_KEY>", b'  <VIEWER_SIZE x="2" y="4" width="40" height="36"/>\n  <SORT_KEY>', 1))
+    j.run(steps + ["shot narrow"] + EXIT)
+    j.golden("counter")
+    j.golden("narrow")
