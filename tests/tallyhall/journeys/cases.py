@@ -814,17 +814,14 @@ def picklist_sorts_accents(j):
 
 
 def subset_counter_long_name(j):
-    """A subset with a long name: the counter shows its count whole and the
-    name shortened with "..."; in a window too narrow for the whole line,
-    the name gives way as far as the count."""
+    """A subset with a long name in a window too narrow for the counter's
+    whole line (the road's NewUser.subset-counter has the default width):
+    the name gives way, shortened with "...", and the count shows whole."""
     j.setup("Stamps.xml")
-    steps = ["sleep 1", 'menu "Subset" "Select a Subset"', "sleep 0.3",
-             'menu "" "Only the Austrian stamps of the first and second republics"', "sleep 1"]
-    j.run(steps + ["shot counter"] + EXIT)
     with open(j.file, "rb") as f:
         text = f.read()
     with open(j.file, "wb") as f:
         f.write(text.replace(b"  <SORT_KEY>", b'  <VIEWER_SIZE x="2" y="4" width="40" height="36"/>\n  <SORT_KEY>', 1))
-    j.run(steps + ["shot narrow"] + EXIT)
-    j.golden("counter")
+    j.run(["sleep 1", 'menu "Subset" "Select a Subset"', "sleep 0.3",
+           'menu "" "Only the Austrian stamps of the first and second republics"', "sleep 1", "shot narrow"] + EXIT)
     j.golden("narrow")
