@@ -288,6 +288,38 @@ double widthInLabel(cQelWindow *window, cQelStaticText *label, const std::string
 
 } // namespace
 
+std::string CollectionViewer::fittedCounter(const std::string &head, const std::string &name,
+                                            const std::string &count, const std::string &rest) {
+  auto named = [&](std::size_t keep) { return keep < name.size() ? name.substr(0, keep) + "..." : name; };
+  // A margin of a few per cent keeps the measure on the safe side of the
+  // label's own drawing.
+  const double room = item_label->width() * 0.97;
+  auto fits = [&](std::size_t keep) {
+    return widthInLabel(this, item_label, head + named(keep) + count + rest) <= room;
+  };
+  auto countFits = [&](std::size_t keep) {
+    return widthInLabel(this, item_label, head + named(keep) + count + "...") <= room;
+  };
+  std::size_t keep = name.size();
+  if (fits(keep))
+    return head + name + count + rest;
+  const bool whole = fits(0);
+  // Where not even the count would show, the name is left to the label's
+  // own cut: shortening it would gain nothing.
+  if (whole || countFits(0)) {
+    std::size_t low = 0, high = name.size();
+    while (low < high) {
+      const std::size_t mid = (low + high + 1) / 2;
+      if (whole ? fits(mid) : countFits(mid))
+        low = mid;
+      else
+        high = mid - 1;
+    }
+    keep = low;
+  }
+  return head + named(keep) + count + rest;
+}
+
 // The counter is one line: when a long subset name would push the count
 // out of sight, the name is shortened and ends in "...", so that the
 // count shows whole.
@@ -300,34 +332,10 @@ void CollectionViewer::setListLabel() {
     return;
   }
   const std::string items = myCount == 1 ? std::string("1 item") : std::to_string(myCount) + " items";
-  const std::string tail =
-      "': " + items + " (out of " + std::to_string(total) + " " + itemWord(total) + " in the collection).";
-  const std::string name = myCurrentSubset ? myCurrentSubset : "";
-  auto named = [&](std::size_t keep) { return keep < name.size() ? name.substr(0, keep) + "..." : name; };
-  auto text = [&](std::size_t keep) { return "Subset '" + named(keep) + tail; };
-  // A margin of a few per cent keeps the measure on the safe side of the
-  // label's own drawing.
-  const double room = item_label->width() * 0.97;
-  // The whole line when the name can be cut to fit it, else (a narrow
-  // window) as far as the count, whose remainder the label cuts.
-  auto fits = [&](std::size_t keep) { return widthInLabel(this, item_label, text(keep)) <= room; };
-  auto countFits = [&](std::size_t keep) {
-    return widthInLabel(this, item_label, "Subset '" + named(keep) + "': " + items + "...") <= room;
-  };
-  std::size_t keep = name.size();
-  if (!fits(keep)) {
-    const bool whole = fits(0);
-    std::size_t low = 0, high = name.size();
-    while (low < high) {
-      const std::size_t mid = (low + high + 1) / 2;
-      if (whole ? fits(mid) : countFits(mid))
-        low = mid;
-      else
-        high = mid - 1;
-    }
-    keep = low;
-  }
-  item_label->labelSet(text(keep).c_str());
+  const std::string rest =
+      " (out of " + std::to_string(total) + " " + itemWord(total) + " in the collection).";
+  item_label->labelSet(
+      fittedCounter("Subset '", myCurrentSubset ? myCurrentSubset : "", "': " + items, rest).c_str());
 }
 
 // ---- Multi-record delete and delete -------------------------------------------------------

@@ -814,14 +814,19 @@ def picklist_sorts_accents(j):
 
 
 def subset_counter_long_name(j):
-    """A subset with a long name in a window too narrow for the counter's
-    whole line (the road's NewUser.subset-counter has the default width):
-    the name gives way, shortened with "...", and the count shows whole."""
+    """A subset with a long name: Item Details' counter shows the count in
+    the collection whole and the name shortened with "..." (the road's
+    NewUser.subset-counter shows the list's); in a window too narrow for
+    the list counter's whole line, the name gives way as far as the
+    count."""
     j.setup("Stamps.xml")
+    select = ["sleep 1", 'menu "Subset" "Select a Subset"', "sleep 0.3",
+              'menu "" "Only the Austrian stamps of the first and second republics"', "sleep 1"]
+    j.run(select + click(128, 113, "1") + ["shot details"] + EXIT)
     with open(j.file, "rb") as f:
         text = f.read()
     with open(j.file, "wb") as f:
         f.write(text.replace(b"  <SORT_KEY>", b'  <VIEWER_SIZE x="2" y="4" width="40" height="36"/>\n  <SORT_KEY>', 1))
-    j.run(["sleep 1", 'menu "Subset" "Select a Subset"', "sleep 0.3",
-           'menu "" "Only the Austrian stamps of the first and second republics"', "sleep 1", "shot narrow"] + EXIT)
+    j.run(select + ["shot narrow"] + EXIT)
+    j.golden("details")
     j.golden("narrow")
