@@ -768,12 +768,15 @@ def huge_listed_value(j):
                             'clickon "*" "Generate Web Site"', "sleep 2", 'await "*" "OK"', "shot web_done",
                             'clickon "*" "OK"', "sleep 0.5"]
           + ['menu "File" "Export to File"', "sleep 0.5", 'clickon "Export Data - Formatting Codes" "OK"', "sleep 0.5",
-             "key shift+End", "type Shelf.txt", "key Return", "sleep 1", "shot exported"]
+             "key shift+End", "type Shelf.txt", "key Return", "sleep 1", "shot exported",
+             'menu "File" "Export to Excel"', "sleep 0.5", "key Return", "sleep 1", 'clickon "Note" "OK"',
+             "sleep 0.5", "shot workbook_cut", 'clickon "Note" "OK"', "sleep 0.5"]
           + click(209, 223) + ['menu "Search" "Find ..."', "sleep 0.5", "type ZEBRAFINCH",
                                'clickon "Search Collection Records" "OK"', "sleep 1"] + click(128, 97, "1")
           + ["shot details"] + EXIT + ["shot asked"] + YES_ON_EXIT)
     j.golden("start")
     j.golden("details")
+    j.golden("workbook_cut")
     whole = " ".join(HUGE_NAME.split())
     j.expect(values(j, j.file)[0]["Name"] == whole, "the save did not keep the value whole")
     j.expect("Penny of the realm" in pdf_text(j, out["list"]), "the printed list lacks the value's start")
@@ -786,6 +789,13 @@ def huge_listed_value(j):
     j.expect(os.path.exists(page) and whole in " ".join(j.read(page).split()), "the web page lacks the whole value")
     export = os.path.join(j.collection, "Shelf.txt")
     j.expect(os.path.exists(export) and HUGE_NAME in j.read(export), "the export lacks the whole value")
+    # A workbook cell holds 32,767 characters: the value's start, and the
+    # user was told.
+    import subprocess
+    book = os.path.join(j.user, "Book1.xlsx")
+    cells = subprocess.run([sys.executable, os.path.join(HERE, "..", "exchange", "read_xlsx.py"), book],
+                           capture_output=True, text=True).stdout if os.path.exists(book) else ""
+    j.expect("B2\t" + HUGE_NAME[:32767] + "\n" in cells, "the workbook lacks the value's start")
     j.run(["sleep 1", "shot again"] + EXIT)
     j.golden("again")
 
