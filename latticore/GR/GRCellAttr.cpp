@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,23 @@ grdCellAttr *grdCellAttr::copy(std::int32_t dispatch, grdColAttr *colAttr, grdCe
   return to;
 }
 
+namespace {
+
+// A cell is at most a few hundred characters wide: of a longer text only
+// its start is formatted and drawn. The value itself stays whole.
+constexpr std::size_t kShownBytes = 2048;
+
+Any shownPart(Any cellData) {
+  if (cellData.typeID(1) != kQelTypeString)
+    return cellData;
+  const char *text = cellData.getString();
+  if (!text || std::strlen(text) <= kShownBytes)
+    return cellData;
+  return Any(Qel_NewString(text, kShownBytes));
+}
+
+} // namespace
+
 void grdCellAttr::drawCell(std::int32_t dispatch, grdDrawingArea *displayArea, cQelRectangle *cellRect,
                            Any cellData, cvmColor *fore, cvmColor *back, grdFont *cellFont) {
   GRD_CALLUP_VOID("drawCell", 7, displayArea, cellRect, cellData, fore, back, cellFont);
@@ -311,7 +329,7 @@ void grdCellAttr::drawCell(std::int32_t dispatch, grdDrawingArea *displayArea, c
     return;
   displayArea->grdDAColorSet(kGrdVirtual, foreC);
   displayArea->grdDAFontSet(kGrdVirtual, f);
-  char *text = gridFormatter(kGrdVirtual)->format(kGrdVirtual, cellData, 10000);
+  char *text = gridFormatter(kGrdVirtual)->format(kGrdVirtual, shownPart(cellData), 10000);
   drawCellData(kGrdVirtual, displayArea, cellRect, Any(text), kQelTypeString, textAlign(kGrdVirtual));
 }
 

@@ -153,9 +153,11 @@ char *grdCellFormatter::formatString(std::int32_t dispatch, char *value, std::in
   case kGrdUpperCase: cased = Qel_ToUpper(text); break;
   case kGrdLowerCase: cased = Qel_ToLower(text); break;
   case kGrdTitleCase: cased = Grd_ToTitleCase(text); break;
-  default: cased = const_cast<char *>(text); break;
+  default: cased = Qel_CopyString(text); break;
   }
-  return sprintfOne("%s", Any(cased));
+  // The text as it is: the core's printf would refuse a value over its
+  // record size, and a cell's value may be of any length.
+  return cased;
 }
 
 char *grdCellFormatter::formatDateTime(std::int32_t dispatch, cQelDateTime *value, std::int32_t maxWidth) {

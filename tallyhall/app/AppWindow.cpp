@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "GRDlgCtl.h"
 #include "app/CollectionSelectDialog.h"
 #include "backup/BackupRestore.h"
 #include "base/AppPreferences.h"
+#include "base/DictionaryRange.h"
 #include "drovan/arrays.h"
 #include "drovan/callup.h"
 #include "drovan/errors.h"
@@ -89,6 +91,28 @@ std::string keyForPath(const std::string &path) {
 
 bool windowAlive(cQelScreenWindow *w) { return w && !w->isDestroyed(); }
 
+// The clean-up before a save drops the subsets with a condition that no
+// longer fits the fields (one naming a deleted field, or a relation the
+// field's new type does not take): the user is told which, as they are
+// gone from the file.
+void tellDroppedSubsets(cQelWindow *parent, const std::vector<std::string> &before,
+                        const std::vector<std::string> &after) {
+  std::string names;
+  int n = 0;
+  for (const std::string &name : before)
+    if (std::find(after.begin(), after.end(), name) == after.end())
+      names += (n++ ? ", '" : "'") + name + "'";
+  if (n == 0)
+    return;
+  const std::string message =
+      n == 1
+          ? "The subset " + names +
+                " was removed: one of its conditions names a deleted field or no longer fits its field."
+          : "The subsets " + names +
+                " were removed: each has a condition that names a deleted field or no longer fits its field.";
+  Tally_NoteAlert(parent, message.c_str());
+}
+
 } // namespace
 
 int Tally_PathKind(const std::string &path, bool *readOnly) {
@@ -108,7 +132,9 @@ bool Tally_SaveCollectionFile(VornCollection *mc, cQelWindow *parent) {
   // The file of the start of the run is kept once, as a copy under ".bak".
   const RunBackupResult kept = Tally_KeepRunBackup(path, Tally_MountedPath(path));
   mc->sanitizeProfiles(kTallyVirtual);
+  const std::vector<std::string> subsets = Tally_DictionaryNames(mc->subsets(kTallyVirtual));
   mc->sanitizeSubsets(kTallyVirtual);
+  tellDroppedSubsets(parent, subsets, Tally_DictionaryNames(mc->subsets(kTallyVirtual)));
   mc->sanitizePicklists(kTallyVirtual, 0);
   // The file is replaced by the save, which writes beside it first: a
   // failed save leaves the previous file and the collection unsaved.

@@ -1,6 +1,7 @@
 // Restoring and copying a collection from its backup folder.
 #include "backup/BackupRestore.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +70,26 @@ bool isOwnFolder(const std::string &path) {
 bool isReadOnly(const std::string &path) { return ::access(onDisk(path).c_str(), W_OK) != 0; }
 std::FILE *openFile(const std::string &path, const char *mode) {
   return Qel_OpenLocal(Tally_MountedPath(path).c_str(), mode);
+}
+
+// The log is opened as the restore's other files are written: never
+// through a link, and only when a plain file stands there or none does (a
+// FIFO would hold the restore until something read it).
+std::FILE *openLog(const std::string &path) {
+  const int fd = ::open(onDisk(path).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0)
+    return nullptr;
+  struct stat st;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || ::ftruncate(fd, 0) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE *log = ::fdopen(fd, "wb");
+  if (!log)
+    ::close(fd);
+  return log;
 }
 
 std::string folderOf(const std::string &path) { // with its final "/"
@@ -208,8 +229,11 @@ bool BackupRestore::run(const std::string &chosen) {
     return false;
   const std::string logPath =
       folderOf(destination_) + (mode_ == kRestore ? "CollectionRestoreLog.txt" : "CollectionCopyLog.txt");
-  log_ = openFile(logPath, "wb");
+  log_ = openLog(logPath);
   const char *verb = mode_ == kRestore ? "Restore" : "Copy";
+  if (!log_)
+    note(format("The log (%s) cannot be written as a plain file; the %s goes on without it.", logPath.c_str(),
+                mode_ == kRestore ? "restore" : "copy"));
   log(format("%s begun: %s\n", verb, Tally_LogTime(Tally_Now()).c_str()));
   if (!copyCollectionFile()) {
     if (log_)

@@ -1,14 +1,20 @@
 // CollectionPicklistDialog and its registration.
 #include "dialogs/CollectionPicklistDialog.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cassert>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "GRRegTable.h"
 #include "base/AppPreferences.h"
 #include "drovan/arrays.h"
 #include "drovan/registration.h"
 #include "drovan/system.h"
+#include "model/CollectionUtils.h"
 #include "system/MediaLaunch.h"
 
 std::int16_t gTally_CollectionPicklistDialogID = 0;
@@ -315,9 +321,21 @@ void CollectionPicklistDialog::pb_alphabetize_Click(std::int32_t dispatch) {
   if (values.size() < 2)
     return;
   const std::vector<std::string> selected = selectedValues();
-  cQelArray *sorted = Grd_StringArray(values);
-  sorted->sort(1, nullptr, 0);
-  refill(Grd_Strings(sorted), selected);
+  // The order the list sorts a phrase field in (accented letters beside
+  // their plain ones, case ignored); values the same there keep a fixed
+  // order among themselves.
+  std::vector<std::pair<std::string, std::string>> keyed;
+  for (const std::string &v : values)
+    keyed.emplace_back(CollectionSortComponent(v.c_str(), kCollectionEntryTypePhraseText, false, true), v);
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
+    if (a.first != b.first)
+      return a.first < b.first;
+    const int c = strcasecmp(a.second.c_str(), b.second.c_str());
+    return c != 0 ? c < 0 : a.second < b.second;
+  });
+  for (std::size_t i = 0; i < keyed.size(); ++i)
+    values[i] = keyed[i].second;
+  refill(values, selected);
 }
 
 void CollectionPicklistDialog::pb_ok_Click(std::int32_t dispatch) {

@@ -3,6 +3,7 @@
 #include "exchange/ExcelSupport.h"
 
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -17,6 +18,12 @@ std::int16_t gTally_ExcelSupportID = 0;
 namespace {
 
 constexpr std::int32_t kBlockRows = 100;
+
+// A workbook cell holds at most 32,767 characters: a longer value goes in
+// cut to that (the collection keeps it whole), and the user is told once
+// the workbook is written.
+constexpr std::size_t kCellMost = 32767;
+bool gCutCells = false;
 
 void note(const char *message) { Tally_NoteAlert(nullptr, message); }
 
@@ -71,6 +78,7 @@ std::int32_t ExcelSupport::writeMetadata(std::int32_t dispatch, cQelArray *varna
     myArray->set(Any(static_cast<const char *>(Qel_AnyToString(names->getAny(c), 0))), 0, c);
   myRecCount = 0;
   myBaseRow = 1;
+  gCutCells = false;
   return 1;
 }
 
@@ -98,6 +106,10 @@ std::int32_t ExcelSupport::writeData(std::int32_t dispatch, cQelArray *data) {
   for (std::int32_t c = 0; c < cols; ++c) {
     Any v = c < lengthOf(values) ? values->getAny(c) : Any();
     const char *text = v.isNil() ? "" : Qel_AnyToString(v, 0);
+    if (std::strlen(text) > kCellMost) {
+      text = Qel_NewString(text, kCellMost);
+      gCutCells = true;
+    }
     myArray->set(Any(text), myRecCount, c);
   }
   if (myRecCount < kBlockRows - 1)
@@ -140,6 +152,9 @@ void ExcelSupport::endOfData(std::int32_t dispatch) {
                                 " in the folder\n\n" + path.parent_path().string();
     note(message.c_str());
   }
+  if (gCutCells)
+    note("A value longer than a workbook cell holds (32,767 characters) was cut to that length in the "
+         "workbook.");
 }
 
 cQelArray *ExcelSupport::readSheet(std::int32_t dispatch, char *filename) {

@@ -2,10 +2,13 @@
 #include "exchange/ModifyFieldsDialog.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "GRRegTable.h"
 #include "base/AppPreferences.h"
+#include "base/DictionaryRange.h"
 #include "drovan/errors.h"
 #include "drovan/registration.h"
 #include "drovan/system.h"
@@ -100,6 +103,66 @@ void rewriteRecords(VornCollection *mc, const std::vector<std::int32_t> &removed
     for (std::int32_t i = std::max(maxPrior - nRemoved + 1, 0);
          i <= maxPrior + added - nRemoved && i < cells->nElements(); ++i)
       cells->set("", i);
+  }
+}
+
+// The fields renamed while the dialog was open, old name to new: a field
+// keeps its edit index until OK renumbers the fields.
+using Renames = std::vector<std::pair<std::string, std::string>>;
+
+Renames renamesSince(cQelArray *backup, const Entries &now) {
+  Renames out;
+  for (std::int32_t i = 0, n = backup ? backup->nElements() : 0; i < n; ++i) {
+    auto *was = static_cast<VornCollectionEntry *>(backup->getPointer(i));
+    if (!was)
+      continue;
+    const std::string old = was->name(kTallyVirtual);
+    for (VornCollectionEntry *e : now)
+      if (!e->pendingDelete(kTallyVirtual) && e->editIndex(kTallyVirtual) == was->editIndex(kTallyVirtual) &&
+          old != e->name(kTallyVirtual))
+        out.emplace_back(old, e->name(kTallyVirtual));
+  }
+  return out;
+}
+
+// The new name of a renamed field, looked up as the collection looks up
+// field names (case ignored); the name itself when it was not renamed.
+// Each name is looked up once, so that two fields may swap names.
+char *renamed(char *name, const Renames &renames) {
+  if (!name || !*name)
+    return name;
+  for (const auto &[old, now] : renames)
+    if (Tally_SameText(name, old))
+      return Qel_CopyString(now.c_str());
+  return name;
+}
+
+void renameIn(cQelArray *names, const Renames &renames) {
+  for (std::int32_t i = 0, n = names ? names->nElements() : 0; i < n; ++i)
+    names->set(renamed(names->getString(i), renames), i);
+}
+
+// A renamed field is the same field: what names it (the conditions of
+// the named subsets, and the wizards' choices of this run) follows the
+// new name, rather than losing its field at the next save's clean-up.
+void carryRenames(VornCollection *mc, const Renames &renames) {
+  if (renames.empty())
+    return;
+  for (cQelDictionaryElement *subset : Tally_Entries(mc->subsets(kTallyVirtual))) {
+    cQelArray *conditions = mc->subset(kTallyVirtual, subset->name());
+    for (std::int32_t i = 0, n = conditions ? conditions->nElements() : 0; i < n; ++i)
+      if (auto *c = static_cast<CollectionStaticSubsetData *>(conditions->getPointer(i)))
+        c->myFieldName = renamed(c->myFieldName, renames);
+  }
+  if (ReportWizardData *r = gDrovan_tallyhall.gReportWizardData) {
+    for (char **name : {&r->sortField, &r->indexField1, &r->indexField2})
+      *name = renamed(*name, renames);
+    renameIn(r->selectedFields, renames);
+  }
+  if (HTMLWizardData *h = gDrovan_tallyhall.gHTMLWizardData) {
+    for (char **name : {&h->sortField, &h->indexField1, &h->indexField2, &h->indexField3})
+      *name = renamed(*name, renames);
+    renameIn(h->selectedFields, renames);
   }
 }
 
@@ -433,6 +496,7 @@ void ModifyFieldsDialog::pb_OK_Click(std::int32_t dispatch) {
     Tally_StopAlert(this, kTallyBarInNameMessage);
     return Tally_SelectField(txt_collectionName);
   }
+  carryRenames(mc, renamesSince(m_BackupEntries, entriesOf(mc)));
   Tally_ApplyFieldChanges(mc, m_MaxPriorUserFieldEditIndex);
   mc->setCurrency(V, rb_dollars->value()  ? kCollectionCurrencyDollars
                      : rb_euros->value()  ? kCollectionCurrencyEuros

@@ -76,9 +76,10 @@ int removeBeside(const std::string &path) {
       continue;
     const std::string leftover = folder + "/" + entry;
     struct stat st;
-    // A temporary keeps mkstemp's mode until it is put in place.
+    // Whatever its mode: a writer gives its temporary the file's mode
+    // before the rename, so a save killed in between leaves one of 0644.
     if (::lstat(leftover.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
-        (st.st_mode & 07777) != 0600 || st.st_mtime >= gStarted)
+        st.st_mtime >= gStarted)
       continue;
     removed += ::unlink(leftover.c_str()) == 0;
   }

@@ -10,7 +10,7 @@
 // Removes the temporaries of file (as the file system names it) that
 // this user's earlier processes left: plain files of the writers' own
 // pattern beside the file (its links followed as the writer follows
-// them), still with the mode mkstemp gives (0600), and older than this
+// them), owned by this user, whatever their mode, and older than this
 // process, so that a save running now in another process keeps its own.
 // Answers how many were removed.
 int Tally_RemoveSaveLeftovers(const std::string &file);

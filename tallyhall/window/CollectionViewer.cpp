@@ -731,6 +731,9 @@ void CollectionViewer::CollectionViewer_Resize(std::int32_t dispatch) {
   const double labelWidth = pb_pixOnOff->uXPos() - item_label->uXPos() - 1;
   item_label->uSizeSet(labelWidth < 1 ? 1 : labelWidth, item_label->height());
   item_label->show();
+  // The subset's name is fitted to the counter's new room.
+  if (!inItemDetailMode(kTallyVirtual))
+    showCounter();
   if (inItemDetailMode(kTallyVirtual) && myDoc) {
     myDoc->doLayout(kTallyVirtual);
     markCallbacks(kTallyVirtual);
@@ -756,8 +759,6 @@ void CollectionViewer::tabChanged(std::int32_t index) {
   da_new->allMouseMotionSet(index == 1 ? 1 : 0);
   VornCollection *coll = collection();
   const bool readOnly = coll && coll->isReadOnly(kTallyVirtual);
-  const std::int32_t total = coll ? coll->nRecords(kTallyVirtual) : 0;
-  const bool subset = count(mySubsetData) > 0;
   // A view switched to reckons Find Again from the search string again.
   myLastFindMissed = 0;
   cQelArray *regions = myGrid ? myGrid->selectedRegions(kTallyVirtual) : nullptr;
@@ -767,7 +768,6 @@ void CollectionViewer::tabChanged(std::int32_t index) {
     if (region->height(kTallyVirtual) == 1)
       r = region->row(kTallyVirtual);
   }
-  char text[600];
   if (index == 1) {
     stopSlideshow(kTallyVirtual, 1);
     myCopyOffered = r > 0 ? 1 : 0;
@@ -778,12 +778,7 @@ void CollectionViewer::tabChanged(std::int32_t index) {
       Tally_EnableIf(pb_nextitem, r - 1 < myCount - 1);
       if (r - 1 >= myCount - 1)
         myGoForwards = 0;
-      if (subset)
-        std::snprintf(text, sizeof text, "Item %d of %d in subset '%s' (%d in the collection)", int(r),
-                      int(myCount), myCurrentSubset, int(total));
-      else
-        std::snprintf(text, sizeof text, "Item %d of %d", int(r), int(myCount));
-      item_label->labelSet(text);
+      item_label->labelSet(itemLabelText(r - 1).c_str());
       Tally_EnableIf(pb_edititem, !readOnly);
       if (myLastWasSearch)
         searchHelper(kTallyVirtual);
@@ -800,17 +795,7 @@ void CollectionViewer::tabChanged(std::int32_t index) {
   fixLabelsAndButtons(kTallyVirtual, r > 0 ? r - 1 : -1);
   if (r > 0)
     revealRow(r);
-  if (subset) {
-    if (myCount == 1)
-      std::snprintf(text, sizeof text, "Subset '%s': 1 item (out of %d items in the collection).",
-                    myCurrentSubset, int(total));
-    else
-      std::snprintf(text, sizeof text, "Subset '%s': %d items (out of %d items in the collection).",
-                    myCurrentSubset, int(myCount), int(total));
-    item_label->labelSet(text);
-  } else {
-    showCounter();
-  }
+  showCounter();
   stopSlideshow(kTallyVirtual, 1);
   const bool none = myCount == 0;
   Tally_EnableIf(pb_edititem, !none && !readOnly);
@@ -839,14 +824,12 @@ void CollectionViewer::updateSortLabel(std::int32_t dispatch) {
 
 std::string CollectionViewer::itemLabelText(std::int32_t row) {
   VornCollection *coll = collection();
-  char text[600];
-  if (count(mySubsetData) > 0)
-    std::snprintf(text, sizeof text, "Item %d of %d in subset '%s' (%d in the collection)",
-                  static_cast<int>(row + 1), static_cast<int>(myCount), myCurrentSubset,
-                  static_cast<int>(coll ? coll->nRecords(kTallyVirtual) : 0));
-  else
-    std::snprintf(text, sizeof text, "Item %d of %d", static_cast<int>(row + 1), static_cast<int>(myCount));
-  return text;
+  const std::string item = "Item " + std::to_string(row + 1) + " of " + std::to_string(myCount);
+  if (count(mySubsetData) <= 0)
+    return item;
+  return fittedCounter(
+      item + " in subset '", myCurrentSubset ? myCurrentSubset : "",
+      "' (" + std::to_string(coll ? coll->nRecords(kTallyVirtual) : 0) + " in the collection)", "");
 }
 
 // The title names the collection with its record count, in the details

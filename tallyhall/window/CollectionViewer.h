@@ -121,6 +121,12 @@ public:
   virtual void pb_edititem_Click(std::int32_t dispatch);
   // The list's label for the displayed rows, and a row brought into view.
   void setListLabel();
+  // The counter's text head + subset name + count + rest, the name
+  // shortened with "..." as far as needed for the line to fit the label;
+  // in a label too narrow for that, as far as needed for the count, and
+  // whole when even the count cannot show.
+  std::string fittedCounter(const std::string &head, const std::string &name, const std::string &count,
+                            const std::string &rest);
   // The open data-entry window, forgetting one that was destroyed.
   class DataEntryWindow *liveEntryWindow();
   void deleteRows(std::vector<std::int32_t> rows);

@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "base/CollectionManagerBase.h"
 #include "base/tallyhall.h"
 #include "drovan/arrays.h"
 #include "drovan/ports.h"
+#include "drovan/prefs.h"
 #include "drovan/registration.h"
+#include "drovan/toolkit.h"
 #include "entry/DataEntryRules.h"
 #include "entry/DataEntryWindow.h"
 #include "forms/TallyDialog.h"
@@ -259,24 +262,80 @@ void CollectionViewer::updateOneEntry(std::int32_t dispatch, std::int32_t idx, s
   fixLabelsAndButtons(V, idx);
 }
 
+namespace {
+
+// The width of text in the label's font (its own, else the controls'
+// default: the preferred family and size, Arial at 10 points), in the
+// window's units; -1 when the window cannot measure.
+double widthInLabel(cQelWindow *window, cQelStaticText *label, const std::string &text) {
+  cQelPort *port = Qel_ActiveWindowPort(window);
+  if (!port)
+    return -1;
+  const char *family = label->controlFontFamily();
+  double size = label->controlFontSize();
+  if (!family || !*family) {
+    family = Qel_GetStringPreference("ControlFontFamily");
+    if (!family || !*family)
+      family = "Arial";
+    const Any preferred = Qel_GetUserPreference("ControlFontSize");
+    size = preferred.isNil() ? 0 : preferred.getDouble();
+    if (size < 6 || size > 18)
+      size = 10;
+  }
+  port->SetFont(family, size, label->controlFontStyle());
+  return port->StringWidth(text.c_str(), 0, static_cast<std::int32_t>(text.size()));
+}
+
+} // namespace
+
+std::string CollectionViewer::fittedCounter(const std::string &head, const std::string &name,
+                                            const std::string &count, const std::string &rest) {
+  auto named = [&](std::size_t keep) { return keep < name.size() ? name.substr(0, keep) + "..." : name; };
+  // A margin of a few per cent keeps the measure on the safe side of the
+  // label's own drawing.
+  const double room = item_label->width() * 0.97;
+  auto fits = [&](std::size_t keep) {
+    return widthInLabel(this, item_label, head + named(keep) + count + rest) <= room;
+  };
+  auto countFits = [&](std::size_t keep) {
+    return widthInLabel(this, item_label, head + named(keep) + count + "...") <= room;
+  };
+  std::size_t keep = name.size();
+  if (fits(keep))
+    return head + name + count + rest;
+  const bool whole = fits(0);
+  // Where not even the count would show, the name is left to the label's
+  // own cut: shortening it would gain nothing.
+  if (whole || countFits(0)) {
+    std::size_t low = 0, high = name.size();
+    while (low < high) {
+      const std::size_t mid = (low + high + 1) / 2;
+      if (whole ? fits(mid) : countFits(mid))
+        low = mid;
+      else
+        high = mid - 1;
+    }
+    keep = low;
+  }
+  return head + named(keep) + count + rest;
+}
+
+// The counter is one line: when a long subset name would push the count
+// out of sight, the name is shortened and ends in "...", so that the
+// count shows whole.
 void CollectionViewer::setListLabel() {
   VornCollection *coll = collection();
   const std::int32_t total = coll ? coll->nRecords(V) : 0;
-  char text[400];
-  if (count(mySubsetData) > 0) {
-    const char *name = myCurrentSubset ? myCurrentSubset : "";
-    if (myCount == 1)
-      std::snprintf(text, sizeof text, "Subset '%s': 1 item (out of %d %s in the collection).", name,
-                    static_cast<int>(total), itemWord(total).c_str());
-    else
-      std::snprintf(text, sizeof text, "Subset '%s': %d items (out of %d %s in the collection).", name,
-                    static_cast<int>(myCount), static_cast<int>(total), itemWord(total).c_str());
-  } else if (myCount == 1) {
-    std::snprintf(text, sizeof text, "1 collection item.");
-  } else {
-    std::snprintf(text, sizeof text, "%d collection items.", static_cast<int>(myCount));
+  if (count(mySubsetData) <= 0) {
+    item_label->labelSet(myCount == 1 ? "1 collection item."
+                                      : (std::to_string(myCount) + " collection items.").c_str());
+    return;
   }
-  item_label->labelSet(text);
+  const std::string items = myCount == 1 ? std::string("1 item") : std::to_string(myCount) + " items";
+  const std::string rest =
+      " (out of " + std::to_string(total) + " " + itemWord(total) + " in the collection).";
+  item_label->labelSet(
+      fittedCounter("Subset '", myCurrentSubset ? myCurrentSubset : "", "': " + items, rest).c_str());
 }
 
 // ---- Multi-record delete and delete -------------------------------------------------------

@@ -84,9 +84,10 @@ def many_fields(j):
 INDEX_COUNTRY = (395, 421)
 
 
-def print_to(path):
-    """The print dialog's output file, then OK."""
-    return click(559, 306, "0.2") + ["key ctrl+a", "type " + path, 'clickon "*" "OK"', "sleep 5"]
+def print_to(path, at=(559, 306)):
+    """The print dialog's output file (at its place on the screen), then
+    OK."""
+    return click(at[0], at[1], "0.2") + ["key ctrl+a", "type " + path, 'clickon "*" "OK"', "sleep 5"]
 
 
 def pdf_text(j, path):
@@ -385,18 +386,20 @@ def run_backup_copy(j):
 
 def leftover_temporaries(j):
     """A save killed part-way left its temporary beside the file; the next
-    start, opening the collection, removes it and nothing else."""
+    start, opening the collection, removes it and nothing else. One killed
+    after it was whole and had the file's mode (0644) goes too."""
     import os
     import time
     j.setup("Shelf.xml")
     old = time.time() - 3600
     leftovers = {"Shelf.xml.q7Rt2Z": True, "Shelf.xml.bak.P0o9I8": True, "Shelf.xml.backup": False,
-                 "Other.xml.q7Rt2Z": False}
+                 "Other.xml.q7Rt2Z": False, "Shelf.xml.W4o1eZ": True}
     for name in leftovers:
         path = os.path.join(j.collection, name)
+        whole = name == "Shelf.xml.W4o1eZ"
         with open(path, "w") as f:
-            f.write('<?xml version="1.0" encoding="ISO-8859-1"?>\n<COLLECTION>\n')
-        os.chmod(path, 0o600)
+            f.write(j.read(j.file) if whole else '<?xml version="1.0" encoding="ISO-8859-1"?>\n<COLLECTION>\n')
+        os.chmod(path, 0o644 if whole else 0o600)
         os.utime(path, (old, old))
     j.run(["sleep 1", "shot start"] + EXIT)
     for name, removed in leftovers.items():
@@ -726,3 +729,160 @@ def tester_escape(j):
           + EXIT + YES_ON_EXIT)
     first = values(j, j.file)[0]
     j.expect(first.get("Pictures") == "penny.png", "the picture was not stored: %r" % first)
+
+
+def with_preferences(j, block):
+    """Puts a PREFERENCES element (bytes) into the collection file's
+    METADATA, before its fields."""
+    with open(j.file, "rb") as f:
+        text = f.read()
+    at = text.index(b"  <FIELD ")
+    with open(j.file, "wb") as f:
+        f.write(text[:at] + block + text[at:])
+
+
+def rename_keeps_subset(j):
+    """Edit / Modify Fields: "Country" renamed "Land" and "Notes" deleted.
+    The subset on Country follows the new name, in the file and in use (it
+    still selects the French coins); the subset on Notes goes, and the
+    user is told its name."""
+    j.setup("Shelf.xml")
+    with_preferences(j, b'  <PREFERENCES>\n   <SUBSET name="French">\n'
+                        b'    <CONDITION boolean="AND" fname="Country" relation="=">France</CONDITION>\n'
+                        b'   </SUBSET>\n   <SUBSET name="Worn">\n'
+                        b'    <CONDITION boolean="AND" fname="Notes" relation="=">worn</CONDITION>\n'
+                        b'   </SUBSET>\n  </PREFERENCES>\n')
+    MODIFY = "Modify Fields"
+    j.run(["sleep 1", 'menu "Edit" "Modify Fields or Image Directory ..."', "sleep 0.5",
+           'clickon "YesNo" "Close collection window and proceed"', "sleep 0.5", "shot fields"]
+          + ['clickin "%s" 60 62' % MODIFY, "sleep 0.3", 'clickon "%s" "Modify ..."' % MODIFY, "sleep 0.5",
+             "key ctrl+a", "type Land", "shot renaming", 'clickon "Modify User-Defined Field" "OK"', "sleep 0.5",
+             'clickin "%s" 60 78' % MODIFY, "sleep 0.3", 'clickon "%s" "Delete"' % MODIFY, "sleep 0.5",
+             'clickon "Delete Field Warning" "OK - proceed to delete"', "sleep 0.5", "shot changed",
+             'clickon "%s" "OK"' % MODIFY, "sleep 1", "shot told", 'clickon "Note" "OK"', "sleep 1", "shot reopened"]
+          + EXIT)
+    text = j.read(j.file)
+    j.expect(re.search(r'<SUBSET name="French">\s*<CONDITION boolean="AND" fname="Land" relation="=">France<',
+                       text) is not None, "the subset on the renamed field is gone or unchanged")
+    j.expect('name="Worn"' not in text, "the subset on the deleted field is still there")
+    j.run(["sleep 1", 'menu "Subset" "Select a Subset"', "sleep 0.3", 'menu "" "French"', "sleep 1",
+           "shot subset"] + EXIT)
+    j.golden("told")
+    j.golden("subset")
+
+
+# A listed value of 100,000 characters (the Name of Shelf.xml's first
+# record): three times the core's printf record. Words, so that the
+# writer may wrap it; a word near its end to be found.
+HUGE_NAME = "Penny " + "of the realm " * 7690 + "ZEBRAFINCH " + "x" * 13
+
+
+# The print dialog's output file over the huge value's window.
+HUGE_PRINT = (452, 293)
+
+
+def shelf_with_huge_name(j):
+    j.setup("Shelf.xml")
+    assert len(HUGE_NAME) == 100000
+    with open(j.file, "rb") as f:
+        text = f.read()
+    with open(j.file, "wb") as f:
+        f.write(text.replace(b'<FIELD fname="Name">Penny</FIELD>',
+                             b'<FIELD fname="Name">' + HUGE_NAME.encode("cp1252") + b"</FIELD>", 1)
+                .replace(b'<VIEWER_SIZE x="50"', b'<VIEWER_SIZE x="2"', 1))
+
+
+def huge_listed_value(j):
+    """A 100,000-character listed value: the collection opens and its list
+    shows the value's start; Find finds a word near its end; Item Details
+    shows it; the list, the details and the wizard's report print, the web
+    site is made and the text export writes it whole; a save keeps it
+    whole, and the next start opens the collection again."""
+    import os
+    shelf_with_huge_name(j)
+    out = {name: os.path.join(j.work, name + ".pdf") for name in ("list", "details", "report")}
+    REPORT_NEXT = ['clickon "Collection Report Wizard" "Next >"', "sleep 0.5"]
+    WEB_NEXT = ['clickon "Web Site Creation Wizard" "Next >"', "sleep 0.5"]
+    j.run(["sleep 1", "shot start", 'menu "File" "Print"', "sleep 1"] + print_to(out["list"], HUGE_PRINT) + ["shot list_printed"]
+          + ['menu "File" "Print Details for All Entries"', "sleep 1"] + print_to(out["details"], HUGE_PRINT)
+          + ['menu "File" "Generate Printed Report (with wizard)"', "sleep 1"] + REPORT_NEXT * 4
+          + ['clickon "Collection Report Wizard" "Finish"', "sleep 0.5", 'clickon "*" "Generate Report"', "sleep 1"]
+          + ["shot report_dialog"] + print_to(out["report"], HUGE_PRINT) + ["shot report_printed",
+                                                                             'menu "File" "Generate Web Site (with wizard)"', "sleep 1"] + WEB_NEXT
+          + click(522, 259, "0.2") + ["type " + j.work] + click(522, 296, "0.2") + ["key ctrl+a", "type site"]
+          + WEB_NEXT * 3 + ['clickon "Web Site Creation Wizard" "Finish"', "sleep 0.5",
+                            'clickon "*" "Generate Web Site"', "sleep 2", 'await "*" "OK"', "shot web_done",
+                            'clickon "*" "OK"', "sleep 0.5"]
+          + ['menu "File" "Export to File"', "sleep 0.5", 'clickon "Export Data - Formatting Codes" "OK"', "sleep 0.5",
+             "key shift+End", "type Shelf.txt", "key Return", "sleep 1", "shot exported",
+             'menu "File" "Export to Excel"', "sleep 0.5", "key Return", "sleep 1", 'clickon "Note" "OK"',
+             "sleep 0.5", "shot workbook_cut", 'clickon "Note" "OK"', "sleep 0.5"]
+          + click(209, 223) + ['menu "Search" "Find ..."', "sleep 0.5", "type ZEBRAFINCH",
+                               'clickon "Search Collection Records" "OK"', "sleep 1"] + click(128, 97, "1")
+          + ["shot details"] + EXIT + ["shot asked"] + YES_ON_EXIT)
+    j.golden("start")
+    j.golden("details")
+    j.golden("workbook_cut")
+    whole = " ".join(HUGE_NAME.split())
+    j.expect(values(j, j.file)[0]["Name"] == whole, "the save did not keep the value whole")
+    j.expect("Penny of the realm" in pdf_text(j, out["list"]), "the printed list lacks the value's start")
+    # Broken into lines and pages there: every word of the value is there.
+    for name in ("details", "report"):
+        printed = " ".join(pdf_text(j, out[name]).split())
+        j.expect(printed.count("realm") == 7690 and "realm ZEBRAFINCH xxxxxxxxxxxxx" in printed,
+                 "the %s lacks the whole value" % name)
+    page = os.path.join(j.work, "site", "1.html")
+    j.expect(os.path.exists(page) and whole in " ".join(j.read(page).split()), "the web page lacks the whole value")
+    export = os.path.join(j.collection, "Shelf.txt")
+    j.expect(os.path.exists(export) and HUGE_NAME in j.read(export), "the export lacks the whole value")
+    # A workbook cell holds 32,767 characters: the value's start, and the
+    # user was told.
+    import subprocess
+    book = os.path.join(j.user, "Book1.xlsx")
+    cells = subprocess.run([sys.executable, os.path.join(HERE, "..", "exchange", "read_xlsx.py"), book],
+                           capture_output=True, text=True).stdout if os.path.exists(book) else ""
+    j.expect("B2\t" + HUGE_NAME[:32767] + "\n" in cells, "the workbook lacks the value's start")
+    j.run(["sleep 1", "shot again"] + EXIT)
+    j.golden("again")
+
+
+def picklist_sorts_accents(j):
+    """The picklist's A...Z button puts "\u00c9lectronique" with the E's, as
+    the list's sort and the report's index do, case ignored; the sorted
+    values are saved in that order."""
+    j.setup("Shelf.xml")
+    with_preferences(j, b'  <PREFERENCES>\n   <PICKLIST name="Genres" count="5">\n'
+                        + b"".join(b"    <PICKLIST_VALUE>%s</PICKLIST_VALUE>\n" % v.encode("cp1252") for v in
+                                   ("Soul &amp; Funk", "\u00c9lectronique", "jazz", "Blues", "electro"))
+                        + b'   </PICKLIST>\n  </PREFERENCES>\n')
+    with open(j.file, "rb") as f:
+        text = f.read()
+    with open(j.file, "wb") as f:
+        f.write(text.replace(b'userfield="TRUE">Name<', b'userfield="TRUE" picklist="Genres">Name<', 1))
+    j.run(["sleep 1", 'menu "Options" "Manage Picklists ..."', "sleep 0.5", 'clickon "Manage Picklists" "Edit ..."',
+           "sleep 0.5", 'clickon "Picklist Definition" "A...Z"', "sleep 0.5", "shot sorted",
+           'clickon "Picklist Definition" "OK"', "sleep 0.5", 'clickon "Manage Picklists" "OK"', "sleep 0.5"]
+          + EXIT + YES_ON_EXIT)
+    j.golden("sorted")
+    saved = re.findall(r"<PICKLIST_VALUE>([^<]*)</PICKLIST_VALUE>", j.read(j.file))
+    j.expect(saved == ["Blues", "electro", "\u00c9lectronique", "jazz", "Soul &amp; Funk"],
+             "the picklist was saved in the order %r" % saved)
+
+
+def subset_counter_long_name(j):
+    """A subset with a long name: Item Details' counter shows the count in
+    the collection whole and the name shortened with "..." (the road's
+    NewUser.subset-counter shows the list's); in a window too narrow for
+    the list counter's whole line, the name gives way as far as the
+    count."""
+    j.setup("Stamps.xml")
+    select = ["sleep 1", 'menu "Subset" "Select a Subset"', "sleep 0.3",
+              'menu "" "Only the Austrian stamps of the first and second republics"', "sleep 1"]
+    j.run(select + click(128, 113, "1") + ["shot details"] + EXIT)
+    with open(j.file, "rb") as f:
+        text = f.read()
+    with open(j.file, "wb") as f:
+        f.write(text.replace(b"  <SORT_KEY>", b'  <VIEWER_SIZE x="2" y="4" width="40" height="36"/>\n  <SORT_KEY>', 1))
+    j.run(select + ["shot narrow"] + EXIT)
+    j.golden("details")
+    j.golden("narrow")

@@ -488,7 +488,7 @@ TEST_F(CollectionFile, AnOpenRemovesTheTemporariesOfKilledSaves) {
       {"killed.xml.bak.Zx9Q0k", 0600, true, true}, // the run's copy
       {"killed.xml.x1Y2z3", 0600, false, false},   // a save running now
       {"killed.xml.backup", 0600, true, false},    // a word the user chose
-      {"killed.xml.Q1w2E3", 0644, true, false},    // not as mkstemp made it
+      {"killed.xml.Q1w2E3", 0644, true, true},     // given the file's mode, then killed
       {"killed.xml.a1B2c3d", 0600, true, false},   // not six
       {"other.xml.a1B2c3", 0600, true, false},     // another file's
   };
