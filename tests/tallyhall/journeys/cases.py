@@ -680,3 +680,27 @@ def exports_keep_collection_file(j):
     j.golden("template_refused")
     j.golden("text_refused")
     j.expect(j.read(j.file) == before, "the collection file was replaced")
+
+
+def print_to_missing_folder(j):
+    """Printing to a file in a folder that does not exist, from the list,
+    the details and the printed report: each run says so in a stop alert
+    naming the file, and after its OK no box of the run is left and
+    nothing was written."""
+    import os
+    j.setup()
+    missing = os.path.join(j.work, "missing")
+    NEXT = ['clickon "Collection Report Wizard" "Next >"', "sleep 0.5"]
+
+    def refused(name):
+        path = os.path.join(missing, name + ".pdf")
+        return print_to(path) + ['await "Error" "Can\'t print: %s: No such file or directory"' % path,
+                                 "shot %s_refused" % name, 'clickon "Error" "OK"', "sleep 1", "shot %s_after" % name]
+    j.run(["sleep 1", 'menu "File" "Print"', "sleep 1"] + refused("list")
+          + ['menu "File" "Print Details for All Entries"', "sleep 1"] + refused("details")
+          + ['menu "File" "Generate Printed Report (with wizard)"', "sleep 1"] + NEXT * 4
+          + ['clickon "Collection Report Wizard" "Finish"', "sleep 0.5", 'clickon "*" "Generate Report"', "sleep 1"]
+          + refused("report") + EXIT)
+    for name in ("list", "details", "report"):
+        j.golden(name + "_after")
+    j.expect(not os.path.exists(missing), "the missing folder was made")
