@@ -704,3 +704,29 @@ def print_to_missing_folder(j):
     for name in ("list", "details", "report"):
         j.golden(name + "_after")
     j.expect(not os.path.exists(missing), "the missing folder was made")
+
+
+# The run's folder in the control window's strip above Define Collection.
+CONTROL_PATH = (380, 105, 750, 132)
+
+
+def alert_gives_back(j):
+    """A note owned by the control window gives the activation back, when
+    its OK closes it, to the window the user worked in, on top: the
+    collection window after Export to Excel's note (Ctrl+F then opens its
+    Find), the modal Define Collection after Help's "Can't launch Browser"
+    (xdg-open finds no browser here; Cancel is then pressed by its key)."""
+    j.setup()
+    control = "Veskar Collection Manager - Control Window"
+    j.run(["sleep 1", 'menu "File" "Export to Excel"', "sleep 0.3", "key Return", "sleep 0.5",
+           'await "Note" "OK"', "key Return", "sleep 0.5", "shot after_note", "key ctrl+f", "sleep 0.5",
+           'clickon "Search Collection Records" "Cancel"', "sleep 0.5",
+           'menu "Windows" "Collection Manager Control Window"', "sleep 0.5",
+           'clickon "%s" "Create New Collection ..."' % control, "sleep 0.5",
+           'clickon "YesNo" "Close collection window and proceed"', "sleep 0.5",
+           'clickon "Create New Collection" "Create collection"', "sleep 0.5",
+           'clickon "Select Collection Template" "OK"', "sleep 0.5", 'clickon "Define Collection" "Help"',
+           "sleep 2", 'await "Note" "OK"', "shot told", "key Return", "sleep 0.5", "shot after_told",
+           "key Escape", "sleep 0.5", "shot cancelled"] + ['clickon "%s" "Exit"' % control, "sleep 0.5"])
+    j.golden("after_note")
+    j.golden("after_told", masks=[CONTROL_PATH])
