@@ -730,3 +730,66 @@ def alert_gives_back(j):
            "key Escape", "sleep 0.5", "shot cancelled"] + ['clickon "%s" "Exit"' % control, "sleep 0.5"])
     j.golden("after_note")
     j.golden("after_told", masks=[CONTROL_PATH])
+
+
+def file_dialog_names(j):
+    """Each file dialog proposes a name of its own purpose, or none, never
+    the file chosen in the last one: after the template's file is chosen,
+    OK on Browse's dialog and on Restore's (titled as their purposes) has
+    no name to take and they stay open; the print dialog proposes the last
+    file selected, so that the name typed replaces it."""
+    import os
+    import subprocess
+    j.setup()
+    images = os.path.join(j.collection, "images")
+    os.makedirs(images, exist_ok=True)
+    subprocess.run([sys.executable, os.path.join(HERE, "make_png.py"), os.path.join(images, "penny.png"), "120", "90"],
+                   check=True)
+    control = "Veskar Collection Manager - Control Window"
+    browse, restore = "Select Image/Audio/Video File", "Collection file (XML file) to restore"
+    first, second = os.path.join(j.work, "first.pdf"), os.path.join(j.work, "second.pdf")
+    j.run(["sleep 1", 'menu "File" "Export Collection Template"', "sleep 0.5",
+           'clickon "Collection File Template" "OK"', "sleep 0.5",
+           'clickon "Coins*" "Edit ..."', "sleep 1", 'clickon "Edit Data: (1)" "Browse"', "sleep 1",
+           'clickon "%s" "OK"' % browse, "sleep 0.5"] + click(433, 123)
+          + ['clickon "%s" "OK"' % browse, "sleep 1", 'clickon "Edit Data: (1)" "OK"', "sleep 1",
+             'menu "File" "Print"', "sleep 1"] + print_to(first)
+          + ['menu "File" "Print"', "sleep 1", "type " + second, "key Return", "sleep 5",
+             'menu "Windows" "Collection Manager Control Window"', "sleep 0.5",
+             'clickon "%s" "Restore or Copy a Collection from Backup ..."' % control, "sleep 1",
+             'clickon "*" "Save changes and close"', "sleep 1", 'clickon "%s" "OK"' % restore, "sleep 0.5",
+             'clickon "%s" "Cancel"' % restore, "sleep 0.5", 'clickon "%s" "Exit"' % control, "sleep 0.5"])
+    j.expect(os.path.exists(first) and os.path.exists(second), "printed: %r" % os.listdir(j.work))
+    j.expect(values(j, j.file)[0].get("Pictures") == "penny.png", "the picture: %r" % values(j, j.file)[0])
+
+
+def web_site_accented_folder(j):
+    """The web-site wizard proposes the collection's name as the site's
+    folder with its accented letters kept ("Disques de Zo\u00eb \u2013 Vinyl
+    Caf\u00e9" gives "Disques de Zo\u00eb Vinyl Caf\u00e9"), and the site is
+    written there; the next time it proposes that folder, selected."""
+    import os
+    browser = os.path.join(j.work, "browser.sh")
+    with open(browser, "w") as out:
+        out.write("#!/bin/sh\nexit 0\n")
+    os.chmod(browser, 0o755)
+    j.setup(prefs=['ZOLM_browser_command : "%s"' % browser])
+    name = "Disques de Zo\u00eb \u2013 Vinyl Caf\u00e9"
+    text = j.read(j.file).replace("<NAME>Coins</NAME>", "<NAME>%s</NAME>" % name)
+    with open(j.file, "wb") as f:
+        f.write(text.encode("cp1252"))
+    NEXT = ['clickon "Web Site Creation Wizard" "Next >"', "sleep 0.5"]
+    generate = NEXT * 3 + ['clickon "Web Site Creation Wizard" "Finish"', "sleep 0.5",
+                           'clickon "*" "Generate Web Site"', "sleep 2", 'await "*" "OK"', 'clickon "*" "OK"',
+                           "sleep 0.5"]
+    # The second site: the last folder is proposed selected, and the name
+    # typed takes its place.
+    j.run(["sleep 1", 'menu "File" "Generate Web Site (with wizard)"', "sleep 1"] + NEXT
+          + ["shot proposed"] + click(522, 259, "0.2") + ["type " + j.work] + generate
+          + ['menu "File" "Generate Web Site (with wizard)"', "sleep 1"] + NEXT + ["type second"] + generate
+          + EXIT + ['clickon "*" "No"', "sleep 0.5"])
+    j.golden("proposed")
+    for folder in ("Disques de Zo\u00eb Vinyl Caf\u00e9", "second"):
+        site = os.path.join(j.work, folder)
+        j.expect(os.path.exists(os.path.join(site, "1.html")), "no site in %r: %r" % (site, os.listdir(j.work)))
+
