@@ -793,3 +793,21 @@ def web_site_accented_folder(j):
         site = os.path.join(j.work, folder)
         j.expect(os.path.exists(os.path.join(site, "1.html")), "no site in %r: %r" % (site, os.listdir(j.work)))
 
+
+def report_delay_note(j):
+    """The note after a printed report of pictures draws the line breaks
+    of its texts as line breaks, never as boxes. The list shows the
+    pictures' field, so that the report has them."""
+    import os
+    j.setup()
+    text = j.read(j.file).replace('listpos="-1" width="20" userfield="TRUE">Pictures', 'listpos="8" width="20" '
+                                  'userfield="TRUE">Pictures')
+    with open(j.file, "wb") as f:
+        f.write(text.encode("cp1252"))
+    NEXT = ['clickon "Collection Report Wizard" "Next >"', "sleep 0.5"]
+    j.run(["sleep 1", 'menu "File" "Generate Printed Report (with wizard)"', "sleep 1"] + NEXT * 4
+          + ['clickon "Collection Report Wizard" "Finish"', "sleep 0.5", 'clickon "*" "Generate Report"', "sleep 1"]
+          + print_to(os.path.join(j.work, "report.pdf")) + ['await "Note: Possible Delay" "Close"', "shot note",
+                                                             'clickon "Note: Possible Delay" "Close"', "sleep 0.5"]
+          + EXIT)
+    j.golden("note")
