@@ -65,6 +65,13 @@ bool Tally_YesOrNo(cQelWindow *parent, const char *message, const char *yes, con
                                          kCoordsInches) != 0;
 }
 
+bool Tally_YesOrNoAt(cQelWindow *parent, const char *message, const char *yes, const char *no, double x,
+                     double y, std::int32_t units) {
+  if (gAlertHook)
+    return gAlertHook('q', message) != 0;
+  return cQelUserDialogWindow::cwYesOrNo(screenOf(parent), message, yes, no, 1, x, y, units) != 0;
+}
+
 std::int32_t Tally_ThreeWay(cQelWindow *parent, const char *message, const char *first, const char *second,
                             const char *third, std::int32_t alertType) {
   if (gAlertHook)
@@ -88,6 +95,19 @@ std::string Tally_GetFile(cQelWindow *parent, const char *prompt, const char *ti
   }
   Any chosen = cQelUserDialogWindow::cwGetFile(screenOf(parent), prompt, title, defaultName, filter, 1, 1,
                                                kCoordsInches);
+  const char *text = chosen.isNil() ? nullptr : Qel_AnyToString(chosen, 0);
+  return text ? text : "";
+}
+
+std::string Tally_PutFile(cQelWindow *parent, const char *prompt, const char *title, const char *defaultName,
+                          const char *filter, double x, double y, std::int32_t units,
+                          const char *defaultExtension) {
+  if (gFileHook) {
+    const char *chosen = gFileHook(title);
+    return chosen ? chosen : "";
+  }
+  Any chosen = cQelUserDialogWindow::cwPutFile(screenOf(parent), prompt, title, defaultName, filter, x, y,
+                                               units, 0, defaultExtension);
   const char *text = chosen.isNil() ? nullptr : Qel_AnyToString(chosen, 0);
   return text ? text : "";
 }
