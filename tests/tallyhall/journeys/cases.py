@@ -713,12 +713,13 @@ CONTROL_PATH = (380, 105, 750, 132)
 def alert_gives_back(j):
     """A note owned by the control window gives the activation back, when
     its OK closes it, to the window the user worked in, on top: the
-    collection window after Export to Excel's note (Ctrl+F then opens its
-    Find), the modal Define Collection after Help's "Can't launch Browser"
+    collection window after Export to Excel's note, the control window
+    shown behind it (Ctrl+F then opens its Find), the modal Define Collection after Help's "Can't launch Browser"
     (xdg-open finds no browser here; Cancel is then pressed by its key)."""
     j.setup()
     control = "Veskar Collection Manager - Control Window"
-    j.run(["sleep 1", 'menu "File" "Export to Excel"', "sleep 0.3", "key Return", "sleep 0.5",
+    j.run(["sleep 1", 'menu "Windows" "Collection Manager Control Window"', "sleep 0.5", 'clickin "Coins*" 600 500',
+           "sleep 0.5", 'menu "File" "Export to Excel"', "sleep 0.3", "key Return", "sleep 0.5",
            'await "Note" "OK"', "key Return", "sleep 0.5", "shot after_note", "key ctrl+f", "sleep 0.5",
            'clickon "Search Collection Records" "Cancel"', "sleep 0.5",
            'menu "Windows" "Collection Manager Control Window"', "sleep 0.5",
