@@ -12,6 +12,7 @@ constexpr std::int32_t kCoordsInches = 1;
 
 TallyAlertFn gAlertHook = nullptr;
 TallyFileFn gFileHook = nullptr;
+TallyFileFn gPutFileHook = nullptr;
 
 cQelScreenWindow *screenOf(cQelWindow *w) { return static_cast<cQelScreenWindow *>(w); }
 
@@ -99,11 +100,19 @@ std::string Tally_GetFile(cQelWindow *parent, const char *prompt, const char *ti
   return text ? text : "";
 }
 
+// A test seam: a checking run names the files to write in place of a
+// person.
+extern "C" TallyFileFn Tally_SetPutFileHook(TallyFileFn hook) {
+  TallyFileFn previous = gPutFileHook;
+  gPutFileHook = hook;
+  return previous;
+}
+
 std::string Tally_PutFile(cQelWindow *parent, const char *prompt, const char *title, const char *defaultName,
                           const char *filter, double x, double y, std::int32_t units,
                           const char *defaultExtension) {
-  if (gFileHook) {
-    const char *chosen = gFileHook(title);
+  if (gPutFileHook) {
+    const char *chosen = gPutFileHook(title);
     return chosen ? chosen : "";
   }
   Any chosen = cQelUserDialogWindow::cwPutFile(screenOf(parent), prompt, title, defaultName, filter, x, y,

@@ -47,8 +47,10 @@ std::string Tally_GetFile(cQelWindow *parent, const char *prompt, const char *ti
 std::string Tally_PutFile(cQelWindow *parent, const char *prompt, const char *title, const char *defaultName,
                           const char *filter, double x, double y, std::int32_t units,
                           const char *defaultExtension);
-// The same hook for both file choosers: answers the chosen path, or null.
+// The same hook for the file chooser: answers the chosen path, or null.
 using TallyFileFn = const char *(*)(const char *title);
 extern "C" TallyFileFn Tally_SetFileHook(TallyFileFn hook);
+// Its like for the put-file dialog: answers the path to write, or null.
+extern "C" TallyFileFn Tally_SetPutFileHook(TallyFileFn hook);
 
 #endif

@@ -166,7 +166,9 @@ TEST_F(TallyhallWindows, ThePutFilePromptGoesThroughTheHooks) {
   gAnswers = {0, 1};
   gChosenFile = file.string();
   gFileTitles.clear();
-  FileFn previous = setFileHook(chooseTitled);
+  auto setPutFileHook = symbol<FileFn (*)(FileFn)>("Tally_SetPutFileHook");
+  ASSERT_NE(setPutFileHook, nullptr);
+  FileFn previous = setPutFileHook(chooseTitled);
   int dialogs = 0;
   dvwin::setFileDialogDriver([&](dvwin::FileDialogRun &run) {
     ++dialogs;
@@ -174,7 +176,7 @@ TEST_F(TallyhallWindows, ThePutFilePromptGoesThroughTheHooks) {
   });
   EXPECT_EQ(run("0 <: customPutFile(NIL, \"Name\", \"Save\");"), file.string());
   dvwin::setFileDialogDriver(nullptr);
-  setFileHook(previous);
+  setPutFileHook(previous);
   setAlertHook(nullptr);
   const std::string question = "q:File " + file.filename().string() + " exists. Overwrite?";
   EXPECT_EQ(gAlerts, (std::vector<std::string>{question, question}));
