@@ -142,8 +142,9 @@ cQelFileDialog *sharedDialog(cQelScreenWindow *parent, const char *title, std::i
   d->wTitleSet(title);
   d->SetDirectory(gPath);
   d->SetPrompt(prompt);
-  if (name && *name)
-    d->SetName(name);
+  // Each dialog proposes its own name or none: the last chosen path would
+  // put the previous dialog's file (the collection's) into this one.
+  d->SetName(name);
   d->SetType(filter);
   d->SetMode(mode);
   return d;

@@ -17,6 +17,7 @@
 #include "GRPrintAttrs.h"
 #include "GRPrintDelay.h"
 #include "GRScrollpane.h"
+#include "drovan/errors.h"
 #include "drovan/platform.h"
 #include "drovan/ports.h"
 #include "drovan/prefs.h"
@@ -110,7 +111,13 @@ void grdGrid::printGrid(std::int32_t dispatch, cQelWindow *parent, grdPrintAttr 
     vertScrollSoftMaxSet(kGrdVirtual, 0, n);
   }
   unselectAll(kGrdVirtual);
-  cQelPrinterWindow *printer = cQelPrinterWindow::create(cwCoordsPixels, 1);
+  // A document that cannot be started (its file's folder missing) ends the
+  // run before a page: the progress box goes with it, then the error.
+  cQelPrinterWindow *printer = nullptr;
+  if (cQelException *e = Qel_Protect([&] { printer = cQelPrinterWindow::create(cwCoordsPixels, 1); })) {
+    endProgress(parent, false);
+    Qel_Throw(e, 0);
+  }
   // Every page is opened where it is drawn: a page opened here as well
   // would be opened twice (and a metafile printer would skip a number).
   grdDrawingArea *area = grdDrawingArea::create(printer);

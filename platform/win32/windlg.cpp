@@ -20,7 +20,8 @@ constexpr const char *kDialogClass = "#32770";
 struct DialogState {
   bool ended = false;
   INT_PTR result = 0;
-  HWND focus = nullptr; // the control that had the focus last
+  HWND focus = nullptr;    // the control that had the focus last
+  HWND previous = nullptr; // the window active when the dialog was made
 };
 
 std::map<HWND, DialogState> &dialogs() {
@@ -117,6 +118,16 @@ void pressCommand(HWND dlg, int id, HWND control) {
   SendMessage(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
 }
 
+// Where the activation goes when a modal dialog ends: the window active
+// before it while it is still shown, else the owner. It may be disabled
+// yet: the toolkit disables every other window for an alert's run and
+// enables them after it, when the active one takes the keyboard.
+HWND returnTo(HWND previous, HWND owner) {
+  if (previous && IsWindow(previous) && IsWindowVisible(previous))
+    return previous;
+  return owner && IsWindow(owner) ? owner : nullptr;
+}
+
 } // namespace
 
 HFONT dialogFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
@@ -137,11 +148,13 @@ HWND createDialog(const DialogTemplate &tpl, HINSTANCE inst, HWND owner, DLGPROC
     x = std::max(0, (area.left + area.right - w) / 2);
     y = std::max(0, (area.top + area.bottom - h) / 2);
   }
+  HWND previous = GetActiveWindow();
   HWND dlg = CreateWindowEx(child ? 0 : WS_EX_DLGMODALFRAME, kDialogClass, tpl.caption ? tpl.caption : "",
                             style, x, y, w, h, owner, nullptr, inst, nullptr);
   if (!dlg)
     return nullptr;
   dialogs()[dlg] = DialogState{};
+  dialogs()[dlg].previous = previous;
   HFONT font = dialogFont();
   for (const DialogItem &item : tpl.items) {
     HWND c = CreateWindowEx(0, item.className, item.text ? item.text : "", item.style | WS_CHILD, item.x,
@@ -175,16 +188,24 @@ HWND createDialog(const DialogTemplate &tpl, HINSTANCE inst, HWND owner, DLGPROC
 }
 
 INT_PTR runModal(HWND dlg, HWND owner) {
+  // The window the user worked in: an alert owned by another window (the
+  // application's main one) hands the activation back to it, not to its
+  // owner, which would come up over it.
+  DialogState *s = stateOf(dlg);
+  HWND previous = s ? s->previous : nullptr;
   bool disabledOwner = owner && IsWindowEnabled(owner);
   if (disabledOwner)
     EnableWindow(owner, FALSE);
-  DialogState *s = stateOf(dlg);
   if (s && !s->ended && !IsWindowVisible(dlg))
     ShowWindow(dlg, SW_SHOW);
   MSG msg;
+  // The owner takes input again and the window to return to is active
+  // before the dialog goes, so that its going activates nothing else.
   auto restore = [&] {
     if (disabledOwner)
       EnableWindow(owner, TRUE);
+    if (HWND back = returnTo(previous, owner))
+      SetActiveWindow(back);
     if (IsWindow(dlg))
       DestroyWindow(dlg);
   };
@@ -206,11 +227,7 @@ INT_PTR runModal(HWND dlg, HWND owner) {
   }
   // A dialog destroyed without EndDialog, or left by WM_QUIT, answers 0.
   INT_PTR result = s && s->ended ? s->result : 0;
-  // The owner takes input again before the dialog goes, so it gets the
-  // activation.
   restore();
-  if (owner && IsWindow(owner))
-    SetActiveWindow(owner);
   return result;
 }
 

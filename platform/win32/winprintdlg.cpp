@@ -183,6 +183,18 @@ void initDialog(HWND dlg, PrintChoice &ch) {
   showFileField(dlg);
 }
 
+// Printing to a file starts in its name, proposed selected, so that a name
+// typed takes its place rather than running on from the last one. True
+// when the field took the focus.
+bool focusFileField(HWND dlg) {
+  HWND file = GetDlgItem(dlg, IDC_PRINTFILE);
+  if (!file || !IsWindowEnabled(file))
+    return false;
+  SetFocus(file);
+  SendMessage(file, EM_SETSEL, 0, -1);
+  return true;
+}
+
 // A page number of a field, or 0 when it holds none.
 int pageField(HWND dlg, int id) {
   char text[16] = "";
@@ -233,7 +245,7 @@ INT_PTR CALLBACK printProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   case WM_INITDIALOG:
     SetWindowLongPtr(dlg, DWLP_USER, lp);
     initDialog(dlg, *reinterpret_cast<PrintChoice *>(lp));
-    return TRUE;
+    return !focusFileField(dlg);
   case WM_COMMAND:
     if (!ch)
       return FALSE;

@@ -56,8 +56,10 @@ void paintText(HWND h, HDC dc, const RECT &rc) {
     format |= DT_RIGHT | DT_WORDBREAK;
   else if (k == SS_LEFT)
     format |= DT_LEFT | DT_WORDBREAK;
+  else if (k == SS_LEFTNOWORDWRAP)
+    format |= DT_LEFT; // lines break where the text breaks them, never by width
   else
-    format |= DT_LEFT | DT_SINGLELINE; // SS_SIMPLE, SS_LEFTNOWORDWRAP
+    format |= DT_LEFT | DT_SINGLELINE; // SS_SIMPLE
   if (styleOf(h) & SS_NOPREFIX)
     format |= DT_NOPREFIX;
   if (styleOf(h) & SS_CENTERIMAGE)

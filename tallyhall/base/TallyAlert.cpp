@@ -12,6 +12,7 @@ constexpr std::int32_t kCoordsInches = 1;
 
 TallyAlertFn gAlertHook = nullptr;
 TallyFileFn gFileHook = nullptr;
+TallyFileFn gPutFileHook = nullptr;
 
 cQelScreenWindow *screenOf(cQelWindow *w) { return static_cast<cQelScreenWindow *>(w); }
 
@@ -65,6 +66,13 @@ bool Tally_YesOrNo(cQelWindow *parent, const char *message, const char *yes, con
                                          kCoordsInches) != 0;
 }
 
+bool Tally_YesOrNoAt(cQelWindow *parent, const char *message, const char *yes, const char *no, double x,
+                     double y, std::int32_t units) {
+  if (gAlertHook)
+    return gAlertHook('q', message) != 0;
+  return cQelUserDialogWindow::cwYesOrNo(screenOf(parent), message, yes, no, 1, x, y, units) != 0;
+}
+
 std::int32_t Tally_ThreeWay(cQelWindow *parent, const char *message, const char *first, const char *second,
                             const char *third, std::int32_t alertType) {
   if (gAlertHook)
@@ -88,6 +96,27 @@ std::string Tally_GetFile(cQelWindow *parent, const char *prompt, const char *ti
   }
   Any chosen = cQelUserDialogWindow::cwGetFile(screenOf(parent), prompt, title, defaultName, filter, 1, 1,
                                                kCoordsInches);
+  const char *text = chosen.isNil() ? nullptr : Qel_AnyToString(chosen, 0);
+  return text ? text : "";
+}
+
+// A test seam: a checking run names the files to write in place of a
+// person.
+extern "C" TallyFileFn Tally_SetPutFileHook(TallyFileFn hook) {
+  TallyFileFn previous = gPutFileHook;
+  gPutFileHook = hook;
+  return previous;
+}
+
+std::string Tally_PutFile(cQelWindow *parent, const char *prompt, const char *title, const char *defaultName,
+                          const char *filter, double x, double y, std::int32_t units,
+                          const char *defaultExtension) {
+  if (gPutFileHook) {
+    const char *chosen = gPutFileHook(title);
+    return chosen ? chosen : "";
+  }
+  Any chosen = cQelUserDialogWindow::cwPutFile(screenOf(parent), prompt, title, defaultName, filter, x, y,
+                                               units, 0, defaultExtension);
   const char *text = chosen.isNil() ? nullptr : Qel_AnyToString(chosen, 0);
   return text ? text : "";
 }

@@ -1,6 +1,6 @@
 // The application's one way to tell or ask a person something: stop and
-// note alerts, the yes-or-no question, the three-way choice and the file
-// to open. Every area
+// note alerts, the yes-or-no question, the three-way choice and the files
+// to open and to write. Every area
 // shows its alerts through these, the model too, so that a checking run
 // that installs the hook sees every one of them.
 #ifndef TALLYHALL_TALLYALERT_H
@@ -26,6 +26,9 @@ bool Tally_YesOrNo(cQelWindow *parent, const char *message, const char *yes, con
                    bool noIsDefault = false);
 // The question icon of an alert (cwAlertType).
 inline constexpr std::int32_t kTallyQuestionAlert = 2;
+// The question at (x, y) in the units given.
+bool Tally_YesOrNoAt(cQelWindow *parent, const char *message, const char *yes, const char *no, double x,
+                     double y, std::int32_t units);
 // Three buttons; answers 1, 2 or 3. Each of the application's three-way
 // alerts asks a question, so the icon is the question's unless
 // `alertType` (cwAlertType) names another.
@@ -39,8 +42,15 @@ extern "C" TallyAlertFn Tally_SetAlertHook(TallyAlertFn hook);
 // The get-file dialog at (1, 1) inch; empty when cancelled.
 std::string Tally_GetFile(cQelWindow *parent, const char *prompt, const char *title, const char *defaultName,
                           const char *filter);
+// The put-file dialog at (x, y) in the units given, which asks nothing
+// about an existing file; empty when cancelled.
+std::string Tally_PutFile(cQelWindow *parent, const char *prompt, const char *title, const char *defaultName,
+                          const char *filter, double x, double y, std::int32_t units,
+                          const char *defaultExtension);
 // The same hook for the file chooser: answers the chosen path, or null.
 using TallyFileFn = const char *(*)(const char *title);
 extern "C" TallyFileFn Tally_SetFileHook(TallyFileFn hook);
+// Its like for the put-file dialog: answers the path to write, or null.
+extern "C" TallyFileFn Tally_SetPutFileHook(TallyFileFn hook);
 
 #endif

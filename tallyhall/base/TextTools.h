@@ -53,4 +53,12 @@ inline bool Tally_EndsWithNoCase(std::string_view text, std::string_view suffix)
   return text.size() >= suffix.size() && Tally_EqualNoCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
+// The letters of Windows-1252 beyond ASCII ("\xD6sterreich", "Zo\xEB"),
+// which names of files and folders keep: they take them as UTF-8.
+inline bool Tally_IsAccentedLetter(char ch) {
+  const auto c = static_cast<unsigned char>(ch);
+  constexpr std::string_view kBelowC0 = "\x8A\x8C\x8E\x9A\x9C\x9E\x9F";
+  return (c >= 0xC0 && c != 0xD7 && c != 0xF7) || kBelowC0.find(ch) != std::string_view::npos;
+}
+
 #endif

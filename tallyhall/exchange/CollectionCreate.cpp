@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "base/AppPreferences.h"
+#include "base/TextTools.h"
 #include "drovan/prefs.h"
 #include "drovan/registration.h"
 #include "exchange/CollectionModels.h"
@@ -362,24 +363,11 @@ VornCollection *CreateCollectionFromArray(cQelScreenWindow *parent, cQelArray *d
 
 // ---- Choosing the file and listing the collection ----
 
-namespace {
-
-// The letters of Windows-1252 beyond ASCII: "Österreich" names its file
-// with its O-umlaut, which the file name takes as UTF-8.
-bool isAccentedLetter(unsigned char c) {
-  constexpr std::string_view kBelowC0 = "\x8A\x8C\x8E\x9A\x9C\x9E\x9F";
-  return (c >= 0xC0 && c != 0xD7 && c != 0xF7) ||
-         kBelowC0.find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-} // namespace
-
 std::string Tally_CollectionFileName(const std::string &collectionName) {
   std::string name;
   for (char ch : collectionName) {
-    const auto c = static_cast<unsigned char>(ch);
     bool kept = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
-                ch == '-' || ch == '_' || isAccentedLetter(c);
+                ch == '-' || ch == '_' || Tally_IsAccentedLetter(ch);
     if (kept)
       name += ch;
   }

@@ -3,9 +3,11 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "GRPrintDelay.h"
+#include "base/TallyAlert.h"
 #include "drovan/errors.h"
 #include "drovan/platform.h"
 #include "drovan/ports.h"
@@ -17,6 +19,8 @@
 namespace {
 constexpr std::int32_t kCoordsInches = 1;
 bool gProgressOpen = false;
+// How the core's printer window says that its document cannot be started.
+constexpr char kCantPrint[] = "Can't print: ";
 } // namespace
 
 // The grid's own wait: the windows stay painted meanwhile.
@@ -66,6 +70,27 @@ void Tally_PrintProgressClose() {
     return;
   gProgressOpen = false;
   cQelUserDialogWindow::cwEndProgressDialog(0);
+}
+
+void Tally_PrintFailed(cQelWindow *window, cQelException *error) {
+  const char *message = error->GetText();
+  if (!message || std::strncmp(message, kCantPrint, sizeof kCantPrint - 1) != 0)
+    Qel_Throw(error, 0);
+  Tally_StopAlert(window, message);
+}
+
+bool Tally_PrintRun(cQelWindow *window, const std::function<void()> &run) {
+  cQelException *error = Qel_Protect(run);
+  if (error)
+    Tally_PrintFailed(window, error);
+  return !error;
+}
+
+cQelPrinterWindow *Tally_OpenPrinterWindow(cQelWindow *window) {
+  cQelPrinterWindow *printer = nullptr;
+  if (!Tally_PrintRun(window, [&] { printer = cQelPrinterWindow::create(kCoordsInches, 1); }))
+    return nullptr;
+  return printer;
 }
 
 void Tally_EndPrinterWindow(cQelPrinterWindow *printer) {

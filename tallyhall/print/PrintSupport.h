@@ -6,8 +6,10 @@
 #define TALLYHALL_PRINTSUPPORT_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+class cQelException;
 class cQelPrinterWindow;
 class cQelScreenWindow;
 class cQelWindow;
@@ -31,6 +33,17 @@ bool Tally_PrintJobDialog();
 void Tally_PrintProgressOpen(cQelScreenWindow *window, std::int32_t count);
 void Tally_PrintProgressStep(std::int32_t done, std::int32_t count);
 void Tally_PrintProgressClose();
+
+// An error of a print run: a document that could not be started (the
+// core's "Can't print: ..." naming the file, whose folder is missing or
+// not writable) is told in a stop alert on the window; any other error
+// goes on.
+void Tally_PrintFailed(cQelWindow *window, cQelException *error);
+// Runs part of a print run; false when it failed as above.
+bool Tally_PrintRun(cQelWindow *window, const std::function<void()> &run);
+// The printer window of a run with its document started, in inches; null
+// when it could not be started, the user told as above.
+cQelPrinterWindow *Tally_OpenPrinterWindow(cQelWindow *window);
 
 // Destroys the printer window unless it is gone already, which ends its
 // document and sends it to the printer.

@@ -541,11 +541,11 @@ Any Tally_PutFileRefusing(cQelScreenWindow *parent, char *prompt, char *title, c
                           std::int32_t overwritePrompt, char *defaultExtension,
                           const std::function<bool(const std::string &path)> &refuses) {
   for (;;) {
-    Any chosen = cQelUserDialogWindow::cwPutFile(parent, prompt, title, defaultName, filterString, x, y,
-                                                 coordinateUnits, 0, defaultExtension);
-    if (chosen.isNil())
-      return chosen;
-    std::string path = text(Qel_AnyToString(chosen, 0));
+    const std::string path = Tally_PutFile(parent, prompt, title, defaultName, filterString, x, y,
+                                           coordinateUnits, defaultExtension);
+    if (path.empty())
+      return Any();
+    const Any chosen(static_cast<const char *>(copy(path)));
     // Asking to overwrite a file the command will refuse anyway would
     // have the user agree to something that never happens.
     if (refuses && refuses(path))
@@ -557,7 +557,7 @@ Any Tally_PutFileRefusing(cQelScreenWindow *parent, char *prompt, char *title, c
     double px = parent ? parent->uXPos() : x;
     double py = parent ? parent->uYPos() : y;
     std::int32_t units = parent ? parent->coordUnits() : coordinateUnits;
-    if (cQelUserDialogWindow::cwYesOrNo(parent, question.c_str(), "Yes", "No", 1, px, py, units))
+    if (Tally_YesOrNoAt(parent, question.c_str(), "Yes", "No", px, py, units))
       return chosen;
   }
 }

@@ -56,9 +56,23 @@ bool fullPath(const std::string &path) {
   return path.size() >= 3 && (path[0] == '/' || (path[1] == ':' && (path[2] == '/' || path[2] == '\\')));
 }
 
+// Letters (accented ones too), digits, blanks, hyphens and underlines.
 bool folderNameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' ||
-         c == '_';
+         c == '_' || Tally_IsAccentedLetter(c);
+}
+
+// The folder proposed for a collection: its name without the characters a
+// folder name may not have, one blank where a dropped one stood between
+// two ("Vinyl - Caf\xE9" gives "Vinyl Caf\xE9").
+std::string proposedFolder(const std::string &name) {
+  std::string proposed;
+  for (char c : name)
+    if (folderNameChar(c) && !(c == ' ' && (proposed.empty() || proposed.back() == ' ')))
+      proposed += c;
+  while (!proposed.empty() && proposed.back() == ' ')
+    proposed.pop_back();
+  return proposed;
 }
 
 std::string comboText(cQelComboBox *combo) { return text(combo->text()); }
@@ -305,15 +319,13 @@ void HTMLDialog::HTMLDialog_Initialize(std::int32_t dispatch) {
     if (sep != std::string::npos && sep > 0) {
       Tally_TextSet(txt_parentDir, out.substr(0, sep));
       Tally_TextSet(txt_folderName, out.substr(sep + 1));
+      txt_folderName->selectAll();
     }
   } else {
     const std::string remembered = Tally_PrefText(kParentPref);
     if (writableFolder(remembered))
       Tally_TextSet(txt_parentDir, remembered);
-    std::string proposed;
-    for (char c : text(coll ? coll->name(kTallyVirtual) : nullptr))
-      if (folderNameChar(c))
-        proposed += c;
+    const std::string proposed = proposedFolder(text(coll ? coll->name(kTallyVirtual) : nullptr));
     // Selected now; the box takes the focus when its page comes to the
     // front (Next on page 1), never while it is hidden behind page 1.
     if (!proposed.empty()) {

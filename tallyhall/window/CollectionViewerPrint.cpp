@@ -204,13 +204,15 @@ void CollectionViewer::mFilePrint_MenuCommand(std::int32_t dispatch, std::int32_
     grdPrintAttr *attr = grdPrintAttr::create();
     attr->myLeftMargin = attr->myRightMargin = attr->myTopMargin = attr->myBottomMargin = 0.5;
     attr->myFooter = Qel_CopyString((Tally_PrintStamp() + "       Page %PAGE").c_str());
-    myGrid->printGrid(kTallyVirtual, this, attr);
+    Tally_PrintRun(this, [&] { myGrid->printGrid(kTallyVirtual, this, attr); });
     return;
   }
   stopSlideshow(kTallyVirtual, 1);
   if (!myDoc)
     return;
-  cQelPrinterWindow *printer = cQelPrinterWindow::create(kCoordsInches, 1);
+  cQelPrinterWindow *printer = Tally_OpenPrinterWindow(this);
+  if (!printer)
+    return;
   cQelException *error = Qel_Protect([&] {
     printer->openPage();
     {
@@ -269,7 +271,12 @@ void CollectionViewer::mFilePrintDetailsforAllEntries_MenuCommand(std::int32_t d
     updateOneEntry(kTallyVirtual, std::max(selected, 0), 0);
   Qel_wUpdateDisplay();
   const std::int32_t count = last - first + 1;
-  cQelPrinterWindow *printer = cQelPrinterWindow::create(kCoordsInches, 1);
+  cQelPrinterWindow *printer = Tally_OpenPrinterWindow(this);
+  if (!printer) {
+    if (selected != -1)
+      updateOneEntry(kTallyVirtual, selected, 0);
+    return;
+  }
   printer->uUserDataSet(uUserData());
   cQelException *error = Qel_Protect([&] {
     DocOnPrinter onPrinter(myDoc, printer);

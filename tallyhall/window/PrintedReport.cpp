@@ -166,7 +166,7 @@ PrintedReport::After PrintedReport::pass(bool firstPass) {
   restore();
   restartAutosave();
   if (error)
-    Qel_Throw(error, 0);
+    Tally_PrintFailed(&v_, error);
   return ask ? askAfterTestPage() : After::End;
 }
 

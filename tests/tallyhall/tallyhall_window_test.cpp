@@ -150,6 +150,41 @@ TEST_F(TallyhallWindows, AnExistingFileIsChosenOnlyWhenTheUserAgrees) {
   fs::remove_all(dir);
 }
 
+std::vector<std::string> gFileTitles;
+const char *chooseTitled(const char *title) {
+  gFileTitles.push_back(title ? title : "");
+  return chooseFile(title);
+}
+
+// A checking run that answers the alerts and the file chooser answers the
+// put-file prompt and its overwrite question too: no dialog opens.
+TEST_F(TallyhallWindows, ThePutFilePromptGoesThroughTheHooks) {
+  namespace fs = std::filesystem;
+  fs::path file = fs::temp_directory_path() / ("tallyhall-hooked-" + std::to_string(getpid()) + ".xml");
+  std::ofstream(file) << "x";
+  recordAlerts();
+  gAnswers = {0, 1};
+  gChosenFile = file.string();
+  gFileTitles.clear();
+  auto setPutFileHook = symbol<FileFn (*)(FileFn)>("Tally_SetPutFileHook");
+  ASSERT_NE(setPutFileHook, nullptr);
+  FileFn previous = setPutFileHook(chooseTitled);
+  int dialogs = 0;
+  dvwin::setFileDialogDriver([&](dvwin::FileDialogRun &run) {
+    ++dialogs;
+    run.cancel();
+  });
+  EXPECT_EQ(run("0 <: customPutFile(NIL, \"Name\", \"Save\");"), file.string());
+  dvwin::setFileDialogDriver(nullptr);
+  setPutFileHook(previous);
+  setAlertHook(nullptr);
+  const std::string question = "q:File " + file.filename().string() + " exists. Overwrite?";
+  EXPECT_EQ(gAlerts, (std::vector<std::string>{question, question}));
+  EXPECT_EQ(gFileTitles, (std::vector<std::string>{"Save", "Save"}));
+  EXPECT_EQ(dialogs, 0);
+  fs::remove(file);
+}
+
 int failLaunch(const char *const *, int) { return -1; }
 
 using SetLauncher = int (*(*)(int (*)(const char *const *, int)))(const char *const *, int);

@@ -715,6 +715,65 @@ def entry_keys(j):
 def tester_escape(j):
     """Escape closes the picture window that Test opens in the data-entry
     window, as its Close button does; the entry goes on to OK."""
+
+
+def print_to_missing_folder(j):
+    """Printing to a file in a folder that does not exist, from the list,
+    the details and the printed report: each run says so in a stop alert
+    naming the file, and after its OK no box of the run is left and
+    nothing was written."""
+    import os
+    j.setup()
+    missing = os.path.join(j.work, "missing")
+    NEXT = ['clickon "Collection Report Wizard" "Next >"', "sleep 0.5"]
+
+    def refused(name):
+        path = os.path.join(missing, name + ".pdf")
+        return print_to(path) + ['await "Error" "Can\'t print: %s: No such file or directory"' % path,
+                                 "shot %s_refused" % name, 'clickon "Error" "OK"', "sleep 1", "shot %s_after" % name]
+    j.run(["sleep 1", 'menu "File" "Print"', "sleep 1"] + refused("list")
+          + ['menu "File" "Print Details for All Entries"', "sleep 1"] + refused("details")
+          + ['menu "File" "Generate Printed Report (with wizard)"', "sleep 1"] + NEXT * 4
+          + ['clickon "Collection Report Wizard" "Finish"', "sleep 0.5", 'clickon "*" "Generate Report"', "sleep 1"]
+          + refused("report") + EXIT)
+    for name in ("list", "details", "report"):
+        j.golden(name + "_after")
+    j.expect(not os.path.exists(missing), "the missing folder was made")
+
+
+# The run's folder in the control window's strip above Define Collection.
+CONTROL_PATH = (380, 105, 750, 132)
+
+
+def alert_gives_back(j):
+    """A note owned by the control window gives the activation back, when
+    its OK closes it, to the window the user worked in, on top: the
+    collection window after Export to Excel's note, the control window
+    shown behind it (Ctrl+F then opens its Find), the modal Define Collection after Help's "Can't launch Browser"
+    (xdg-open finds no browser here; Cancel is then pressed by its key)."""
+    j.setup()
+    control = "Veskar Collection Manager - Control Window"
+    j.run(["sleep 1", 'menu "Windows" "Collection Manager Control Window"', "sleep 0.5", 'clickin "Coins*" 600 500',
+           "sleep 0.5", 'menu "File" "Export to Excel"', "sleep 0.3", "key Return", "sleep 0.5",
+           'await "Note" "OK"', "key Return", "sleep 0.5", "shot after_note", "key ctrl+f", "sleep 0.5",
+           'clickon "Search Collection Records" "Cancel"', "sleep 0.5",
+           'menu "Windows" "Collection Manager Control Window"', "sleep 0.5",
+           'clickon "%s" "Create New Collection ..."' % control, "sleep 0.5",
+           'clickon "YesNo" "Close collection window and proceed"', "sleep 0.5",
+           'clickon "Create New Collection" "Create collection"', "sleep 0.5",
+           'clickon "Select Collection Template" "OK"', "sleep 0.5", 'clickon "Define Collection" "Help"',
+           "sleep 2", 'await "Note" "OK"', "shot told", "key Return", "sleep 0.5", "shot after_told",
+           "key Escape", "sleep 0.5", "shot cancelled"] + ['clickon "%s" "Exit"' % control, "sleep 0.5"])
+    j.golden("after_note")
+    j.golden("after_told", masks=[CONTROL_PATH])
+
+
+def file_dialog_names(j):
+    """Each file dialog proposes a name of its own purpose, or none, never
+    the file chosen in the last one: after the template's file is chosen,
+    OK on Browse's dialog and on Restore's (titled as their purposes) has
+    no name to take and they stay open; the print dialog proposes the last
+    file selected, so that the name typed replaces it."""
     import os
     import subprocess
     j.setup()
@@ -886,3 +945,71 @@ def subset_counter_long_name(j):
     j.run(select + ["shot narrow"] + EXIT)
     j.golden("details")
     j.golden("narrow")
+
+
+    control = "Veskar Collection Manager - Control Window"
+    browse, restore = "Select Image/Audio/Video File", "Collection file (XML file) to restore"
+    first, second = os.path.join(j.work, "first.pdf"), os.path.join(j.work, "second.pdf")
+    j.run(["sleep 1", 'menu "File" "Export Collection Template"', "sleep 0.5",
+           'clickon "Collection File Template" "OK"', "sleep 0.5",
+           'clickon "Coins*" "Edit ..."', "sleep 1", 'clickon "Edit Data: (1)" "Browse"', "sleep 1",
+           'clickon "%s" "OK"' % browse, "sleep 0.5"] + click(433, 123)
+          + ['clickon "%s" "OK"' % browse, "sleep 1", 'clickon "Edit Data: (1)" "OK"', "sleep 1",
+             'menu "File" "Print"', "sleep 1"] + print_to(first)
+          + ['menu "File" "Print"', "sleep 1", "type " + second, "key Return", "sleep 5",
+             'menu "Windows" "Collection Manager Control Window"', "sleep 0.5",
+             'clickon "%s" "Restore or Copy a Collection from Backup ..."' % control, "sleep 1",
+             'clickon "*" "Save changes and close"', "sleep 1", 'clickon "%s" "OK"' % restore, "sleep 0.5",
+             'clickon "%s" "Cancel"' % restore, "sleep 0.5", 'clickon "%s" "Exit"' % control, "sleep 0.5"])
+    j.expect(os.path.exists(first) and os.path.exists(second), "printed: %r" % os.listdir(j.work))
+    j.expect(values(j, j.file)[0].get("Pictures") == "penny.png", "the picture: %r" % values(j, j.file)[0])
+
+
+def web_site_accented_folder(j):
+    """The web-site wizard proposes the collection's name as the site's
+    folder with its accented letters kept ("Disques de Zo\u00eb \u2013 Vinyl
+    Caf\u00e9" gives "Disques de Zo\u00eb Vinyl Caf\u00e9"), and the site is
+    written there; the next time it proposes that folder, selected."""
+    import os
+    browser = os.path.join(j.work, "browser.sh")
+    with open(browser, "w") as out:
+        out.write("#!/bin/sh\nexit 0\n")
+    os.chmod(browser, 0o755)
+    j.setup(prefs=['ZOLM_browser_command : "%s"' % browser])
+    name = "Disques de Zo\u00eb \u2013 Vinyl Caf\u00e9"
+    text = j.read(j.file).replace("<NAME>Coins</NAME>", "<NAME>%s</NAME>" % name)
+    with open(j.file, "wb") as f:
+        f.write(text.encode("cp1252"))
+    NEXT = ['clickon "Web Site Creation Wizard" "Next >"', "sleep 0.5"]
+    generate = NEXT * 3 + ['clickon "Web Site Creation Wizard" "Finish"', "sleep 0.5",
+                           'clickon "*" "Generate Web Site"', "sleep 2", 'await "*" "OK"', 'clickon "*" "OK"',
+                           "sleep 0.5"]
+    # The second site: the last folder is proposed selected, and the name
+    # typed takes its place.
+    j.run(["sleep 1", 'menu "File" "Generate Web Site (with wizard)"', "sleep 1"] + NEXT
+          + ["shot proposed"] + click(522, 259, "0.2") + ["type " + j.work] + generate
+          + ['menu "File" "Generate Web Site (with wizard)"', "sleep 1"] + NEXT + ["type second"] + generate
+          + EXIT + ['clickon "*" "No"', "sleep 0.5"])
+    j.golden("proposed")
+    for folder in ("Disques de Zo\u00eb Vinyl Caf\u00e9", "second"):
+        site = os.path.join(j.work, folder)
+        j.expect(os.path.exists(os.path.join(site, "1.html")), "no site in %r: %r" % (site, os.listdir(j.work)))
+
+
+def report_delay_note(j):
+    """The note after a printed report of pictures draws the line breaks
+    of its texts as line breaks, never as boxes. The list shows the
+    pictures' field, so that the report has them."""
+    import os
+    j.setup()
+    text = j.read(j.file).replace('listpos="-1" width="20" userfield="TRUE">Pictures', 'listpos="8" width="20" '
+                                  'userfield="TRUE">Pictures')
+    with open(j.file, "wb") as f:
+        f.write(text.encode("cp1252"))
+    NEXT = ['clickon "Collection Report Wizard" "Next >"', "sleep 0.5"]
+    j.run(["sleep 1", 'menu "File" "Generate Printed Report (with wizard)"', "sleep 1"] + NEXT * 4
+          + ['clickon "Collection Report Wizard" "Finish"', "sleep 0.5", 'clickon "*" "Generate Report"', "sleep 1"]
+          + print_to(os.path.join(j.work, "report.pdf")) + ['await "Note: Possible Delay" "Close"', "shot note",
+                                                             'clickon "Note: Possible Delay" "Close"', "sleep 0.5"]
+          + EXIT)
+    j.golden("note")

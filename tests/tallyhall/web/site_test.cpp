@@ -500,8 +500,9 @@ TEST_F(WebSite, WizardFolderChecks) {
   ASSERT_EQ(run("HTMLDialog wsD = new HTMLDialog(wsW); wsD.userDataSet(wsC);\n"
                 "wsD.handleMessage(wsD, cwWinDialogInit, 0, NIL);"),
             "");
-  // The folder name proposed from the collection's name.
-  EXPECT_EQ(run("0 <: wsD.txt_folderName.text();"), "Coins  Medals");
+  // The folder name proposed from the collection's name: one blank where
+  // a dropped character stood between two.
+  EXPECT_EQ(run("0 <: wsD.txt_folderName.text();"), "Coins Medals");
   const std::string parent = dir_.string();
   const struct {
     std::string parent, folder;
@@ -516,7 +517,8 @@ TEST_F(WebSite, WizardFolderChecks) {
       {parent + "/", "  ", 1, "n:You must specify a folder name."},
       {parent, "a/b", 1,
        "n:The folder name must consist of alphanumeric, space, hyphen or underline characters only."},
-      {parent, "caf\xe9", 1,
+      // An accented letter is a letter; an en dash is not.
+      {parent, "caf\xe9 \x96 bar", 1,
        "n:The folder name must consist of alphanumeric, space, hyphen or underline characters only."},
       {parent, "plain", 1,
        "n:'plain' is the name of an existing file (not a folder) in the parent directory.\nPlease choose a "

@@ -103,12 +103,16 @@ TEST_F(FileDialogTest, OpeningRemembersTheFolderAndKeepsTheWorkingDirectory) {
   EXPECT_STREQ(chosen, pathOf("sub/a.txt").c_str());
   EXPECT_STREQ(Qel_wGetPath(), pathOf("sub/").c_str());
   EXPECT_EQ(cwd, Qel_EnvGetCwd());
-  // The next dialog without a name proposes the chosen file in its folder.
+  // The next dialog opens in that folder, proposing its own name or none:
+  // never the file chosen for another purpose.
   std::vector<std::string> proposed;
   typeNames({}, &proposed);
   EXPECT_EQ(Qel_wGetFile(nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr, &info), nullptr);
-  ASSERT_EQ(proposed.size(), 1u);
-  EXPECT_EQ(proposed[0], "a.txt");
+  typeNames({}, &proposed);
+  EXPECT_EQ(Qel_wPutFile(nullptr, 0, 0, nullptr, nullptr, "b.txt", nullptr, &info, 0), nullptr);
+  ASSERT_EQ(proposed.size(), 2u);
+  EXPECT_EQ(proposed[0], "");
+  EXPECT_EQ(proposed[1], "b.txt");
   EXPECT_STREQ(Qel_wGetPath(), pathOf("sub/").c_str()) << "a cancel changes nothing";
 }
 
