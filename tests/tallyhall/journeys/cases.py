@@ -469,6 +469,7 @@ def after_root(j):
     with open(j.file, "rb") as f:
         j.expect(f.read() == text, "the file was changed")
 
+
 def preference_values(j):
     """The ZOLM_ keys of the preferences file and their values."""
     import os
@@ -549,7 +550,6 @@ def new_collection_backup(j):
     j.expect(len(values(j, new)) == 1, "the save does not hold the record added")
 
 
-
 def picture_outside_folder(j):
     """A picture chosen by Browse from outside the image directory is
     stored with its full path, and counts as a picture everywhere: the
@@ -586,8 +586,6 @@ def picture_outside_folder(j):
         j.expect("Image: 1_9_1 %s\n" % picture in descriptor, "the descriptor: %r" % descriptor)
 
 
-
-
 def report_keeps_sort(j):
     """A printed report sorted its own way leaves the window's sort order
     (three keys read from the file) and selection as they were, so that
@@ -608,7 +606,6 @@ def report_keeps_sort(j):
     j.golden("after")
     j.expect("<SORT_KEY>8/D 3/A 1/A</SORT_KEY>" in j.read(j.file),
              "the saved sort order: %r" % re.findall(r"<SORT_KEY>.*</SORT_KEY>", j.read(j.file)))
-
 
 
 def copy_details(j):
@@ -715,65 +712,6 @@ def entry_keys(j):
 def tester_escape(j):
     """Escape closes the picture window that Test opens in the data-entry
     window, as its Close button does; the entry goes on to OK."""
-
-
-def print_to_missing_folder(j):
-    """Printing to a file in a folder that does not exist, from the list,
-    the details and the printed report: each run says so in a stop alert
-    naming the file, and after its OK no box of the run is left and
-    nothing was written."""
-    import os
-    j.setup()
-    missing = os.path.join(j.work, "missing")
-    NEXT = ['clickon "Collection Report Wizard" "Next >"', "sleep 0.5"]
-
-    def refused(name):
-        path = os.path.join(missing, name + ".pdf")
-        return print_to(path) + ['await "Error" "Can\'t print: %s: No such file or directory"' % path,
-                                 "shot %s_refused" % name, 'clickon "Error" "OK"', "sleep 1", "shot %s_after" % name]
-    j.run(["sleep 1", 'menu "File" "Print"', "sleep 1"] + refused("list")
-          + ['menu "File" "Print Details for All Entries"', "sleep 1"] + refused("details")
-          + ['menu "File" "Generate Printed Report (with wizard)"', "sleep 1"] + NEXT * 4
-          + ['clickon "Collection Report Wizard" "Finish"', "sleep 0.5", 'clickon "*" "Generate Report"', "sleep 1"]
-          + refused("report") + EXIT)
-    for name in ("list", "details", "report"):
-        j.golden(name + "_after")
-    j.expect(not os.path.exists(missing), "the missing folder was made")
-
-
-# The run's folder in the control window's strip above Define Collection.
-CONTROL_PATH = (380, 105, 750, 132)
-
-
-def alert_gives_back(j):
-    """A note owned by the control window gives the activation back, when
-    its OK closes it, to the window the user worked in, on top: the
-    collection window after Export to Excel's note, the control window
-    shown behind it (Ctrl+F then opens its Find), the modal Define Collection after Help's "Can't launch Browser"
-    (xdg-open finds no browser here; Cancel is then pressed by its key)."""
-    j.setup()
-    control = "Veskar Collection Manager - Control Window"
-    j.run(["sleep 1", 'menu "Windows" "Collection Manager Control Window"', "sleep 0.5", 'clickin "Coins*" 600 500',
-           "sleep 0.5", 'menu "File" "Export to Excel"', "sleep 0.3", "key Return", "sleep 0.5",
-           'await "Note" "OK"', "key Return", "sleep 0.5", "shot after_note", "key ctrl+f", "sleep 0.5",
-           'clickon "Search Collection Records" "Cancel"', "sleep 0.5",
-           'menu "Windows" "Collection Manager Control Window"', "sleep 0.5",
-           'clickon "%s" "Create New Collection ..."' % control, "sleep 0.5",
-           'clickon "YesNo" "Close collection window and proceed"', "sleep 0.5",
-           'clickon "Create New Collection" "Create collection"', "sleep 0.5",
-           'clickon "Select Collection Template" "OK"', "sleep 0.5", 'clickon "Define Collection" "Help"',
-           "sleep 2", 'await "Note" "OK"', "shot told", "key Return", "sleep 0.5", "shot after_told",
-           "key Escape", "sleep 0.5", "shot cancelled"] + ['clickon "%s" "Exit"' % control, "sleep 0.5"])
-    j.golden("after_note")
-    j.golden("after_told", masks=[CONTROL_PATH])
-
-
-def file_dialog_names(j):
-    """Each file dialog proposes a name of its own purpose, or none, never
-    the file chosen in the last one: after the template's file is chosen,
-    OK on Browse's dialog and on Restore's (titled as their purposes) has
-    no name to take and they stay open; the print dialog proposes the last
-    file selected, so that the name typed replaces it."""
     import os
     import subprocess
     j.setup()
@@ -947,6 +885,70 @@ def subset_counter_long_name(j):
     j.golden("narrow")
 
 
+def print_to_missing_folder(j):
+    """Printing to a file in a folder that does not exist, from the list,
+    the details and the printed report: each run says so in a stop alert
+    naming the file, and after its OK no box of the run is left and
+    nothing was written."""
+    import os
+    j.setup()
+    missing = os.path.join(j.work, "missing")
+    NEXT = ['clickon "Collection Report Wizard" "Next >"', "sleep 0.5"]
+
+    def refused(name):
+        path = os.path.join(missing, name + ".pdf")
+        return print_to(path) + ['await "Error" "Can\'t print: %s: No such file or directory"' % path,
+                                 "shot %s_refused" % name, 'clickon "Error" "OK"', "sleep 1", "shot %s_after" % name]
+    j.run(["sleep 1", 'menu "File" "Print"', "sleep 1"] + refused("list")
+          + ['menu "File" "Print Details for All Entries"', "sleep 1"] + refused("details")
+          + ['menu "File" "Generate Printed Report (with wizard)"', "sleep 1"] + NEXT * 4
+          + ['clickon "Collection Report Wizard" "Finish"', "sleep 0.5", 'clickon "*" "Generate Report"', "sleep 1"]
+          + refused("report") + EXIT)
+    for name in ("list", "details", "report"):
+        j.golden(name + "_after")
+    j.expect(not os.path.exists(missing), "the missing folder was made")
+
+
+# The run's folder in the control window's strip above Define Collection.
+CONTROL_PATH = (380, 105, 750, 132)
+
+
+def alert_gives_back(j):
+    """A note owned by the control window gives the activation back, when
+    its OK closes it, to the window the user worked in, on top: the
+    collection window after Export to Excel's note, the control window
+    shown behind it (Ctrl+F then opens its Find), the modal Define Collection after Help's "Can't launch Browser"
+    (xdg-open finds no browser here; Cancel is then pressed by its key)."""
+    j.setup()
+    control = "Veskar Collection Manager - Control Window"
+    j.run(["sleep 1", 'menu "Windows" "Collection Manager Control Window"', "sleep 0.5", 'clickin "Coins*" 600 500',
+           "sleep 0.5", 'menu "File" "Export to Excel"', "sleep 0.3", "key Return", "sleep 0.5",
+           'await "Note" "OK"', "key Return", "sleep 0.5", "shot after_note", "key ctrl+f", "sleep 0.5",
+           'clickon "Search Collection Records" "Cancel"', "sleep 0.5",
+           'menu "Windows" "Collection Manager Control Window"', "sleep 0.5",
+           'clickon "%s" "Create New Collection ..."' % control, "sleep 0.5",
+           'clickon "YesNo" "Close collection window and proceed"', "sleep 0.5",
+           'clickon "Create New Collection" "Create collection"', "sleep 0.5",
+           'clickon "Select Collection Template" "OK"', "sleep 0.5", 'clickon "Define Collection" "Help"',
+           "sleep 2", 'await "Note" "OK"', "shot told", "key Return", "sleep 0.5", "shot after_told",
+           "key Escape", "sleep 0.5", "shot cancelled"] + ['clickon "%s" "Exit"' % control, "sleep 0.5"])
+    j.golden("after_note")
+    j.golden("after_told", masks=[CONTROL_PATH])
+
+
+def file_dialog_names(j):
+    """Each file dialog proposes a name of its own purpose, or none, never
+    the file chosen in the last one: after the template's file is chosen,
+    OK on Browse's dialog and on Restore's (titled as their purposes) has
+    no name to take and they stay open; the print dialog proposes the last
+    file selected, so that the name typed replaces it."""
+    import os
+    import subprocess
+    j.setup()
+    images = os.path.join(j.collection, "images")
+    os.makedirs(images, exist_ok=True)
+    subprocess.run([sys.executable, os.path.join(HERE, "make_png.py"), os.path.join(images, "penny.png"), "120", "90"],
+                   check=True)
     control = "Veskar Collection Manager - Control Window"
     browse, restore = "Select Image/Audio/Video File", "Collection file (XML file) to restore"
     first, second = os.path.join(j.work, "first.pdf"), os.path.join(j.work, "second.pdf")
