@@ -210,6 +210,9 @@ void consoleLoop() {
     text.append(chunk, n);
   if (!text.empty())
     runConsoleText(qelrt::utf8ToCp1252(text.c_str()));
+  // Run from a script, the console says whether everything went through.
+  if (gQel_TopLevelFailures)
+    Qel_EnvExit(1);
 }
 
 } // namespace rtdrovan
