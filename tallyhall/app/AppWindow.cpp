@@ -826,7 +826,8 @@ void appmain() {
   // the application has not done its job: the status says so.
   if (!gQel->WindowsEnabled) {
     std::fprintf(stderr, "The collection manager needs windows; it does not run with -nw.\n");
-    Qel_Exit(1);
+    if (Qel_RunningAsApplication())
+      Qel_Exit(1);
     return;
   }
   processThumbDrive();

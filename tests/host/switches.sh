@@ -46,6 +46,13 @@ has err "^Usage: tallyhall " "tallyhall -bogus"
 status=$?
 [ "$status" -ne 0 ] || fail "tallyhall -nw ended with status 0"
 has err "The collection manager needs windows" "tallyhall -nw"
+# A program run beside it has done its job all the same.
+printf 'stmt.dva\n' >stmt.dvp
+printf '0 <: "statement ran\\n";\n' >stmt.dva
+"$tallyhall" -nw -pd"$work/prefs" -tr stmt.dvp </dev/null >out 2>err
+status=$?
+[ "$status" -eq 0 ] || fail "tallyhall -nw -tr ended with status $status"
+has out "^statement ran" "tallyhall -nw -tr"
 
 # Piped console input: the status tells whether every statement went through.
 piped() {
