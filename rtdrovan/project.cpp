@@ -208,6 +208,9 @@ void consoleLoop() {
   std::size_t n;
   while ((n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0)
     text.append(chunk, n);
+  // A file of source given as the input may start with a byte-order mark.
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+    text.erase(0, 3);
   if (!text.empty())
     runConsoleText(qelrt::utf8ToCp1252(text.c_str()));
   // Run from a script, the console says whether everything went through.
