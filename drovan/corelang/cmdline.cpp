@@ -68,6 +68,7 @@ const char *baseName(const char *path) {
 struct CmdLine {
   const char *program = "drovan";
   std::vector<std::string> args;  // the internal text of the arguments
+  const char *unknown = nullptr;  // the first switch of no meaning before the project
   std::vector<char *> libraries;  // non-collected copies
   std::vector<char *> workspaces; // non-collected copies
   std::string project;            // full path
@@ -246,11 +247,14 @@ int32_t handleSwitch(CmdLine &c, int32_t i) {
   return i;
 }
 
-// A switch of no meaning before the project: the user is shown what there
-// is rather than being left at a console no one asked for.
+bool askedForHelp(const char *arg) { return std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "-help") == 0; }
+
+// A call for help, or a switch of no meaning that no program takes: the
+// user is shown what there is rather than being left at a console no one
+// asked for.
 [[noreturn]] void unknownSwitch(const CmdLine &c, const char *arg) {
   qelrt::consoleFlush();
-  if (std::strcmp(arg, "-h") != 0 && std::strcmp(arg, "-help") != 0)
+  if (!askedForHelp(arg))
     std::fprintf(stderr, "Unknown switch: %s\n", qelrt::cp1252ToUtf8(arg).c_str());
   std::fputs(Qel_UsageText(c.program).c_str(), stderr);
   Qel_EnvExit(2);
@@ -274,8 +278,12 @@ void readArguments(CmdLine &c) {
         i = last;
         continue;
       }
-      if (c.project.empty())
+      // Before the project it may still be an application's own (a
+      // library's main takes it); only the console would have none.
+      if (c.project.empty() && askedForHelp(arg))
         unknownSwitch(c, arg);
+      if (c.project.empty() && !c.unknown)
+        c.unknown = arg;
       addUserArg(c, arg);
     } else if (isLibrary(arg)) {
       addLibrary(c, arg);
@@ -381,6 +389,8 @@ int16_t Qel_EnvProcessArgs() {
     if (c.allRestored && c.project.empty())
       gQel_CompletedRestore = 1;
   }
+  if (c.unknown && c.project.empty() && !c.runMain)
+    unknownSwitch(c, c.unknown);
   // Before the project: a traced project runs, and the process ends, inside
   // runProject, and its program must see its arguments.
   if (!c.userArgs.empty()) {

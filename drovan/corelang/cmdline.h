@@ -5,8 +5,9 @@
 // program receives (gQel->UserArguments).
 //
 // Every failure is fatal: the message goes to standard error (a message box
-// with windows) and the process ends with status 1. A switch it does not
-// know, before the project, is a mistake of the user's: the usage goes to
+// with windows) and the process ends with status 1. A call for help
+// (-h, -help), or a switch it does not know before the project when no
+// main is to take it, is a mistake of the user's: the usage goes to
 // standard error and the process ends with status 2.
 #ifndef DROVAN_CORELANG_CMDLINE_H
 #define DROVAN_CORELANG_CMDLINE_H

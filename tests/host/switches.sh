@@ -1,7 +1,7 @@
 #!/bin/sh
-# switches.sh DROVAN TALLYHALL: a call for help or a switch of no meaning
-# prints the usage on standard error and ends with status 2 instead of
-# starting the console; --help prints it on standard output, named after
+# switches.sh DROVAN TALLYHALL: a call for help, or a switch of no meaning
+# that no main takes, prints the usage on standard error and ends with
+# status 2 instead of starting the console; --help prints it on standard output, named after
 # the program; a run that did not do its job (tallyhall without windows,
 # piped console input with a failing statement) ends with a status that
 # says so.
@@ -38,8 +38,8 @@ has out "^Usage: drovan \[switches\]" "--help"
 has out "^  -tr P.dvp " "--help"
 run 0 "$tallyhall" --help
 has out "^Usage: tallyhall \[switches\]" "tallyhall --help"
-run 2 "$tallyhall" -nw -pd"$work/prefs" -bogus
-has err "^Usage: tallyhall " "tallyhall -bogus"
+run 2 "$tallyhall" -nw -pd"$work/prefs" -h
+has err "^Usage: tallyhall " "tallyhall -h"
 
 # The collection manager needs windows: without them it has not run.
 "$tallyhall" -nw -pd"$work/prefs" </dev/null >out 2>err
