@@ -55,8 +55,8 @@ const char *const kSwitchTable =
     "  --help           print this and end (as the only argument)\n"
     "\n"
     "-tr, -gl, -r and -db take one project each and exclude one another. Other arguments\n"
-    "reach the program in cArguments; after the project, so do those that begin with \"-\"\n"
-    "but are no switch.\n";
+    "reach the program in cArguments; so do those that begin with \"-\" but are no switch,\n"
+    "after the project or when a library's main runs.\n";
 
 // The last part of the program's path: the name it was started by.
 const char *baseName(const char *path) {
