@@ -96,6 +96,13 @@ bool runSource(const std::string &path) {
   return runConsoleText("#include \"" + name + "\"\n") == 0;
 }
 
+// A name is read as the sources are: UTF-8 becomes the internal text; a
+// name in other bytes (a project written in Windows-1252) stays as it is.
+std::string internalName(const std::string &name) {
+  std::string internal = qelrt::utf8ToCp1252(name.c_str());
+  return qelrt::cp1252ToUtf8(internal.c_str()) == name ? internal : name;
+}
+
 } // namespace
 
 bool readProject(const std::string &path, Project &project, std::string &error) {
@@ -121,7 +128,7 @@ bool readProject(const std::string &path, Project &project, std::string &error) 
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos)
       end = text.size();
-    std::string name = Qel_TrimBlanks(text.substr(start, end - start), " \t\r");
+    std::string name = internalName(Qel_TrimBlanks(text.substr(start, end - start), " \t\r"));
     start = end + 1;
     if (name.empty() || name[0] == '#')
       continue;
