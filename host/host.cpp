@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "corelang/cmdline.h"
 #include "corelang/langmain.h"
 #include "rtdrovan/rtdrovan.h"
 
@@ -20,7 +21,7 @@ int main(int argc, char **argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   // Asked first, before the core starts a console no one asked for.
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(rtdrovan::kUsage, stdout);
+    std::fputs(Qel_UsageText(argv[0]).c_str(), stdout);
     return 0;
   }
   rtdrovan::install();

@@ -96,6 +96,13 @@ bool runSource(const std::string &path) {
   return runConsoleText("#include \"" + name + "\"\n") == 0;
 }
 
+// A name is read as the sources are: UTF-8 becomes the internal text; a
+// name in other bytes (a project written in Windows-1252) stays as it is.
+std::string internalName(const std::string &name) {
+  std::string internal = qelrt::utf8ToCp1252(name.c_str());
+  return qelrt::cp1252ToUtf8(internal.c_str()) == name ? internal : name;
+}
+
 } // namespace
 
 bool readProject(const std::string &path, Project &project, std::string &error) {
@@ -109,19 +116,24 @@ bool readProject(const std::string &path, Project &project, std::string &error) 
   project.sources.clear();
   std::size_t slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  std::string line;
-  for (bool more = true; more;) {
-    line.clear();
-    int c;
-    while ((c = std::getc(in)) != EOF && c != '\n')
-      line += static_cast<char>(c);
-    more = c != EOF;
-    std::string name = Qel_TrimBlanks(line, " \t\r");
+  std::string text;
+  char chunk[4096];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;)
+    text.append(chunk, n);
+  std::fclose(in);
+  // A byte-order mark that an editor put in front of the first name is no
+  // part of it.
+  std::size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos)
+      end = text.size();
+    std::string name = internalName(Qel_TrimBlanks(text.substr(start, end - start), " \t\r"));
+    start = end + 1;
     if (name.empty() || name[0] == '#')
       continue;
     project.sources.push_back(name[0] == '/' ? name : folder + name);
   }
-  std::fclose(in);
   return true;
 }
 
@@ -203,8 +215,14 @@ void consoleLoop() {
   std::size_t n;
   while ((n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0)
     text.append(chunk, n);
+  // A file of source given as the input may start with a byte-order mark.
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+    text.erase(0, 3);
   if (!text.empty())
     runConsoleText(qelrt::utf8ToCp1252(text.c_str()));
+  // Run from a script, the console says whether everything went through.
+  if (gQel_TopLevelFailures)
+    Qel_EnvExit(1);
 }
 
 } // namespace rtdrovan

@@ -209,25 +209,6 @@ void directiveNotice(const char *, int16_t) {}
 void collectorRecord(void *) {}
 void printStack() {}
 
-const char *const kUsage =
-    "Usage: drovan [switches] [library.so ...] [workspace.dvw ...] [project.dvp] [arguments]\n"
-    "\n"
-    "  -nw              no windows: alone, the console runs standard input; with a project,\n"
-    "                   a library or a workspace only together with -tr or -gl\n"
-    "  -tr P.dvp        compile the project P, run its main(), end (status 0; 1 on an error or no main)\n"
-    "  -gl P.dvp        as -tr, and trace every call\n"
-    "  -r P.dvp         run the project as an application (with windows)\n"
-    "  -pdFOLDER        keep the preferences in FOLDER (written attached: -pd/tmp/prefs)\n"
-    "  -nr              load the libraries and workspaces without running their main()\n"
-    "  -vernum          print the banner, the libraries, DROVAN_VERSION = <number>, and end\n"
-    "  -Automation[:N]  serve automation clients on the D-Bus session bus instead of the console\n"
-    "  -nosigs          leave an access violation to the system's default action\n"
-    "  --               the arguments after it are not read\n"
-    "  --help           print this and end (as the only argument)\n"
-    "\n"
-    "-tr, -gl and -r take one project each and exclude one another. Other arguments reach\n"
-    "the program in cArguments.\n";
-
 void install() {
   QelRunTime table = {
       .consoleOutput = consoleOutput,

@@ -21,9 +21,6 @@ namespace rtdrovan {
 // program that starts the core with this library calls it first.
 void install();
 
-// The command line's switches, for `drovan --help`.
-extern const char *const kUsage;
-
 // ---- Console (calls return non-zero when output was interrupted; the core
 // formats, through qelrt::consolePrintf) ----
 int consoleOutput(const char *text);

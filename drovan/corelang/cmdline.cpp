@@ -36,9 +36,39 @@ int16_t gQel_NoTop = 0;
 
 namespace {
 
+// After the usage line, which names the program.
+const char *const kSwitchTable =
+    " [switches] [library.so ...] [workspace.dvw ...] [project.dvp] [arguments]\n"
+    "\n"
+    "  -nw              no windows: alone, the console runs standard input; with a project,\n"
+    "                   a library or a workspace only together with -tr or -gl\n"
+    "  -tr P.dvp        compile the project P, run its main(), end (status 0; 1 on an error or no main)\n"
+    "  -gl P.dvp        as -tr, and trace every call\n"
+    "  -r P.dvp         run the project as an application (with windows)\n"
+    "  -db P.dvp        compile the project P for the debugger, then the console (with windows)\n"
+    "  -pdFOLDER        keep the preferences in FOLDER (written attached: -pd/tmp/prefs)\n"
+    "  -nr              load the libraries and workspaces without running their main()\n"
+    "  -vernum          print the banner, the libraries, DROVAN_VERSION = <number>, and end\n"
+    "  -Automation[:N]  serve automation clients on the D-Bus session bus instead of the console\n"
+    "  -nosigs          leave an access violation to the system's default action\n"
+    "  --               the arguments after it are not read\n"
+    "  --help           print this and end (as the only argument)\n"
+    "\n"
+    "-tr, -gl, -r and -db take one project each and exclude one another. Other arguments\n"
+    "reach the program in cArguments; so do those that begin with \"-\" but are no switch,\n"
+    "after the project or when a library's main runs.\n";
+
+// The last part of the program's path: the name it was started by.
+const char *baseName(const char *path) {
+  const char *slash = std::strrchr(path, '/');
+  return slash ? slash + 1 : path;
+}
+
 // The state of one pass over the arguments.
 struct CmdLine {
   const char *program = "drovan";
+  std::vector<std::string> args;  // the internal text of the arguments
+  const char *unknown = nullptr;  // the first switch of no meaning before the project
   std::vector<char *> libraries;  // non-collected copies
   std::vector<char *> workspaces; // non-collected copies
   std::string project;            // full path
@@ -114,7 +144,7 @@ void addUserArg(CmdLine &c, char *arg) {
 // "-r", "-db", "-tr" and "-gl" take the project that follows; returns the
 // index of the project argument.
 int32_t takeProjectSwitch(CmdLine &c, int32_t i, const char *sw) {
-  const char *next = i + 1 < gQel_ArgCount ? gQel_ArgVector[i + 1] : nullptr;
+  const char *next = i + 1 < gQel_ArgCount && gQel_ArgVector[i + 1] ? c.args[i + 1].c_str() : nullptr;
   bool clash = (c.run && (c.debug || c.mode)) || (c.debug && c.mode);
   if (clash || !next || !c.project.empty())
     Qel_Fatal("Usage: %s [[ -r | -db | -tr | -gl ] filename] [user_args]", c.program);
@@ -163,15 +193,17 @@ void startAutomation(CmdLine &c, int32_t offset) {
     qelrt::consolePrintf("OLE Automation server initialized\n");
     c.environment = false;
   } else {
-    qelrt::consolePrintf("Can't  initialize OLE Automation server. Error = %lx\n",
-                         static_cast<unsigned long>(static_cast<uint32_t>(result)));
+    char text[80];
+    std::snprintf(text, sizeof text, "Can't  initialize OLE Automation server. Error = %lx",
+                  static_cast<unsigned long>(static_cast<uint32_t>(result)));
+    qelrt::showError(text);
   }
 }
 
 // One switch; returns the index of the last argument it consumed, or -1
 // when the argument is no switch of ours (a user argument).
 int32_t handleSwitch(CmdLine &c, int32_t i) {
-  const char *arg = gQel_ArgVector[i];
+  const char *arg = c.args[i].c_str();
   const char *sw = arg + 1;
   int32_t number = 0;
   if (std::strcmp(sw, "r") == 0) {
@@ -215,13 +247,29 @@ int32_t handleSwitch(CmdLine &c, int32_t i) {
   return i;
 }
 
+bool askedForHelp(const char *arg) { return std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "-help") == 0; }
+
+// A call for help, or a switch of no meaning that no program takes: the
+// user is shown what there is rather than being left at a console no one
+// asked for.
+[[noreturn]] void unknownSwitch(const CmdLine &c, const char *arg) {
+  qelrt::consoleFlush();
+  if (!askedForHelp(arg))
+    std::fprintf(stderr, "Unknown switch: %s\n", qelrt::cp1252ToUtf8(arg).c_str());
+  std::fputs(Qel_UsageText(c.program).c_str(), stderr);
+  Qel_EnvExit(2);
+}
+
 void readArguments(CmdLine &c) {
   if (gQel_ArgCount > 0 && gQel_ArgVector[0])
-    c.program = gQel_ArgVector[0];
+    c.program = baseName(gQel_ArgVector[0]);
+  // Arguments are UTF-8, as the console's input is.
+  for (int32_t i = 0; i < gQel_ArgCount; ++i)
+    c.args.push_back(gQel_ArgVector[i] ? qelrt::utf8ToCp1252(gQel_ArgVector[i]) : std::string());
   for (int32_t i = 1; i < gQel_ArgCount; ++i) {
-    char *arg = gQel_ArgVector[i];
-    if (!arg)
+    if (!gQel_ArgVector[i])
       continue;
+    char *arg = c.args[i].data();
     if (std::strcmp(arg, "--") == 0)
       break;
     if (arg[0] == '-' && arg[1]) {
@@ -230,6 +278,12 @@ void readArguments(CmdLine &c) {
         i = last;
         continue;
       }
+      // Before the project it may still be an application's own (a
+      // library's main takes it); only the console would have none.
+      if (c.project.empty() && askedForHelp(arg))
+        unknownSwitch(c, arg);
+      if (c.project.empty() && !c.unknown)
+        c.unknown = arg;
       addUserArg(c, arg);
     } else if (isLibrary(arg)) {
       addLibrary(c, arg);
@@ -305,6 +359,10 @@ void runProject(CmdLine &c) {
 
 } // namespace
 
+std::string Qel_UsageText(const char *program) {
+  return std::string("Usage: ") + baseName(program ? program : "drovan") + kSwitchTable;
+}
+
 int16_t Qel_EnvProcessArgs() {
   gQel_LogoWnd = nullptr; // no logo window is shown on this platform
   CmdLine c;
@@ -331,6 +389,8 @@ int16_t Qel_EnvProcessArgs() {
     if (c.allRestored && c.project.empty())
       gQel_CompletedRestore = 1;
   }
+  if (c.unknown && c.project.empty() && !c.runMain)
+    unknownSwitch(c, c.unknown);
   // Before the project: a traced project runs, and the process ends, inside
   // runProject, and its program must see its arguments.
   if (!c.userArgs.empty()) {

@@ -706,6 +706,23 @@ void Qel_CppExpandLine(char *line, int16_t size) {
   std::memcpy(line, src, out + 1);
 }
 
+namespace {
+
+// An editor may start a UTF-8 file with a byte-order mark; it is no text.
+void skipByteOrderMark(FILE *fp) {
+  unsigned char head[3] = {};
+  std::size_t n = std::fread(head, 1, sizeof head, fp);
+  if (n == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF)
+    return;
+  if (std::fseek(fp, 0, SEEK_SET) == 0)
+    return;
+  // Not seekable (a pipe): what was read goes back.
+  while (n > 0)
+    std::ungetc(head[--n], fp);
+}
+
+} // namespace
+
 void Qel_CppInclude(const char *rest) {
   if (gQel_LexIncludeDepth >= QEL_LEX_MAXINCLUDE)
     Qel_CompileError("Too many levels (%d) of #include files", QEL_LEX_MAXINCLUDE + 1);
@@ -742,6 +759,7 @@ void Qel_CppInclude(const char *rest) {
   }
   if (!fp)
     Qel_CompileError("Cannot open #include file '%s'", name);
+  skipByteOrderMark(fp);
   gQel_LexLineNoStack[gQel_LexIncludeDepth] = gQel_LexLineNumber;
   ++gQel_LexIncludeDepth;
   gQel_LexIncludeStack[gQel_LexIncludeDepth] = fp;

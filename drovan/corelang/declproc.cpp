@@ -238,6 +238,10 @@ void Qel_SymMakeFunc(uint16_t returnType, yvalue *y, int32_t classType) {
     }
     if (!gQel_CompilingAnonProc) {
       gClone = static_cast<cQelUserProcSym *>(Qel_CopyObject(existing));
+      // A refused definition puts back what was there, a declaration
+      // alone too: native code may call it up by its parameter list.
+      if (!gQel_ProcNowRedefining)
+        gQel_ProcNowRedefining = gClone;
       gQel_ExpectDefParams = existing->psym_ndefaults;
       existing->Reinit();
       gQel_RedefiningProc = 1;
@@ -538,7 +542,10 @@ void Qel_SymFinishFunc(yvalue *) {
   QEL_ASSERT(proc, "declproc", 4);
   QEL_ASSERT(gQel_BreakTop == 0 && gQel_ContinueTop == 0, "declproc", 5);
   QEL_ASSERT(gQel_TryTop == 0 && !gQel_SwitchNowIn, "declproc", 6);
-  bool pseudo = proc == gQel_TopLevelProc || proc == gQel_DebugLevelProc || proc == gQel_CompileStringProc;
+  // A procedure compiled from a string by cCompileProc stands in the
+  // compile-string slot, but it is a real procedure: defined, and called.
+  bool pseudo = proc == gQel_TopLevelProc || proc == gQel_DebugLevelProc ||
+                (proc == gQel_CompileStringProc && !gQel_CompilingAnonProc);
   bool hasBody = gQel_SawCompoundStmt != 0;
   cQelStructSym *cls = gQel_StructForMethod;
   cQelStructSym *open = gQel_StructNowDefining ? gQel_StructNowDefining : gQel_StructNowRedefining;

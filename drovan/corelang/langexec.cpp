@@ -32,6 +32,7 @@ extern cQelException *gQel_RaisedException;
 
 int16_t gQel_MessageLoopLevel = 0;
 int16_t gQel_Compiling = 0;
+int32_t gQel_TopLevelFailures = 0;
 
 void Qel_ContextSave(Context *c) {
   c->lexSource = gQel_LexSource;
@@ -155,11 +156,16 @@ int16_t Qel_ExecuteSource(cQelException **exception) {
     if (compiled) {
       // The caller learns what stopped the compilation as well.
       *exception = gQel_RaisedException;
+      if (level == gQel_TopLevelProc)
+        ++gQel_TopLevelFailures;
       break;
     }
     gQel_PC = pc;
-    if (level->upsym_code)
+    if (level->upsym_code) {
       status = Qel_CallTopLevelStatement(level, exception);
+      if (status && level == gQel_TopLevelProc)
+        ++gQel_TopLevelFailures;
+    }
   }
   if (gQel_InDebugConsole) {
     gQel_Code = code;

@@ -45,6 +45,10 @@ void Qel_EndCompile();
 int16_t Qel_CompileTrappingErrors();
 // Compiles and runs the lexer's input statement by statement at top level.
 int16_t Qel_ExecuteSource(cQelException **exception);
+// Top-level statements (console, project sources) that failed to compile
+// or ended in an error, over the life of the process: a piped console run
+// ends with a status that says so.
+extern int32_t gQel_TopLevelFailures;
 // The builtins cCompileProc and cCompileString.
 class cQelUserProcSym;
 cQelUserProcSym *Qel_CompileProc(char *text);

@@ -80,7 +80,8 @@ void takePreferencesDirectory(int32_t argc, char **argv) {
   for (int32_t i = 0; i < argc; ++i) {
     if (!argv[i] || std::strncmp(argv[i], "-pd", 3) != 0)
       continue;
-    char *full = Qel_EnvFullPathName(argv[i] + 3);
+    // UTF-8, as every argument: the folder's name becomes the internal text.
+    char *full = Qel_EnvFullPathName(qelrt::utf8ToCp1252(argv[i] + 3).c_str());
     Qel_EnvFreePtr(gQel_VTRHome);
     gQel_VTRHome = Qel_EnvStrDup(full);
     return;

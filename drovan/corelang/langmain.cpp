@@ -237,6 +237,8 @@ void Qel_Exit(int32_t code) {
 
 void Qel_UserExit(int32_t code) { Qel_Exit(code); }
 
+int16_t Qel_RunningAsApplication() { return gQel_StandaloneApp; }
+
 void Qel_Shutdown(int32_t code) {
   Qel_MemCsShutdown();
   Qel_CloseListingFile();

@@ -88,6 +88,7 @@ void Qel_ReleaseSuffix(const char *release, char *suffix, int suffixSize);
 void Qel_PrintBanner();
 
 void Qel_Exit(int32_t code);
+int16_t Qel_RunningAsApplication();
 void Qel_UserExit(int32_t code);
 void Qel_Shutdown(int32_t code);
 

@@ -679,8 +679,10 @@ QelHRESULT Qel_OleStartServer() {
   if (r < 0) {
     // As a Win32 error code in an HRESULT.
     auto hr = static_cast<QelHRESULT>(0x80070000u | static_cast<std::uint32_t>(-r & 0xFFFF));
-    qelrt::consolePrintf("OLE not initialized. Error = %lx\n",
-                         static_cast<unsigned long>(static_cast<uint32_t>(hr)));
+    char text[64];
+    std::snprintf(text, sizeof text, "OLE not initialized. Error = %lx",
+                  static_cast<unsigned long>(static_cast<uint32_t>(hr)));
+    qelrt::showError(text);
     return hr;
   }
   gRevoked = false;

@@ -848,9 +848,12 @@ bool runLoop(VornCollectionManager *control) {
 void appmain() {
   tallyhall_struct &g = globals();
   // Without windows there is no control window to run; a program loaded
-  // beside the application (-nw -tr) runs on its own.
+  // beside the application (-nw -tr) runs on its own. Started for itself,
+  // the application has not done its job: the status says so.
   if (!gQel->WindowsEnabled) {
     std::fprintf(stderr, "The collection manager needs windows; it does not run with -nw.\n");
+    if (Qel_RunningAsApplication())
+      Qel_Exit(1);
     return;
   }
   processThumbDrive();

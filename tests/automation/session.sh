@@ -2,8 +2,9 @@
 # session.sh DROVAN ACC.DVC: on a private session bus, starts drovan as an
 # automation server and drives it with busctl as a client would: a bad and
 # a good workspace, RUN, objects and their methods, the return value,
-# errors, refused objects and QUIT. A second server started with
-# -Automation:2 answers under its own name.
+# errors, refused objects and QUIT; the reports of failed calls go to
+# standard error. A second server started with -Automation:2 answers under
+# its own name.
 set -u
 drovan=$1
 script=$2
@@ -30,7 +31,7 @@ expect_error() {
 
 # The server does not read the console: its input stays open and silent.
 mkfifo console
-"$drovan" -nw -Automation <console >server.log 2>&1 &
+"$drovan" -nw -Automation <console >server.log 2>server.err &
 server=$!
 exec 3>console
 gdbus wait --session --timeout 20 "$name" || { fail "the server never took its name"; cat server.log; exit 1; }
@@ -84,6 +85,18 @@ status=$?
 exec 3>&-
 [ "$status" -eq 0 ] || fail "the server ended with status $status"
 grep -q '^main ran$' server.log || fail "main did not run"
+# The reports of failed calls go to standard error, as the core's errors
+# do; standard output holds what the program printed.
+grep -q 'Failed to restore from workspace file' server.err || fail "no report of the failed load"
+grep -q 'Division by zero' server.err || fail "no report of the failed method"
+if grep -q 'Failed\|Error' server.log; then fail "reports on standard output"; fi
+
+# A server that cannot reach the bus says so on standard error.
+DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/drovan-bus "$drovan" -nw -Automation </dev/null \
+  >nobus.out 2>nobus.err
+grep -q "Can't  initialize OLE Automation server. Error = 80070002" nobus.err ||
+  fail "no report of the failed start on standard error"
+if grep -q 'Error' nobus.out; then fail "the failed start reported on standard output"; fi
 
 # The number after -Automation raises the class identifier's first field.
 name=${base}32260302_502B_11CF_A009_02608CD9D16A
@@ -93,5 +106,5 @@ gdbus wait --session --timeout 20 "$name" || fail "no server under the raised id
 expect 'v o "/"' "$(call QUIT av 0)"
 wait "$server"
 
-[ "$failed" -eq 0 ] || { echo "--- server.log"; cat server.log; }
+[ "$failed" -eq 0 ] || { echo "--- server.log"; cat server.log; echo "--- server.err"; cat server.err; }
 exit "$failed"

@@ -100,6 +100,13 @@ char *Qel_RtAskFileName(int16_t create, const char *title, const char *prompt, c
 // The core's name for the console's beep (builtins).
 void Qel_Beep(int16_t kind);
 
+// Ends the process with the status as the language's exit() does (the
+// workspaces told, the windows gone); returns when an exit notifier refused.
+void Qel_Exit(int32_t code);
+// Non-zero while main runs as the application, the process ending with it;
+// zero when a program calls it (a traced project, the console).
+int16_t Qel_RunningAsApplication();
+
 // The library calls through these; the core adds the rest (corelang/runtime.h).
 namespace qelrt {
 

@@ -98,16 +98,34 @@ TEST_F(CmdLine, UserArgumentsInOrderUpToSixteen) {
   EXPECT_EQ(userArgs(), expected);
 }
 
+// Arguments are UTF-8, as the console's input: the program sees the
+// internal text, and a project named in UTF-8 is found.
+TEST_F(CmdLine, ArgumentsBecomeTheInternalText) {
+  process({"h\xC3\xA9llo", "\xE2\x82\xAC", "\xE2\x86\x92"});
+  EXPECT_EQ(userArgs(), (std::vector<std::string>{"h\xE9llo", "\x80", "?"}));
+}
+
+TEST_F(CmdLineDeathTest, ProjectNamedInUtf8IsFound) {
+  testing::FLAGS_gtest_death_test_style = "threadsafe";
+  std::string project = file("caf\xC3\xA9.dvp");
+  EXPECT_EXIT(
+      {
+        process({project});
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 TEST_F(CmdLine, DoubleDashEndsProcessing) {
   process({"a", "--", "not-loaded.so", "-r", "b"});
   EXPECT_EQ(userArgs(), std::vector<std::string>{"a"});
 }
 
 TEST_F(CmdLine, LogoAndAutomationSwitches) {
-  process({"-nl5", "-nlx", "-Automationx", "-notop", "-Embedding", "-pdanything"});
+  process({"-nl5", "-notop", "-Embedding", "-pdanything"});
   EXPECT_EQ(gQel_Logo, 5);
   EXPECT_EQ(gQel_NoTop, 1);
-  EXPECT_EQ(userArgs(), (std::vector<std::string>{"-nlx", "-Automationx"}));
+  EXPECT_TRUE(userArgs().empty());
   process({"-nl"});
   EXPECT_EQ(gQel_Logo, 1);
 
@@ -115,9 +133,10 @@ TEST_F(CmdLine, LogoAndAutomationSwitches) {
   const char *bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   std::string savedBus = bus ? bus : "";
   setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/drovan-test-bus", 1);
-  testing::internal::CaptureStdout();
+  // The failure is a report: standard error.
+  testing::internal::CaptureStderr();
   process({"-Automation:3"});
-  std::string out = testing::internal::GetCapturedStdout();
+  std::string out = testing::internal::GetCapturedStderr();
   if (bus)
     setenv("DBUS_SESSION_BUS_ADDRESS", savedBus.c_str(), 1);
   else
@@ -211,6 +230,27 @@ TEST_F(CmdLineDeathTest, FatalMessages) {
         },
         testing::ExitedWithCode(1), c.message)
         << c.args[0];
+  }
+}
+
+// Before the project a switch of no meaning (a "-nl" or "-Automation" that
+// is not one, a call for help) is the user's mistake: the usage and the
+// switch table, named after the program, and status 2.
+TEST_F(CmdLineDeathTest, UnknownSwitchesShowTheUsage) {
+  testing::FLAGS_gtest_death_test_style = "threadsafe";
+  for (const char *sw : {"-nlx", "-Automationx", "-h", "-help", "--help", "-x"}) {
+    EXPECT_EXIT(
+        {
+          storage_.assign({"/opt/app/tallyhall", "first", sw});
+          vector_.clear();
+          for (std::string &s : storage_)
+            vector_.push_back(s.data());
+          vector_.push_back(nullptr);
+          Qel_EnvInit(static_cast<int32_t>(storage_.size()), vector_.data());
+          Qel_EnvProcessArgs();
+        },
+        testing::ExitedWithCode(2), "Usage: tallyhall \\[switches\\](.|\n)*  -db P.dvp ")
+        << sw;
   }
 }
 

@@ -1,13 +1,14 @@
 #!/bin/sh
 # run_project.sh DROVAN PROJECT.dvp [ARGUMENT...]: runs the project traced
-# and without windows, as a user does (the arguments come before -tr, for
-# example a library); its standard output must equal PROJECT.out, its
-# standard error PROJECT.err (empty when there is none) and its status the
-# number in PROJECT.status (0 when there is none). The two streams are
-# compared apart: a program's output holds only what it printed, the error
-# stream every report. The lines of the libraries loaded from the home
-# directory's libs folder are left out, and the project's folder is taken
-# out of both streams: they name where the build and the checkout lie.
+# and without windows, as a user does (the arguments follow the project: a
+# library, or arguments for the program); its standard output must equal
+# PROJECT.out, its standard error PROJECT.err (empty when there is none) and
+# its status the number in PROJECT.status (0 when there is none). The two
+# streams are compared apart: a program's output holds only what it
+# printed, the error stream every report. The lines of the libraries loaded
+# from the home directory's libs folder are left out, and the project's
+# folder is taken out of both streams: they name where the build and the
+# checkout lie.
 set -u
 drovan=$1
 project=$2
@@ -18,7 +19,7 @@ work=$(mktemp -d) || exit 1
 # The project runs in its own folder, where the files it names lie.
 cd "$dir" || exit 1
 trap 'rm -rf "$work"' EXIT
-"$drovan" -nw "$@" -tr "$project" </dev/null >"$work/raw" 2>"$work/rawerr"
+"$drovan" -nw -tr "$project" "$@" </dev/null >"$work/raw" 2>"$work/rawerr"
 status=$?
 # The folder as a fixed string: sed would read its dots as patterns.
 unfold() { awk -v dir="$dir" '{ while ((i = index($0, dir)) > 0) $0 = substr($0, 1, i - 1) substr($0, i + length(dir)); print }' "$1"; }
