@@ -6,6 +6,7 @@
 // language error, never crash.
 #include "../../corelang/parser/testtypes.h"
 #include "../../support/lexreset.h"
+#include "../runprocs.h"
 #include "corelang/any.h"
 #include "corelang/compiler.h"
 #include "corelang/compstate.h"
@@ -44,30 +45,6 @@ void resetState() {
 int16_t gNextStruct = 0, gNextEnum = 0;
 char *gGlobalAddress = nullptr;
 
-constexpr int64_t kInstructionLimit = 1'000'000;
-
-// Runs each procedure that takes no arguments (or has defaults for all).
-void runProcedures() {
-  std::vector<std::string> names;
-  for (cQelSym *s = *Qel_UserProcSymsHead(); s; s = s->sym_next) {
-    auto *p = static_cast<cQelUserProcSym *>(s);
-    if (!p->upsym_code || p->psym_nparams - p->psym_ndefaults > 0 || !s->sym_name)
-      continue;
-    std::string name = s->sym_name;
-    bool plain = !name.empty() && !std::isdigit(static_cast<unsigned char>(name[0]));
-    for (char c : name)
-      plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
-    if (plain)
-      names.push_back(name);
-  }
-  for (const std::string &name : names) {
-    std::string call = name + "();";
-    gQel_InstBudget = kInstructionLimit;
-    Qel_Protect([&] { Qel_CompileString(call.data()); });
-  }
-  gQel_InstBudget = -1;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
@@ -93,13 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   EnsureBasicTypes();
   resetState();
   // As the console runs it: each top-level statement as it is compiled.
-  gQel_InstBudget = kInstructionLimit;
+  gQel_InstBudget = kFuzzInstructionLimit;
   Qel_Protect([&] { Qel_CompileString(text.data()); });
   gQel_InstBudget = -1;
   if (gQel_YYValueStack)
     std::abort(); // the stacks outlived the call
   resetState();
-  runProcedures();
+  Fuzz_RunProcedures();
   resetState();
   Qel_CppFreeMacros();
   Qel_CppPreDefines();

@@ -5,6 +5,7 @@
 // a language error, never crash. At start a small program is compiled and
 // saved as "workspace_seed.dvw" in the current folder, a seed for the
 // corpus.
+#include "../runprocs.h"
 #include "corelang/cppdef.h"
 #include "corelang/exception.h"
 #include "corelang/exec.h"
@@ -51,30 +52,6 @@ Counts counts() {
           Qel_SymCount(*Qel_StructSymsHead()), Qel_SymCount(*Qel_EnumSymsHead()), gQel_GlobalAddress};
 }
 
-// Runs each procedure of the list that takes no arguments (or has defaults
-// for all), each under its own instruction limit. Names are run only when
-// they are plain identifiers, as they are typed into the call.
-void runProcedures() {
-  std::vector<std::string> names;
-  for (cQelSym *s = *Qel_UserProcSymsHead(); s; s = s->sym_next) {
-    auto *p = static_cast<cQelUserProcSym *>(s);
-    if (!p->upsym_code || p->psym_nparams - p->psym_ndefaults > 0 || !s->sym_name)
-      continue;
-    std::string name = s->sym_name;
-    bool plain = !name.empty() && !std::isdigit(static_cast<unsigned char>(name[0]));
-    for (char c : name)
-      plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
-    if (plain)
-      names.push_back(name);
-  }
-  for (const std::string &name : names) {
-    std::string call = name + "();";
-    gQel_InstBudget = 1'000'000;
-    Qel_Protect([&] { Qel_CompileString(call.data()); });
-  }
-  gQel_InstBudget = -1;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
@@ -98,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::vector<uint8_t> bytes(data, data + size);
   Counts before = counts();
   if (Qel_WorkspaceReadBytes(bytes, "/fuzz/input.dvw", 0)) {
-    runProcedures();
+    Fuzz_RunProcedures();
     Qel_DeleteQelContext();
     return 0;
   }
