@@ -16,12 +16,7 @@ pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 cd "$top" || exit 1
 # The server answers before the program opens it.
-answered=0
-for _ in $(seq 50); do
-  xdotool getmouselocation >/dev/null 2>&1 && answered=1 && break
-  sleep 0.1
-done
-[ "$answered" = 1 ] || exit 3
+xvfb_wait_answer
 env -u DROVAN_DISPLAY -u DROVAN_INPUT SDL_VIDEODRIVER=x11 "$drovan" -tr "examples/$name.dvp" </dev/null \
   >"$work/out" 2>"$work/err" &
 pid=$!

@@ -14,12 +14,7 @@ xvfb_reexec "$0" "xvfb-run xdotool" "$@"
 work=$(mktemp -d) || exit 1
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-answered=0
-for _ in $(seq 50); do
-  xdotool getmouselocation >/dev/null 2>&1 && answered=1 && break
-  sleep 0.1
-done
-[ "$answered" = 1 ] || exit 3
+xvfb_wait_answer
 
 fail() {
   echo "$name on Xvfb: $*" >&2

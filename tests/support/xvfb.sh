@@ -23,3 +23,14 @@ xvfb_reexec() {
   echo "no Xvfb server answered" >&2
   exit 1
 }
+
+# xvfb_wait_answer: in the inner run, waits up to 5 s for the server to
+# answer, so that the program does not open it before it listens; exits
+# with status 3, which xvfb_reexec tries again, when it never does.
+xvfb_wait_answer() {
+  for _ in $(seq 50); do
+    xdotool getmouselocation >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  exit 3
+}

@@ -17,12 +17,7 @@ xvfb_reexec "$0" "xvfb-run xdotool" "$@"
 work=$(mktemp -d "${TMPDIR:-/tmp}/typing.$$.XXXXXX") || exit 1
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-answered=0
-for _ in $(seq 50); do
-  xdotool getmouselocation >/dev/null 2>&1 && answered=1 && break
-  sleep 0.1
-done
-[ "$answered" = 1 ] || exit 3
+xvfb_wait_answer
 sentence="Album-concept de 28 minutes, arrangements de Jean-Claude Vannier."
 # until SECONDS COMMAND...: polls the command every 0.1 s.
 until_true() {

@@ -19,12 +19,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/road.$$.XXXXXX") || exit 1
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 cd "$top" || exit 1
-answered=0
-for _ in $(seq 50); do
-  xdotool getmouselocation >/dev/null 2>&1 && answered=1 && break
-  sleep 0.1
-done
-[ "$answered" = 1 ] || exit 3
+xvfb_wait_answer
 # shows GOLDEN TRIES: polls, every 0.1 s and TRIES times at most, until
 # the screen looks like GOLDEN within 1%; else keeps the screen to look at.
 shows() {
