@@ -511,47 +511,71 @@ namespace {
 // that shrank was started again, and is indexed again from the start;
 // every name added goes through here first, so a shrink is always seen
 // before the names it dropped could be replaced.
-// The index holds numbers only, in open addressing at most half full: the
-// names themselves are the table's, so a start-up costs a few pages of
-// index instead of a node and a bucket per name.
+// The index holds numbers with their names' hashes, in open addressing at
+// most half full: the names themselves are the table's. Keeping the hash
+// lets a probe pass other names without comparing them and a rebuild move
+// them without hashing them again.
 struct MethodNameIndex {
-  std::vector<int32_t> slots; // -1 when empty; a power of two long
+  struct Slot {
+    int32_t number; // -1 when empty
+    uint32_t hash;
+  };
+  // Room for the built-in and library methods at start (some 1,300) without
+  // a rebuild on the way.
+  static constexpr size_t kFirstSize = 4096;
+  std::vector<Slot> slots; // a power of two long
   int32_t indexed = 0;
   int32_t filled = 0;
 
+  // Eight bytes at a time: every method name registered is hashed at start.
   static uint32_t hashOf(const char *name) {
-    uint32_t h = 2166136261u;
-    for (auto *p = reinterpret_cast<const unsigned char *>(name); *p; ++p)
-      h = (h ^ *p) * 16777619u;
-    return h;
+    size_t n = std::strlen(name);
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, name + i, 8);
+      h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+    }
+    uint64_t last = 0;
+    std::memcpy(&last, name + i, n - i);
+    h = (h ^ last) * 0xC4CEB9FE1A85EC53ull;
+    return static_cast<uint32_t>(h >> 32);
   }
 
   // The slot of the name, or of the empty place where it would go.
-  size_t probe(const char *name) const {
+  size_t probe(const char *name, uint32_t hash) const {
     size_t mask = slots.size() - 1;
-    for (size_t at = hashOf(name) & mask;; at = (at + 1) & mask) {
-      int32_t n = slots[at];
-      if (n < 0 || std::strcmp(gQel_MethodNames[n], name) == 0)
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+      const Slot &s = slots[at];
+      if (s.number < 0 || (s.hash == hash && std::strcmp(gQel_MethodNames[s.number], name) == 0))
         return at;
     }
   }
 
   void add(int32_t number) {
     if (2 * (filled + 1) > static_cast<int32_t>(slots.size()))
-      rebuild(slots.empty() ? 1024 : 2 * slots.size());
-    size_t at = probe(gQel_MethodNames[number]);
-    if (slots[at] >= 0)
+      rebuild(slots.empty() ? kFirstSize : 2 * slots.size());
+    uint32_t hash = hashOf(gQel_MethodNames[number]);
+    size_t at = probe(gQel_MethodNames[number], hash);
+    if (slots[at].number >= 0)
       return; // a name twice keeps its first number
-    slots[at] = number;
+    slots[at] = {number, hash};
     ++filled;
   }
 
   void rebuild(size_t size) {
-    std::vector<int32_t> old(size, -1);
+    std::vector<Slot> old(size, Slot{-1, 0});
     old.swap(slots);
-    for (int32_t n : old)
-      if (n >= 0)
-        slots[probe(gQel_MethodNames[n])] = n;
+    size_t mask = slots.size() - 1;
+    for (const Slot &s : old) {
+      if (s.number < 0)
+        continue;
+      size_t at = s.hash & mask;
+      while (slots[at].number >= 0)
+        at = (at + 1) & mask;
+      slots[at] = s;
+    }
   }
 
   int32_t find(const char *name) {
@@ -564,7 +588,7 @@ struct MethodNameIndex {
         add(indexed);
     if (slots.empty())
       return -1;
-    return slots[probe(name)];
+    return slots[probe(name, hashOf(name))].number;
   }
 };
 
