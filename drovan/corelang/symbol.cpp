@@ -9,6 +9,7 @@
 #include "corelang/mem/memcs.h"
 #include "corelang/members.h"
 #include "corelang/namefilter.h"
+#include "corelang/namehash.h"
 #include "corelang/parmsyms.h"
 #include "drovan/registration.h"
 #include "lowmem/lowregion.h"
@@ -527,21 +528,7 @@ struct MethodNameIndex {
   int32_t indexed = 0;
   int32_t filled = 0;
 
-  // Eight bytes at a time: every method name registered is hashed at start.
-  static uint32_t hashOf(const char *name) {
-    size_t n = std::strlen(name);
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-      uint64_t word;
-      std::memcpy(&word, name + i, 8);
-      h = (h ^ word) * 0xFF51AFD7ED558CCDull;
-    }
-    uint64_t last = 0;
-    std::memcpy(&last, name + i, n - i);
-    h = (h ^ last) * 0xC4CEB9FE1A85EC53ull;
-    return static_cast<uint32_t>(h >> 32);
-  }
+  static uint32_t hashOf(const char *name) { return Qel_NameHash(name); }
 
   // The slot of the name, or of the empty place where it would go.
   size_t probe(const char *name, uint32_t hash) const {
