@@ -133,6 +133,22 @@ void registerRoots() {
 
 bool isEnumerator(cQelSym *sym) { return sym->typeID() == kQelEnumeratorSymID; }
 
+bool listHolds(cQelSym *list, const cQelSym *sym) {
+  for (; list; list = list->sym_next)
+    if (list == sym)
+      return true;
+  return false;
+}
+
+// The first enumerator of the enumeration with the name, from the name hash.
+cQelSym *ownEnumeratorLookup(const cQelEnumSym *enumeration, const char *name) {
+  for (HashNode *n = gHash[Qel_SymHash(name)]; n; n = n->next)
+    if (isEnumerator(n->sym) && static_cast<cQelEnumeratorSym *>(n->sym)->ensym_owner == enumeration &&
+        n->sym->sym_name && std::strcmp(n->sym->sym_name, name) == 0)
+      return n->sym;
+  return nullptr;
+}
+
 cQelSym *listLookup(cQelSym *list, const char *name) {
   for (; list; list = list->sym_next)
     if (list->sym_name && std::strcmp(list->sym_name, name) == 0)
@@ -168,7 +184,13 @@ void deleteClassTypeEnumerator(cQelStructSym *cls) {
     return;
   std::string name = classTypeName(cls);
   cQelSym **values = reinterpret_cast<cQelSym **>(&gQel_TypeEnum->esym_values);
-  if (cQelSym *e = listLookup(*values, name.c_str()))
+  // Through the name hash, which holds the enumerators in the order they
+  // were added, as the list does: a placeholder replaced at start-up would
+  // otherwise compare its name with every class's enumerator before it.
+  cQelSym *e = ownEnumeratorLookup(gQel_TypeEnum, name.c_str());
+  if (!e || !listHolds(*values, e))
+    e = listLookup(*values, name.c_str());
+  if (e)
     Qel_SymDelete(values, e);
 }
 

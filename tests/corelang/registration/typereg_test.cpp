@@ -328,6 +328,11 @@ TEST(MakeID, ReferencesPlaceholdersAndRepeats) {
   EXPECT_EQ(gQel_ObjectSymbols[id], cls);
   EXPECT_EQ(cls->ssym_super, window);
   EXPECT_EQ(Qel_StructSymLookup("cMkLater"), cls);
+  // The placeholder's cClassType enumerator went with it: one is left.
+  int named = 0;
+  for (cQelSym *e = gQel_TypeEnum->esym_values; e; e = e->sym_next)
+    named += std::strcmp(e->sym_name, "cMkLaterType") == 0;
+  EXPECT_EQ(named, 1);
   EXPECT_EQ(raised([&] { Qel_MakeID("MkLater", id, 30, 40, "", 4, "c"); }),
             "Attempt to register class cMkLater a second time");
 }
