@@ -337,6 +337,23 @@ TEST(MakeID, ReferencesPlaceholdersAndRepeats) {
             "Attempt to register class cMkLater a second time");
 }
 
+TEST(MakeID, NamesAreCutTo255Bytes) {
+  struct Case {
+    const char *prefix;
+    std::string name;
+    std::string made;
+  };
+  const Case cases[] = {
+      {"c", std::string(300, 'L'), "c" + std::string(254, 'L')},
+      {nullptr, "cMkPlain", "cMkPlain"},
+      {"", std::string(255, 'M'), std::string(255, 'M')},
+  };
+  for (const Case &c : cases) {
+    int16_t id = Qel_FindOrAddObjectType(("cMkCut" + std::to_string(&c - cases)).c_str(), 1);
+    EXPECT_EQ(Qel_MakeID(c.name.c_str(), id, 30, 40, "", 4, c.prefix)->sym_name, c.made);
+  }
+}
+
 TEST(MakeID, FieldsMustEndInsideTheInstance) {
   cQelStructSym *cls = freshClass("cTrSmall", 24);
   Qel_AddCppField(cls, "myLast", kQelTypeLong, 20, 0);
