@@ -43,6 +43,31 @@ struct HashNode {
 
 HashNode *gHash[QEL_HASH_BUCKETS];
 
+// The nodes come from blocks of many, kept for reuse: start-up hashes some
+// 700 symbols, and an allocation each cost more than the rest of the add.
+HashNode *gFreeNodes = nullptr;
+constexpr std::size_t kNodesPerBlock = 256;
+
+HashNode *newNode() {
+  if (!gFreeNodes) {
+    auto *block = static_cast<HashNode *>(Qel_EnvAllocPtr(kNodesPerBlock * sizeof(HashNode), 1));
+    if (!block)
+      Qel_Fatal("Out of memory for the symbol hash");
+    for (std::size_t i = 0; i < kNodesPerBlock; ++i)
+      block[i].next = i + 1 < kNodesPerBlock ? &block[i + 1] : nullptr;
+    gFreeNodes = block;
+  }
+  HashNode *node = gFreeNodes;
+  gFreeNodes = node->next;
+  return node;
+}
+
+void freeNode(HashNode *node) {
+  node->sym = nullptr;
+  node->next = gFreeNodes;
+  gFreeNodes = node;
+}
+
 cQelSym **head(cQelObject *&field) { return reinterpret_cast<cQelSym **>(&field); }
 
 bool isHashedList(cQelSym **list) { return list == Qel_StructSymsHead() || list == Qel_EnumSymsHead(); }
@@ -86,9 +111,7 @@ void forgetTail(cQelSym *sym) {
 }
 
 void hashAdd(cQelSym *sym) {
-  auto *node = static_cast<HashNode *>(Qel_EnvAllocPtr(sizeof(HashNode), 1));
-  if (!node)
-    Qel_Fatal("Out of memory for the symbol hash");
+  HashNode *node = newNode();
   node->sym = sym;
   node->next = nullptr;
   HashNode **link = &gHash[Qel_SymHash(sym->sym_name ? sym->sym_name : "")];
@@ -103,7 +126,7 @@ void hashRemove(cQelSym *sym) {
     if ((*link)->sym == sym) {
       HashNode *node = *link;
       *link = node->next;
-      Qel_EnvFreePtr(node);
+      freeNode(node);
       return;
     }
   }
@@ -727,7 +750,7 @@ void Qel_SymResetTables() {
     while (bucket) {
       HashNode *n = bucket;
       bucket = n->next;
-      Qel_EnvFreePtr(n);
+      freeNode(n);
     }
   }
   if (gQel) {
