@@ -446,8 +446,15 @@ cQelStructSym *Qel_MakeID(const char *name, int16_t id, int16_t superID, int32_t
       Qel_RuntimeError("Attempt to register class with unknown or invalid superclasss");
     super = static_cast<cQelStructSym *>(s);
   }
+  // The prefix and the name, cut to the buffer as snprintf would: some 150
+  // classes are made here at start, where snprintf cost 800 instructions each.
   char fullName[256];
-  std::snprintf(fullName, sizeof fullName, "%s%s", prefix ? prefix : "", name);
+  std::size_t head = prefix ? strnlen(prefix, sizeof fullName - 1) : 0;
+  std::size_t tail = strnlen(name, sizeof fullName - 1 - head);
+  if (head)
+    std::memcpy(fullName, prefix, head);
+  std::memcpy(fullName + head, name, tail);
+  fullName[head + tail] = '\0';
   int16_t codeSpace = gQel_CodeSpace;
   if (existing) {
     if (!gPlaceholder[id])

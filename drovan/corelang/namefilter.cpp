@@ -3,6 +3,8 @@
 // the asker to the lists, which answer for it.
 #include "corelang/namefilter.h"
 
+#include "corelang/namehash.h"
+
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -16,11 +18,9 @@ int32_t gCount = 0;
 
 constexpr std::size_t kFirstSize = 512;
 
-// FNV-1a, never 0.
+// Never 0.
 uint32_t hashOf(const char *name) {
-  uint32_t h = 2166136261u;
-  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p; ++p)
-    h = (h ^ *p) * 16777619u;
+  uint32_t h = Qel_NameHash(name);
   return h ? h : 1;
 }
 

@@ -9,6 +9,7 @@
 #include "corelang/mem/memcs.h"
 #include "corelang/members.h"
 #include "corelang/namefilter.h"
+#include "corelang/namehash.h"
 #include "corelang/parmsyms.h"
 #include "drovan/registration.h"
 #include "lowmem/lowregion.h"
@@ -41,6 +42,31 @@ struct HashNode {
 };
 
 HashNode *gHash[QEL_HASH_BUCKETS];
+
+// The nodes come from blocks of many, kept for reuse: start-up hashes some
+// 700 symbols, and an allocation each cost more than the rest of the add.
+HashNode *gFreeNodes = nullptr;
+constexpr std::size_t kNodesPerBlock = 256;
+
+HashNode *newNode() {
+  if (!gFreeNodes) {
+    auto *block = static_cast<HashNode *>(Qel_EnvAllocPtr(kNodesPerBlock * sizeof(HashNode), 1));
+    if (!block)
+      Qel_Fatal("Out of memory for the symbol hash");
+    for (std::size_t i = 0; i < kNodesPerBlock; ++i)
+      block[i].next = i + 1 < kNodesPerBlock ? &block[i + 1] : nullptr;
+    gFreeNodes = block;
+  }
+  HashNode *node = gFreeNodes;
+  gFreeNodes = node->next;
+  return node;
+}
+
+void freeNode(HashNode *node) {
+  node->sym = nullptr;
+  node->next = gFreeNodes;
+  gFreeNodes = node;
+}
 
 cQelSym **head(cQelObject *&field) { return reinterpret_cast<cQelSym **>(&field); }
 
@@ -85,9 +111,7 @@ void forgetTail(cQelSym *sym) {
 }
 
 void hashAdd(cQelSym *sym) {
-  auto *node = static_cast<HashNode *>(Qel_EnvAllocPtr(sizeof(HashNode), 1));
-  if (!node)
-    Qel_Fatal("Out of memory for the symbol hash");
+  HashNode *node = newNode();
   node->sym = sym;
   node->next = nullptr;
   HashNode **link = &gHash[Qel_SymHash(sym->sym_name ? sym->sym_name : "")];
@@ -102,7 +126,7 @@ void hashRemove(cQelSym *sym) {
     if ((*link)->sym == sym) {
       HashNode *node = *link;
       *link = node->next;
-      Qel_EnvFreePtr(node);
+      freeNode(node);
       return;
     }
   }
@@ -131,6 +155,22 @@ void registerRoots() {
 }
 
 bool isEnumerator(cQelSym *sym) { return sym->typeID() == kQelEnumeratorSymID; }
+
+bool listHolds(cQelSym *list, const cQelSym *sym) {
+  for (; list; list = list->sym_next)
+    if (list == sym)
+      return true;
+  return false;
+}
+
+// The first enumerator of the enumeration with the name, from the name hash.
+cQelSym *ownEnumeratorLookup(const cQelEnumSym *enumeration, const char *name) {
+  for (HashNode *n = gHash[Qel_SymHash(name)]; n; n = n->next)
+    if (isEnumerator(n->sym) && static_cast<cQelEnumeratorSym *>(n->sym)->ensym_owner == enumeration &&
+        n->sym->sym_name && std::strcmp(n->sym->sym_name, name) == 0)
+      return n->sym;
+  return nullptr;
+}
 
 cQelSym *listLookup(cQelSym *list, const char *name) {
   for (; list; list = list->sym_next)
@@ -167,7 +207,13 @@ void deleteClassTypeEnumerator(cQelStructSym *cls) {
     return;
   std::string name = classTypeName(cls);
   cQelSym **values = reinterpret_cast<cQelSym **>(&gQel_TypeEnum->esym_values);
-  if (cQelSym *e = listLookup(*values, name.c_str()))
+  // Through the name hash, which holds the enumerators in the order they
+  // were added, as the list does: a placeholder replaced at start-up would
+  // otherwise compare its name with every class's enumerator before it.
+  cQelSym *e = ownEnumeratorLookup(gQel_TypeEnum, name.c_str());
+  if (!e || !listHolds(*values, e))
+    e = listLookup(*values, name.c_str());
+  if (e)
     Qel_SymDelete(values, e);
 }
 
@@ -511,47 +557,57 @@ namespace {
 // that shrank was started again, and is indexed again from the start;
 // every name added goes through here first, so a shrink is always seen
 // before the names it dropped could be replaced.
-// The index holds numbers only, in open addressing at most half full: the
-// names themselves are the table's, so a start-up costs a few pages of
-// index instead of a node and a bucket per name.
+// The index holds numbers with their names' hashes, in open addressing at
+// most half full: the names themselves are the table's. Keeping the hash
+// lets a probe pass other names without comparing them and a rebuild move
+// them without hashing them again.
 struct MethodNameIndex {
-  std::vector<int32_t> slots; // -1 when empty; a power of two long
+  struct Slot {
+    int32_t number; // -1 when empty
+    uint32_t hash;
+  };
+  // Room for the built-in and library methods at start (some 1,300) without
+  // a rebuild on the way.
+  static constexpr size_t kFirstSize = 4096;
+  std::vector<Slot> slots; // a power of two long
   int32_t indexed = 0;
   int32_t filled = 0;
 
-  static uint32_t hashOf(const char *name) {
-    uint32_t h = 2166136261u;
-    for (auto *p = reinterpret_cast<const unsigned char *>(name); *p; ++p)
-      h = (h ^ *p) * 16777619u;
-    return h;
-  }
+  static uint32_t hashOf(const char *name) { return Qel_NameHash(name); }
 
   // The slot of the name, or of the empty place where it would go.
-  size_t probe(const char *name) const {
+  size_t probe(const char *name, uint32_t hash) const {
     size_t mask = slots.size() - 1;
-    for (size_t at = hashOf(name) & mask;; at = (at + 1) & mask) {
-      int32_t n = slots[at];
-      if (n < 0 || std::strcmp(gQel_MethodNames[n], name) == 0)
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+      const Slot &s = slots[at];
+      if (s.number < 0 || (s.hash == hash && std::strcmp(gQel_MethodNames[s.number], name) == 0))
         return at;
     }
   }
 
   void add(int32_t number) {
     if (2 * (filled + 1) > static_cast<int32_t>(slots.size()))
-      rebuild(slots.empty() ? 1024 : 2 * slots.size());
-    size_t at = probe(gQel_MethodNames[number]);
-    if (slots[at] >= 0)
+      rebuild(slots.empty() ? kFirstSize : 2 * slots.size());
+    uint32_t hash = hashOf(gQel_MethodNames[number]);
+    size_t at = probe(gQel_MethodNames[number], hash);
+    if (slots[at].number >= 0)
       return; // a name twice keeps its first number
-    slots[at] = number;
+    slots[at] = {number, hash};
     ++filled;
   }
 
   void rebuild(size_t size) {
-    std::vector<int32_t> old(size, -1);
+    std::vector<Slot> old(size, Slot{-1, 0});
     old.swap(slots);
-    for (int32_t n : old)
-      if (n >= 0)
-        slots[probe(gQel_MethodNames[n])] = n;
+    size_t mask = slots.size() - 1;
+    for (const Slot &s : old) {
+      if (s.number < 0)
+        continue;
+      size_t at = s.hash & mask;
+      while (slots[at].number >= 0)
+        at = (at + 1) & mask;
+      slots[at] = s;
+    }
   }
 
   int32_t find(const char *name) {
@@ -564,7 +620,7 @@ struct MethodNameIndex {
         add(indexed);
     if (slots.empty())
       return -1;
-    return slots[probe(name)];
+    return slots[probe(name, hashOf(name))].number;
   }
 };
 
@@ -694,7 +750,7 @@ void Qel_SymResetTables() {
     while (bucket) {
       HashNode *n = bucket;
       bucket = n->next;
-      Qel_EnvFreePtr(n);
+      freeNode(n);
     }
   }
   if (gQel) {

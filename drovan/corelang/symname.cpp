@@ -7,6 +7,7 @@
 #include "corelang/coreimage.h"
 #include "corelang/error.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/namehash.h"
 #include "corelang/qelstring.h"
 
 #include <cstring>
@@ -18,12 +19,7 @@ constexpr size_t kFirstSlots = 8192;
 std::vector<uint32_t> gSlots; // 0: empty; a power of two in size
 int32_t gCount = 0;
 
-uint32_t hashOf(const char *name) {
-  uint32_t h = 2166136261u;
-  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p; ++p)
-    h = (h ^ *p) * 16777619u;
-  return h;
-}
+uint32_t hashOf(const char *name) { return Qel_NameHash(name); }
 
 char *nameAt(uint32_t slot) { return reinterpret_cast<char *>(static_cast<uintptr_t>(slot)); }
 

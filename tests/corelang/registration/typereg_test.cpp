@@ -328,8 +328,30 @@ TEST(MakeID, ReferencesPlaceholdersAndRepeats) {
   EXPECT_EQ(gQel_ObjectSymbols[id], cls);
   EXPECT_EQ(cls->ssym_super, window);
   EXPECT_EQ(Qel_StructSymLookup("cMkLater"), cls);
+  // The placeholder's cClassType enumerator went with it: one is left.
+  int named = 0;
+  for (cQelSym *e = gQel_TypeEnum->esym_values; e; e = e->sym_next)
+    named += std::strcmp(e->sym_name, "cMkLaterType") == 0;
+  EXPECT_EQ(named, 1);
   EXPECT_EQ(raised([&] { Qel_MakeID("MkLater", id, 30, 40, "", 4, "c"); }),
             "Attempt to register class cMkLater a second time");
+}
+
+TEST(MakeID, NamesAreCutTo255Bytes) {
+  struct Case {
+    const char *prefix;
+    std::string name;
+    std::string made;
+  };
+  const Case cases[] = {
+      {"c", std::string(300, 'L'), "c" + std::string(254, 'L')},
+      {nullptr, "cMkPlain", "cMkPlain"},
+      {"", std::string(255, 'M'), std::string(255, 'M')},
+  };
+  for (const Case &c : cases) {
+    int16_t id = Qel_FindOrAddObjectType(("cMkCut" + std::to_string(&c - cases)).c_str(), 1);
+    EXPECT_EQ(Qel_MakeID(c.name.c_str(), id, 30, 40, "", 4, c.prefix)->sym_name, c.made);
+  }
 }
 
 TEST(MakeID, FieldsMustEndInsideTheInstance) {
