@@ -752,7 +752,9 @@ bool Tally_RestoreCollectionFromBackup(cQelScreenWindow *owner, TallyRestored &r
   cQelUserDialogWindow::cwSetFileDialogPath(chooserFolder().c_str());
   const std::string chosen = Tally_GetFile(owner, "Collection file (XML file) to restore",
                                            "Collection file (XML file) to restore", "", "*.xml");
-  cQelUserDialogWindow::cwSetFileDialogPath(remembered);
+  // Before any file dialog there is no folder to put back.
+  if (remembered && *remembered)
+    cQelUserDialogWindow::cwSetFileDialogPath(remembered);
   if (chosen.empty())
     return false;
   AlertRestore restore(owner);
