@@ -71,6 +71,13 @@ bool isMultiLine(cQelControl *c) {
 }
 
 bool isArrow(WPARAM key) { return key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN; }
+bool isPageKey(WPARAM key) { return key == VK_PRIOR || key == VK_NEXT; }
+
+// Lists page through their items with PageUp and PageDown, a combo box's
+// list too, dropped or not.
+bool keepsPages(const cQelControl *c) {
+  return c->myKind == kQelListBoxKind || c->myKind == kQelComboBoxKind;
+}
 
 // A read-only text field beeps at keys that would edit it.
 void beepIfReadOnly(cQelControl *c, WPARAM key) {
@@ -118,6 +125,8 @@ LRESULT routeKey(cQelControl *c, WPARAM key, bool isChar, UINT msg, WPARAM wp, L
     if (!isNavigationKey(key))
       return c->defaultWindowProc(msg, wp, lp);
     if (isArrow(key) && gKeepsArrows[c->myKind])
+      return c->defaultWindowProc(msg, wp, lp);
+    if (isPageKey(key) && keepsPages(c))
       return c->defaultWindowProc(msg, wp, lp);
   }
   if (key == VK_RETURN && isMultiLine(c))

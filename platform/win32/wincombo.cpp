@@ -10,6 +10,7 @@
 #include "winlist.h"
 
 #include <algorithm>
+#include <cassert>
 #include <map>
 #include <string>
 
@@ -20,6 +21,7 @@ constexpr int kEditId = 1001;
 
 struct Combo {
   HWND edit = nullptr, list = nullptr;
+  WNDPROC editProc = nullptr; // the field's own procedure, under ours
   int dropHeight = 100, closedHeight = 24;
   bool dropped = false, focus = false;
   int selBeforeDrop = -1;
@@ -92,6 +94,21 @@ void fitHeight(HWND h) {
   layoutChildren(h);
 }
 
+int itemHeight(HWND h) { return std::max(1, int(toList(h, LB_GETITEMHEIGHT, 0, 0))); }
+
+// The height of the dropped list: what was asked, but no taller than its
+// items.
+int listHeight(HWND h) {
+  const Combo &c = state(h);
+  int item = itemHeight(h);
+  int n = std::max(1, int(toList(h, LB_GETCOUNT, 0, 0)));
+  return std::min(std::max(item + 2, c.dropHeight - c.closedHeight), n * item + 2);
+}
+
+// Items wholly in view in the dropped list, which PageUp and PageDown move
+// by, dropped or not.
+int pageItems(HWND h) { return std::max(1, (listHeight(h) - 2) / itemHeight(h)); }
+
 void drop(HWND h) {
   Combo &c = state(h);
   if (c.dropped || !IsWindowEnabled(h))
@@ -99,9 +116,7 @@ void drop(HWND h) {
   notifyParent(h, CBN_DROPDOWN);
   RECT wr;
   GetWindowRect(h, &wr);
-  int item = std::max(1, int(toList(h, LB_GETITEMHEIGHT, 0, 0)));
-  int n = std::max(1, int(toList(h, LB_GETCOUNT, 0, 0)));
-  int height = std::min(std::max(item + 2, c.dropHeight - c.closedHeight), n * item + 2);
+  int height = listHeight(h);
   SetWindowPos(c.list, HWND_TOP, wr.left, wr.bottom, wr.right - wr.left, height, SWP_NOACTIVATE);
   c.selBeforeDrop = current(h);
   toList(h, LB_SETTOPINDEX, WPARAM(std::max(0, c.selBeforeDrop)), 0);
@@ -156,11 +171,45 @@ void keyDown(HWND h, WPARAM vk, LPARAM lp) {
     userSelect(h, current(h) + 1);
     return;
   case VK_UP: userSelect(h, std::max(0, current(h) - 1)); return;
+  case VK_PRIOR: userSelect(h, std::max(0, current(h) - pageItems(h) + 1)); return;
+  case VK_NEXT: userSelect(h, current(h) + pageItems(h) - 1); return;
   case VK_HOME: userSelect(h, 0); return;
   case VK_END: userSelect(h, int(toList(h, LB_GETCOUNT, 0, 0)) - 1); return;
   case VK_RETURN: closeUp(h, true); return;
   case VK_ESCAPE: closeUp(h, false); return;
   }
+}
+
+// Keys of an editable combo's field that move through the list, as in a
+// drop-down list; Return and Escape close a dropped list. Home, End and the
+// rest stay with the field.
+bool listKey(HWND h, WPARAM vk) {
+  switch (vk) {
+  case VK_UP:
+  case VK_DOWN:
+  case VK_PRIOR:
+  case VK_NEXT:
+  case VK_F4: return true;
+  case VK_RETURN:
+  case VK_ESCAPE: return state(h).dropped;
+  }
+  return false;
+}
+
+LRESULT CALLBACK comboEditProc(HWND e, UINT msg, WPARAM wp, LPARAM lp) {
+  HWND h = GetParent(e);
+  auto it = combos().find(h);
+  if (it == combos().end())
+    return editProc(e, msg, wp, lp);
+  WNDPROC own = it->second.editProc;
+  assert(own && "the field of a combo box keeps its own procedure");
+  if ((msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) && listKey(h, wp)) {
+    keyDown(h, wp, lp);
+    return msg == WM_KEYDOWN ? 0 : CallWindowProc(own, e, msg, wp, lp);
+  }
+  if (msg == WM_MOUSEWHEEL && state(h).dropped)
+    return SendMessage(h, msg, wp, lp);
+  return CallWindowProc(own, e, msg, wp, lp);
 }
 
 void paint(HWND h) {
@@ -242,6 +291,8 @@ void create(HWND h, const CREATESTRUCT *cs) {
         WS_CHILD | WS_VISIBLE | (GetWindowLongPtr(h, GWL_STYLE) & CBS_AUTOHSCROLL ? ES_AUTOHSCROLL : 0);
     c.edit = CreateWindowEx(0, "Edit", "", es, 0, 0, 10, 10, h, reinterpret_cast<HMENU>(intptr_t(kEditId)),
                             inst, nullptr);
+    c.editProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(c.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(comboEditProc)));
   }
   c.list = CreateWindowEx(0, "ComboLBox", "", WS_POPUP | WS_BORDER | WS_VSCROLL, 0, 0, 10, 10, h, nullptr,
                           inst, h);
@@ -345,6 +396,11 @@ LRESULT CALLBACK comboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       c.dropped ? closeUp(h, false) : drop(h);
     return 0;
   }
+  case WM_MOUSEWHEEL:
+    // Over a dropped combo the wheel scrolls its list and chooses nothing.
+    if (state(h).dropped)
+      return toList(h, msg, wp, lp);
+    break;
   case WM_KEYDOWN:
   case WM_SYSKEYDOWN: keyDown(h, wp, lp); return msg == WM_KEYDOWN ? 0 : DefWindowProc(h, msg, wp, lp);
   case WM_CHAR:

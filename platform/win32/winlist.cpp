@@ -39,6 +39,7 @@ struct List {
   bool dropList = false;       // a combo box's drop-down list
   HWND combo = nullptr;        // its combo box (the creation parameter)
   HWND dropBar = nullptr;      // the drop-down list's bar (below)
+  LPARAM lastMove = -1;        // where the pointer last moved over it
   HFONT font = nullptr;
   std::string prefix;
   DWORD prefixTime = 0;
@@ -592,7 +593,10 @@ LRESULT CALLBACK listBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
   case WM_MOUSEMOVE: {
     List &l = state(h);
-    bool hover = l.dropList && !l.tracking && !multi(h);
+    // A move to where the pointer already was (as the display reports
+    // after the wheel) chooses nothing: only the list moved under it.
+    bool hover = l.dropList && !l.tracking && !multi(h) && lp != l.lastMove;
+    l.lastMove = lp;
     if ((l.tracking || hover) && count(l))
       pick(h, itemAt(h, l, GET_Y_LPARAM(lp)), false, wp);
     return 0;

@@ -671,25 +671,20 @@ public:
 
 protected:
   Mode askMode() override {
-    const std::int32_t answer = cQelUserDialogWindow::cwThreeWayDialog(
+    const std::int32_t answer = Tally_ThreeWay(
         owner_,
         "Restore to the same location (and machine)\n\nwhere originally backed up, or\n\ncopy from the "
         "backup "
         "to a new location or machine?",
-        "Restore", "Copy", "Cancel", 1, 2, kAlertX, kAlertY, kCoordsInches);
+        "Restore", "Copy", "Cancel");
     return answer == 1 ? kRestore : answer == 2 ? kCopy : kCancel;
   }
   bool askYes(const std::string &question) override {
-    return cQelUserDialogWindow::cwYesOrNo(owner_, question.c_str(), "Yes", "No", 1, kAlertX, kAlertY,
-                                           kCoordsInches) == 1;
+    return Tally_YesOrNoAt(owner_, question.c_str(), "Yes", "No", kAlertX, kAlertY, kCoordsInches);
   }
   std::string askCopyDestination(const std::string &defaultName) override {
-    Any chosen = cQelUserDialogWindow::cwPutFile(owner_, "Copy collection file to",
-                                                 "Destination for collection file", defaultName.c_str(),
-                                                 "*.xml", kAlertX, kAlertY, kCoordsInches, 1, "*.xml");
-    return chosen.typeCode() == kQelTypeString && chosen.payload()
-               ? static_cast<char *>(chosen.payloadPointer())
-               : std::string();
+    return Tally_PutFile(owner_, "Copy collection file to", "Destination for collection file",
+                         defaultName.c_str(), "*.xml", kAlertX, kAlertY, kCoordsInches, "*.xml", true);
   }
   void note(const std::string &message) override {
     Tally_NoteAlertAt(owner_, message.c_str(), kAlertX, kAlertY, kCoordsInches);
@@ -755,14 +750,15 @@ private:
 bool Tally_RestoreCollectionFromBackup(cQelScreenWindow *owner, TallyRestored &restored) {
   char *remembered = cQelUserDialogWindow::cwGetFileDialogPath();
   cQelUserDialogWindow::cwSetFileDialogPath(chooserFolder().c_str());
-  Any chosen = cQelUserDialogWindow::cwGetFile(owner, "Collection file (XML file) to restore",
-                                               "Collection file (XML file) to restore", "", "*.xml", kAlertX,
-                                               kAlertY, kCoordsInches);
-  cQelUserDialogWindow::cwSetFileDialogPath(remembered);
-  if (chosen.typeCode() != kQelTypeString || !chosen.payload())
+  const std::string chosen = Tally_GetFile(owner, "Collection file (XML file) to restore",
+                                           "Collection file (XML file) to restore", "", "*.xml");
+  // Before any file dialog there is no folder to put back.
+  if (remembered && *remembered)
+    cQelUserDialogWindow::cwSetFileDialogPath(remembered);
+  if (chosen.empty())
     return false;
   AlertRestore restore(owner);
-  if (!restore.run(static_cast<char *>(chosen.payloadPointer())))
+  if (!restore.run(chosen))
     return false;
   restored.name = restore.name();
   restored.copied = restore.mode() == BackupRestore::kCopy;

@@ -110,13 +110,13 @@ extern "C" TallyFileFn Tally_SetPutFileHook(TallyFileFn hook) {
 
 std::string Tally_PutFile(cQelWindow *parent, const char *prompt, const char *title, const char *defaultName,
                           const char *filter, double x, double y, std::int32_t units,
-                          const char *defaultExtension) {
+                          const char *defaultExtension, bool overwritePrompt) {
   if (gPutFileHook) {
     const char *chosen = gPutFileHook(title);
     return chosen ? chosen : "";
   }
   Any chosen = cQelUserDialogWindow::cwPutFile(screenOf(parent), prompt, title, defaultName, filter, x, y,
-                                               units, 0, defaultExtension);
+                                               units, overwritePrompt ? 1 : 0, defaultExtension);
   const char *text = chosen.isNil() ? nullptr : Qel_AnyToString(chosen, 0);
   return text ? text : "";
 }

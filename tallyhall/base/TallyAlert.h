@@ -42,11 +42,11 @@ extern "C" TallyAlertFn Tally_SetAlertHook(TallyAlertFn hook);
 // The get-file dialog at (1, 1) inch; empty when cancelled.
 std::string Tally_GetFile(cQelWindow *parent, const char *prompt, const char *title, const char *defaultName,
                           const char *filter);
-// The put-file dialog at (x, y) in the units given, which asks nothing
-// about an existing file; empty when cancelled.
+// The put-file dialog at (x, y) in the units given, which asks about an
+// existing file only with overwritePrompt; empty when cancelled.
 std::string Tally_PutFile(cQelWindow *parent, const char *prompt, const char *title, const char *defaultName,
                           const char *filter, double x, double y, std::int32_t units,
-                          const char *defaultExtension);
+                          const char *defaultExtension, bool overwritePrompt = false);
 // The same hook for the file chooser: answers the chosen path, or null.
 using TallyFileFn = const char *(*)(const char *title);
 extern "C" TallyFileFn Tally_SetFileHook(TallyFileFn hook);

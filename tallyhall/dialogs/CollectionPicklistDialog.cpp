@@ -326,7 +326,7 @@ void CollectionPicklistDialog::pb_alphabetize_Click(std::int32_t dispatch) {
   // order among themselves.
   std::vector<std::pair<std::string, std::string>> keyed;
   for (const std::string &v : values)
-    keyed.emplace_back(CollectionSortComponent(v.c_str(), kCollectionEntryTypePhraseText, false, true), v);
+    keyed.emplace_back(Tally_ListSortKey(v), v);
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
     if (a.first != b.first)
       return a.first < b.first;

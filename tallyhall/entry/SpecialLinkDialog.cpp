@@ -10,6 +10,7 @@
 #include "drovan/controls.h"
 #include "drovan/registration.h"
 #include "entry/AddSepcialLinkDatabaseEntryDlg.h"
+#include "model/CollectionUtils.h"
 #include "model/VornCollection.h"
 #include "system/MediaLaunch.h"
 #include "text/SpecialLinkText.h"
@@ -226,7 +227,7 @@ void SpecialLinkPatternDialog::populateComboID(std::int32_t dispatch) {
         ids.push_back(text(record->getString(0)));
     }
   }
-  Tally_RefillList(combo_ID, Tally_LinkIDList(ids, numeric));
+  Tally_RefillList(combo_ID, Tally_LinkIDList(ids, numeric, Tally_ListSortKey));
   idComboPopulated = 1;
 }
 

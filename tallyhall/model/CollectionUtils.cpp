@@ -529,6 +529,10 @@ std::string CollectionSortComponent(const char *value, std::int32_t type, bool n
   }
 }
 
+std::string Tally_ListSortKey(const std::string &text) {
+  return CollectionSortComponent(text.c_str(), kCollectionEntryTypePhraseText, false, true);
+}
+
 namespace {
 
 // The definition whose edit index is editIndex: at that position as a

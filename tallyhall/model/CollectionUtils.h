@@ -75,6 +75,10 @@ private:
 // (eCollectionEntryType); numericID for an identifier field of a collection
 // whose identifiers are numeric.
 std::string CollectionSortComponent(const char *value, std::int32_t type, bool numericID, bool ascending);
+// The key a list sorts a text by (a phrase field, ascending): accented
+// letters beside their plain ones, case ignored. Every sort of texts a user
+// sees goes by it.
+std::string Tally_ListSortKey(const std::string &text);
 
 // Sorts displayed rows (CollectionSortStruct) by their sort keys, ties in
 // the records' order; without a sort order in effect (keyed false) by the

@@ -2,9 +2,13 @@
 #include "text/SpecialLinkText.h"
 #include "base/TextTools.h"
 
+#include <strings.h>
+
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -145,7 +149,9 @@ SpecialLinkRead Tally_ReadLink(const std::string &text, SpecialLink *link) {
   return SpecialLinkRead::Link;
 }
 
-std::vector<std::string> Tally_LinkIDList(const std::vector<std::string> &ids, bool numeric) {
+std::vector<std::string> Tally_LinkIDList(const std::vector<std::string> &ids, bool numeric,
+                                          Tally_CollateKey collateKey) {
+  assert(collateKey && "text IDs sort by the list's collating key");
   std::vector<std::string> items;
   for (const std::string &id : ids) {
     std::string item = Tally_TrimBlanks(id);
@@ -155,7 +161,17 @@ std::vector<std::string> Tally_LinkIDList(const std::vector<std::string> &ids, b
   if (items.empty())
     return {"???"};
   if (!numeric) {
-    std::sort(items.begin(), items.end());
+    std::vector<std::pair<std::string, std::string>> keyed;
+    for (std::string &item : items)
+      keyed.emplace_back(collateKey(item), std::move(item));
+    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
+      if (a.first != b.first)
+        return a.first < b.first;
+      const int c = strcasecmp(a.second.c_str(), b.second.c_str());
+      return c != 0 ? c < 0 : a.second < b.second;
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+      items[i] = std::move(keyed[i].second);
     return items;
   }
   std::stable_sort(items.begin(), items.end(), numericallyBefore);

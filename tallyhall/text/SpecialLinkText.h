@@ -53,7 +53,11 @@ inline std::string Tally_LinkUnescape(std::string text) {
 // The items of the ID list of record jumps from the records' IDs: blank
 // IDs left out, sorted as text, or with numeric IDs by the number of their
 // leading digits (of any length) and then the rest, listed without leading
-// zeros. "???" alone when no ID is left.
-std::vector<std::string> Tally_LinkIDList(const std::vector<std::string> &ids, bool numeric);
+// zeros. "???" alone when no ID is left. Text IDs sort by collateKey, the
+// key the collection's list sorts a text by (the caller's, so that this file
+// needs no collection), IDs with one key in a fixed order.
+using Tally_CollateKey = std::string (*)(const std::string &text);
+std::vector<std::string> Tally_LinkIDList(const std::vector<std::string> &ids, bool numeric,
+                                          Tally_CollateKey collateKey);
 
 #endif

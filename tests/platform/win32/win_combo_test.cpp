@@ -5,6 +5,9 @@
 
 #include "win32/wincombo.h"
 #include "win32/winedit.h"
+#include "win32/wininput.h"
+#include "win32/winlist.h"
+#include "win32/winscroll.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +168,117 @@ TEST_F(Combo, DroppedListHasABarOnlyWhenItemsDoNotFit) {
     EXPECT_EQ(face, k.bar);
     SendMessage(c, CB_SHOWDROPDOWN, FALSE, 0);
     DestroyWindow(c);
+    h.runUntilIdle();
+  }
+}
+
+namespace {
+
+// A combo of 30 items, and its dropped list with the list's bar.
+struct Long {
+  HWND combo, list = nullptr, bar = nullptr;
+};
+
+Long makeLong(HWND top, DWORD style) {
+  Long k{CreateWindowEx(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | style, 10, 10, 150, 120, top,
+                        reinterpret_cast<HMENU>(intptr_t(5)), nullptr, nullptr)};
+  for (int i = 0; i < 30; ++i)
+    SendMessage(k.combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("item " + std::to_string(i)).c_str()));
+  return k;
+}
+
+void findList(Long &k) {
+  RECT wr;
+  GetWindowRect(k.combo, &wr);
+  k.list = WindowFromPoint(POINT{wr.left + 5, wr.bottom + 3});
+  k.bar = k.list ? GetWindow(k.list, GW_CHILD) : nullptr;
+}
+
+int thumb(const Long &k) { return GetScrollPos(k.bar, SB_CTL); }
+
+} // namespace
+
+// Up, Down, PageUp and PageDown move through the items in both kinds of
+// drop-down combo, closed or dropped (an editable one's field hands them to
+// the list), and the dropped list's thumb follows.
+TEST_F(Combo, KeysMoveThroughTheListAndTheThumbFollows) {
+  for (DWORD style : {DWORD(CBS_DROPDOWNLIST), DWORD(CBS_DROPDOWN)}) {
+    SCOPED_TRACE(style == CBS_DROPDOWN ? "editable" : "list only");
+    Long k = makeLong(top, style);
+    SetFocus(k.combo);
+    h.runUntilIdle();
+    h.keyPress(VK_DOWN);
+    h.keyPress(VK_DOWN);
+    h.runUntilIdle();
+    EXPECT_EQ(SendMessage(k.combo, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(text(k.combo), "item 1");
+    h.keyPress(VK_UP);
+    h.runUntilIdle();
+    EXPECT_EQ(SendMessage(k.combo, CB_GETCURSEL, 0, 0), 0);
+    h.keyPress(VK_F4);
+    h.runUntilIdle();
+    ASSERT_TRUE(SendMessage(k.combo, CB_GETDROPPEDSTATE, 0, 0));
+    findList(k);
+    ASSERT_NE(k.bar, nullptr);
+    EXPECT_EQ(thumb(k), 0);
+    h.keyPress(VK_NEXT);
+    h.runUntilIdle();
+    int page = int(SendMessage(k.combo, CB_GETCURSEL, 0, 0));
+    EXPECT_GT(page, 1) << "PageDown moves by the items in view";
+    h.keyPress(VK_NEXT);
+    h.keyPress(VK_NEXT);
+    h.runUntilIdle();
+    int at = int(SendMessage(k.combo, CB_GETCURSEL, 0, 0));
+    EXPECT_EQ(at, 3 * page);
+    EXPECT_EQ(text(k.combo), "item " + std::to_string(at));
+    EXPECT_EQ(thumb(k), SendMessage(k.list, LB_GETTOPINDEX, 0, 0));
+    EXPECT_GT(thumb(k), 0) << "the thumb follows the keys";
+    h.keyPress(VK_PRIOR);
+    h.keyPress(VK_PRIOR);
+    h.keyPress(VK_PRIOR);
+    h.runUntilIdle();
+    EXPECT_EQ(SendMessage(k.combo, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(thumb(k), 0);
+    h.keyPress(VK_RETURN);
+    h.runUntilIdle();
+    EXPECT_FALSE(SendMessage(k.combo, CB_GETDROPPEDSTATE, 0, 0));
+    DestroyWindow(k.combo);
+    h.runUntilIdle();
+  }
+}
+
+// The wheel over a dropped combo, over its field or its list, scrolls the
+// list and moves the thumb but chooses nothing.
+TEST_F(Combo, WheelOverADroppedComboScrollsWithoutChoosing) {
+  for (bool overList : {false, true}) {
+    SCOPED_TRACE(overList ? "over the list" : "over the field");
+    Long k = makeLong(top, CBS_DROPDOWN);
+    SendMessage(k.combo, CB_SETCURSEL, 2, 0);
+    SetFocus(k.combo);
+    h.runUntilIdle();
+    h.keyPress(VK_F4);
+    h.runUntilIdle();
+    findList(k);
+    ASSERT_NE(k.bar, nullptr);
+    RECT wr;
+    GetWindowRect(overList ? k.list : k.combo, &wr);
+    POINT p{wr.left + 20, wr.top + 8};
+    dvwin::injectMouseMove(p.x, p.y);
+    h.runUntilIdle();
+    SendMessage(k.combo, CB_SETCURSEL, 2, 0);
+    h.runUntilIdle();
+    codes.clear();
+    dvwin::injectMouseWheel(-2 * WHEEL_DELTA, p.x, p.y);
+    h.runUntilIdle();
+    dvwin::injectMouseMove(p.x, p.y); // as the display reports the pointer again
+    h.runUntilIdle();
+    EXPECT_GT(SendMessage(k.list, LB_GETTOPINDEX, 0, 0), 0);
+    EXPECT_EQ(thumb(k), SendMessage(k.list, LB_GETTOPINDEX, 0, 0));
+    EXPECT_EQ(SendMessage(k.combo, CB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(text(k.combo), "item 2");
+    EXPECT_TRUE(SendMessage(k.combo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), CBN_SELCHANGE), 0);
+    DestroyWindow(k.combo);
     h.runUntilIdle();
   }
 }

@@ -657,4 +657,30 @@ TEST_F(ControlWindow, BrowseProposesADriveLetterFileByItsName) {
   run("gW.destroy();");
 }
 
+// Restore asks through the application's hooks, as every area does: the
+// file to restore, restore or copy, the overwrite question and the notes.
+TEST_F(ControlWindow, RestoreAsksThroughTheAlertAndFileHooks) {
+  const fs::path folder = dir_ / "backups" / "Coins_05MAR2010_14_07";
+  fs::create_directories(folder);
+  fs::copy_file(file_, folder / "coins.xml");
+  std::ofstream(folder / "BackupDescriptor.txt", std::ios::binary)
+      << "Collection name: Coins\r\nFilename: coins.xml\r\nOriginal filename: " << file_ << "\r\n";
+  std::ofstream(file_, std::ios::binary) << "changed";
+  gChosenFile = (folder / "coins.xml").string();
+  gAnswer = 1;
+  ASSERT_EQ(run("VornCollectionManager gW = new VornCollectionManager(); gW.pb_restoreCollection_Click();"),
+            "");
+  ASSERT_GE(gAlerts.size(), 3u);
+  EXPECT_EQ(gAlerts[0],
+            "3:Restore to the same location (and machine)\n\nwhere originally backed up, or\n\ncopy "
+            "from the backup to a new location or machine?");
+  EXPECT_EQ(gAlerts[1].rfind("q:Overwrite collection file " + file_, 0), 0u) << gAlerts[1];
+  EXPECT_EQ(gAlerts.back().rfind("q:Collection 'Coins' restored and set as the current collection.", 0), 0u)
+      << gAlerts.back();
+  std::ifstream in(file_, std::ios::binary);
+  EXPECT_NE(std::string(std::istreambuf_iterator<char>(in), {}), "changed") << "the file is restored";
+  run("if (gDrovan_tallyhall.CollectionWindowOpen) gDrovan_tallyhall.CollectionWindow.destroy(); "
+      "gW.destroy();");
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 // IDs a record-jump link offers.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
@@ -97,15 +98,32 @@ TEST(LinkText, APatternedLinkIsFollowedWithItsParametersUnescaped) {
   EXPECT_EQ(viewerrules::patternURL(key, lookup), "http://maps.example/x|y/u;v");
 }
 
+// A stand-in for the list's key with its two traits: case and the accent
+// of "\xC9" ignored.
+std::string foldedKey(const std::string &text) {
+  std::string key;
+  for (char c : text)
+    key += c == '\xC9' || c == '\xE9' ? 'E' : char(std::toupper(static_cast<unsigned char>(c)));
+  return key;
+}
+
 TEST(LinkText, TheIDListIsInNumericOrderForIDsOfAnySize) {
   using List = std::vector<std::string>;
-  EXPECT_EQ(Tally_LinkIDList({"300", "5", " 40 ", ""}, true), (List{"5", "40", "300"}));
+  EXPECT_EQ(Tally_LinkIDList({"300", "5", " 40 ", ""}, true, foldedKey), (List{"5", "40", "300"}));
   // Beyond seven digits, where a fixed-width key no longer sorts.
-  EXPECT_EQ(Tally_LinkIDList({"123456789012", "99999999", "9", "007", "12a", "12"}, true),
+  EXPECT_EQ(Tally_LinkIDList({"123456789012", "99999999", "9", "007", "12a", "12"}, true, foldedKey),
             (List{"7", "9", "12", "12a", "99999999", "123456789012"}));
-  EXPECT_EQ(Tally_LinkIDList({"b", "A", "a"}, false), (List{"A", "a", "b"}));
-  EXPECT_EQ(Tally_LinkIDList({}, true), (List{"???"}));
-  EXPECT_EQ(Tally_LinkIDList({" ", "\t"}, false), (List{"???"}));
+  EXPECT_EQ(Tally_LinkIDList({}, true, foldedKey), (List{"???"}));
+  EXPECT_EQ(Tally_LinkIDList({" ", "\t"}, false, foldedKey), (List{"???"}));
+}
+
+// Text IDs go by the collating key, not byte by byte; IDs with one key
+// still come in a fixed order.
+TEST(LinkText, TextIDsSortByTheCollatingKey) {
+  using List = std::vector<std::string>;
+  EXPECT_EQ(Tally_LinkIDList({"Soul", "\xC9lectro", "b", "eagle", "A", "a"}, false, foldedKey),
+            (List{"A", "a", "b", "eagle", "\xC9lectro", "Soul"}));
+  EXPECT_EQ(Tally_LinkIDList({"x", "X", "\xE9", "\xC9"}, false, foldedKey), (List{"\xC9", "\xE9", "X", "x"}));
 }
 
 } // namespace

@@ -312,6 +312,32 @@ TEST_F(Links, TheIDListIsNumericAndHoldsQuestionMarksWithoutRecords) {
   EXPECT_EQ(run(collection + "gC.setNRecords(0);\n" + openLink("") + "gL.userDataSet(gC);\n" + list), "??? ");
 }
 
+// Text IDs are listed in the order the collection's list sorts them:
+// "\xC9lectronique" with the E's, not after "Soul & Funk", case ignored.
+TEST_F(Links, TextIDsAreListedAsTheListSortsThem) {
+  ASSERT_EQ(run("string lkItems(cwComboBox c) {\n"
+                "  string s = \"\"; long i;\n"
+                "  for (i = 0; i < c.nItems(); i++) s = sprintf(\"%s%s|\", s, c.item(i));\n"
+                "  return s;\n"
+                "}\n"),
+            "");
+  const std::string ids[] = {"Soul & Funk", "\xC9lectronique", "eagle", "Folk"};
+  std::string script =
+      "VornCollection gC = new VornCollection();\n"
+      "gC.addField(new VornCollectionEntry(\"ID\", kCollectionEntryTypePhraseText, 0, 1, 1, 8, "
+      "FALSE));\n"
+      "any[*] gA = gC.data();\n";
+  for (int i = 0; i < 4; ++i)
+    script += "gA[" + std::to_string(i) + "] = new string[*] = {\"" + ids[i] + "\"};\n";
+  script += "gC.setNRecords(4); gC.setIDsAreNumeric(FALSE);\n" + openLink("") +
+            "gL.userDataSet(gC);\n"
+            "gL.rb_R.valueSet(TRUE); gL.handleMessage(gL.rb_R, 100, 1, NIL); 0 <: lkItems(gL.combo_ID);";
+  const std::string listed = run(script);
+  EXPECT_TRUE(listed == "eagle|\xC9lectronique|Folk|Soul & Funk|" ||
+              listed == "eagle|\xC3\x89lectronique|Folk|Soul & Funk|")
+      << listed;
+}
+
 // ---- The link-table entry dialog ----
 
 TEST_F(Links, PatternsAreCheckedInOrderAndTheTableIsWrittenOnOk) {
