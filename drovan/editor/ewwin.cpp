@@ -727,9 +727,12 @@ LRESULT CALLBACK editProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   case WM_CHAR: return charTyped(w, wp);
   // Reached by Tab, the window is asked to select its whole text.
   case WM_GETDLGCODE: return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_HASSETSEL;
+  // A start of -1 takes the selection away: Tab leaves the field.
   case EM_SETSEL:
     if (w->document && wp == 0 && static_cast<int>(lp) == -1)
       Qel_EWSelectAll(w->document);
+    else if (w->document && static_cast<int>(wp) == -1)
+      Qel_EWUndoSelection(w->document, 1);
     return 0;
   case WM_SYSKEYDOWN:
     if (!isMetaKey(wp, lp))

@@ -325,10 +325,20 @@ std::int32_t Qel_wIsDescendant(HWND ancestor, HWND window) {
 
 HWND Qel_SetFocus(HWND hwnd) { return SetFocus(hwnd); }
 
+namespace {
+bool takesSelection(HWND h) {
+  return h && IsWindow(h) && (SendMessage(h, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL);
+}
+} // namespace
+
 void Qel_wTabFocus(HWND hwnd) {
+  HWND left = GetFocus();
   Qel_SetFocus(hwnd);
   HWND now = GetFocus();
-  if (now && (SendMessage(now, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
+  // The field Tab leaves shows no selection of its own beside the new one.
+  if (left != now && takesSelection(left))
+    SendMessage(left, EM_SETSEL, static_cast<WPARAM>(-1), 0);
+  if (takesSelection(now))
     SendMessage(now, EM_SETSEL, 0, -1);
 }
 

@@ -1015,3 +1015,14 @@ def report_delay_note(j):
                                                              'clickon "Note: Possible Delay" "Close"', "sleep 0.5"]
           + EXIT)
     j.golden("note")
+
+
+def tab_leaves_no_selection(j):
+    """Tab through filled data-entry fields: each field selects its text as
+    Tab reaches it and drops that selection when Tab leaves it, so that only
+    the field with the focus shows one (every field passed kept its text
+    shown selected)."""
+    j.setup()
+    j.run(["sleep 1", 'clickon "Coins*" "Edit ..."', "sleep 1"] + ["key Tab"] * 3
+          + ["sleep 0.3", "shot tabbed", 'clickon "Edit Data*" "Cancel"', "sleep 0.5"] + EXIT)
+    j.golden("tabbed")
