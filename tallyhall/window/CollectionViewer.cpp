@@ -534,6 +534,9 @@ void CollectionViewer::CollectionViewer_Initialize(std::int32_t dispatch) {
   myInInitialization = 0;
   fixLabelsAndButtons(kTallyVirtual, 0);
   CollectionViewer_Resize(kTallyVirtual);
+  // A window built again (Revert) takes its menu states from what it now
+  // shows, not from the start states or the window it replaces.
+  refreshMenus();
 }
 
 namespace {
