@@ -534,8 +534,8 @@ void CollectionViewer::CollectionViewer_Initialize(std::int32_t dispatch) {
   myInInitialization = 0;
   fixLabelsAndButtons(kTallyVirtual, 0);
   CollectionViewer_Resize(kTallyVirtual);
-  // A window built again (Revert) takes its menu states from what it now
-  // shows, not from the start states or the window it replaces.
+  // The menu states are taken once more from the finished window, so that
+  // a window built again (Revert) shows its own and not the start states.
   refreshMenus();
 }
 
