@@ -534,6 +534,9 @@ void CollectionViewer::CollectionViewer_Initialize(std::int32_t dispatch) {
   myInInitialization = 0;
   fixLabelsAndButtons(kTallyVirtual, 0);
   CollectionViewer_Resize(kTallyVirtual);
+  // The menu states are taken once more from the finished window, so that
+  // a window built again (Revert) shows its own and not the start states.
+  refreshMenus();
 }
 
 namespace {
