@@ -40,8 +40,10 @@ protected:
     gQel_Logo = 0;
     std::system(("rm -rf '" + dir_ + "'").c_str());
   }
-  int16_t process(std::initializer_list<std::string> args) {
-    storage_.assign({"drovan"});
+  int16_t process(std::initializer_list<std::string> args) { return processAs("drovan", args); }
+  // The arguments as the program named PROGRAM is given them.
+  int16_t processAs(const std::string &program, const std::vector<std::string> &args) {
+    storage_.assign({program});
     storage_.insert(storage_.end(), args.begin(), args.end());
     vector_.clear();
     for (std::string &s : storage_)
@@ -217,19 +219,7 @@ TEST_F(CmdLineDeathTest, FatalMessages) {
        "Too many command-line arguments"},
   };
   for (const Case &c : cases) {
-    EXPECT_EXIT(
-        {
-          storage_.assign({"drovan"});
-          storage_.insert(storage_.end(), c.args.begin(), c.args.end());
-          vector_.clear();
-          for (std::string &s : storage_)
-            vector_.push_back(s.data());
-          vector_.push_back(nullptr);
-          Qel_EnvInit(static_cast<int32_t>(storage_.size()), vector_.data());
-          Qel_EnvProcessArgs();
-        },
-        testing::ExitedWithCode(1), c.message)
-        << c.args[0];
+    EXPECT_EXIT({ processAs("drovan", c.args); }, testing::ExitedWithCode(1), c.message) << c.args[0];
   }
 }
 
@@ -241,13 +231,7 @@ TEST_F(CmdLineDeathTest, UnknownSwitchesShowTheUsage) {
   for (const char *sw : {"-nlx", "-Automationx", "-h", "-help", "--help", "-x"}) {
     EXPECT_EXIT(
         {
-          storage_.assign({"/opt/app/tallyhall", "first", sw});
-          vector_.clear();
-          for (std::string &s : storage_)
-            vector_.push_back(s.data());
-          vector_.push_back(nullptr);
-          Qel_EnvInit(static_cast<int32_t>(storage_.size()), vector_.data());
-          Qel_EnvProcessArgs();
+          processAs("/opt/app/tallyhall", {"first", sw});
         },
         testing::ExitedWithCode(2), "Usage: tallyhall \\[switches\\](.|\n)*  -db P.dvp ")
         << sw;
