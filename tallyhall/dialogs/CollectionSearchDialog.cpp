@@ -172,12 +172,19 @@ void CollectionSearchDialog::pb_ok_Click(std::int32_t dispatch) {
   w->mySearchCaseSensitive = cb_case->value() ? 1 : 0;
   w->mySearchFieldIndex = fieldIndex;
   myDidCancel = 0;
-  finish();
+  endRun();
 }
 
 void CollectionSearchDialog::pb_cancel_Click(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("pb_cancel_Click", 1);
   myDidCancel = 1;
+  endRun();
+}
+
+// The dialog lives in the collected memory, which runs no destructor: the
+// positions' heap block is given back before the dialog ends.
+void CollectionSearchDialog::endRun() {
+  std::vector<std::int32_t>().swap(myFieldPositions);
   finish();
 }
 

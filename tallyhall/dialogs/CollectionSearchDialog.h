@@ -43,6 +43,8 @@ private:
   // The collection window of the user data, or null.
   CollectionMaster *window();
   bool inItemDetails();
+  // Ends the modal run (OK or Cancel).
+  void endRun();
   // Positions from 3 on of combo_field: the edit index of the field shown.
   std::vector<std::int32_t> myFieldPositions;
 };
