@@ -5,9 +5,14 @@
 #define TALLYHALL_TEXTTOOLS_H
 
 #include "drovan/texttrim.h"
+#include <strings.h>
+
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // The part of the text without the characters of `blanks` at either end.
 inline std::string_view Tally_TrimView(std::string_view text, std::string_view blanks = " \t") {
@@ -59,6 +64,25 @@ inline bool Tally_IsAccentedLetter(char ch) {
   const auto c = static_cast<unsigned char>(ch);
   constexpr std::string_view kBelowC0 = "\x8A\x8C\x8E\x9A\x9C\x9E\x9F";
   return (c >= 0xC0 && c != 0xD7 && c != 0xF7) || kBelowC0.find(ch) != std::string_view::npos;
+}
+
+// Sorts texts by a collating key (the list's: accented letters beside their
+// plain ones, case ignored); texts with the same key fall in a fixed order,
+// letter case ignored first.
+template <typename Key>
+void Tally_SortByCollation(std::vector<std::string> &texts, Key key) {
+  std::vector<std::pair<std::string, std::string>> keyed;
+  keyed.reserve(texts.size());
+  for (std::string &t : texts)
+    keyed.emplace_back(key(t), std::move(t));
+  std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
+    if (a.first != b.first)
+      return a.first < b.first;
+    const int c = strcasecmp(a.second.c_str(), b.second.c_str());
+    return c != 0 ? c < 0 : a.second < b.second;
+  });
+  for (std::size_t i = 0; i < keyed.size(); ++i)
+    texts[i] = std::move(keyed[i].second);
 }
 
 #endif

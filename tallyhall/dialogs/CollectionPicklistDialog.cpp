@@ -1,8 +1,6 @@
 // CollectionPicklistDialog and its registration.
 #include "dialogs/CollectionPicklistDialog.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cassert>
 #include <string>
@@ -11,6 +9,7 @@
 
 #include "GRRegTable.h"
 #include "base/AppPreferences.h"
+#include "base/TextTools.h"
 #include "drovan/arrays.h"
 #include "drovan/registration.h"
 #include "drovan/system.h"
@@ -321,20 +320,8 @@ void CollectionPicklistDialog::pb_alphabetize_Click(std::int32_t dispatch) {
   if (values.size() < 2)
     return;
   const std::vector<std::string> selected = selectedValues();
-  // The order the list sorts a phrase field in (accented letters beside
-  // their plain ones, case ignored); values the same there keep a fixed
-  // order among themselves.
-  std::vector<std::pair<std::string, std::string>> keyed;
-  for (const std::string &v : values)
-    keyed.emplace_back(Tally_ListSortKey(v), v);
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
-    if (a.first != b.first)
-      return a.first < b.first;
-    const int c = strcasecmp(a.second.c_str(), b.second.c_str());
-    return c != 0 ? c < 0 : a.second < b.second;
-  });
-  for (std::size_t i = 0; i < keyed.size(); ++i)
-    values[i] = keyed[i].second;
+  // The order the list sorts a phrase field in.
+  Tally_SortByCollation(values, [](const std::string &v) { return Tally_ListSortKey(v); });
   refill(values, selected);
 }
 

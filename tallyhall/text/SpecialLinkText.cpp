@@ -2,8 +2,6 @@
 #include "text/SpecialLinkText.h"
 #include "base/TextTools.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cassert>
 #include <cctype>
@@ -161,17 +159,7 @@ std::vector<std::string> Tally_LinkIDList(const std::vector<std::string> &ids, b
   if (items.empty())
     return {"???"};
   if (!numeric) {
-    std::vector<std::pair<std::string, std::string>> keyed;
-    for (std::string &item : items)
-      keyed.emplace_back(collateKey(item), std::move(item));
-    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
-      if (a.first != b.first)
-        return a.first < b.first;
-      const int c = strcasecmp(a.second.c_str(), b.second.c_str());
-      return c != 0 ? c < 0 : a.second < b.second;
-    });
-    for (std::size_t i = 0; i < keyed.size(); ++i)
-      items[i] = std::move(keyed[i].second);
+    Tally_SortByCollation(items, collateKey);
     return items;
   }
   std::stable_sort(items.begin(), items.end(), numericallyBefore);
