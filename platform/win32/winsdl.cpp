@@ -168,8 +168,11 @@ public:
   bool open() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      // SDL knows why; the program only says that it cannot show windows.
+      std::fprintf(stderr, "drovan: SDL: %s\n", SDL_GetError());
       return false;
+    }
     // When the display named cannot be reached SDL falls back to a driver
     // that shows nothing; a user would wait for windows no one sees.
     const char *driver = SDL_GetCurrentVideoDriver();

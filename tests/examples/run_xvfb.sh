@@ -25,6 +25,7 @@ until xwd -root -silent -out "$work/screen.xwd" 2>/dev/null &&
   "$picdiff" -t 1 "$here/golden/$name-start.png" "$work/screen.xwd" 2>"$work/diff"; do
   tries=$((tries + 1))
   if ! kill -0 "$pid" 2>/dev/null || [ "$tries" -ge 200 ]; then
+    xvfb_opened "$work/err"
     cat "$work/diff" >&2
     "$picdiff" -o "${TMPDIR:-/tmp}/xvfb-$name-screen.png" "$here/golden/$name-start.png" "$work/screen.xwd" \
       2>/dev/null

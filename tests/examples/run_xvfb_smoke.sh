@@ -17,6 +17,7 @@ trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 xvfb_wait_answer
 
 fail() {
+  xvfb_opened "$work/err"
   echo "$name on Xvfb: $*" >&2
   shot=${TMPDIR:-/tmp}/xvfbsmoke-$name.xwd
   xwd -root -silent -out "$shot" 2>/dev/null && echo "the screen is in $shot" >&2

@@ -4,7 +4,8 @@
 # then, unless this is already the inner run, runs SCRIPT ARGS again under
 # a fresh Xvfb server and exits with its status. xvfb-run -a can lose a
 # race for a display number with another server starting at the same time:
-# the inner run says so with status 3, and it is tried again.
+# the inner run says so with status 3, and it is tried again. The server
+# is not reset when its last client leaves: the probe below is one.
 xvfb_reexec() {
   script=$1 tools=$2
   shift 2
@@ -16,7 +17,7 @@ xvfb_reexec() {
   done
   [ -n "${RUN_XVFB_INNER:-}" ] && return 0
   for _ in 1 2 3; do
-    RUN_XVFB_INNER=1 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$script" "$@"
+    RUN_XVFB_INNER=1 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" "$script" "$@"
     status=$?
     [ "$status" -ne 3 ] && exit "$status"
   done
@@ -32,5 +33,15 @@ xvfb_wait_answer() {
     xdotool getmouselocation >/dev/null 2>&1 && return 0
     sleep 0.1
   done
+  exit 3
+}
+
+# xvfb_opened ERRFILE: in the inner run, when the program could not open
+# the display the server answered a moment before (its standard error,
+# ERRFILE, says so), exits with status 3 so that the run is tried again on
+# a fresh server; a program that never opens one fails after three.
+xvfb_opened() {
+  grep -q "the display cannot be opened" "$1" 2>/dev/null || return 0
+  cat "$1" >&2
   exit 3
 }

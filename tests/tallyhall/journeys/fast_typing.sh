@@ -42,6 +42,7 @@ for delay in 60 10; do
     "$host" -pd"$user" </dev/null >"$user/out" 2>"$user/err") &
   pid=$!
   if ! until_true 60 window "^Records"; then
+    xvfb_opened "$user/err"
     echo "$delay ms: the collection window did not show" >&2
     cat "$user/err" >&2
     exit 1

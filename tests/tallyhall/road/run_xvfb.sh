@@ -39,7 +39,7 @@ shows() {
 env -u WAYLAND_DISPLAY -u DROVAN_DISPLAY -u DROVAN_INPUT SDL_VIDEODRIVER=x11 scripts/app "$work/user" \
   </dev/null >"$work/out" 2>"$work/err" &
 pid=$!
-shows "$here/golden/collection.png" 300 || { cat "$work/err" >&2; exit 1; }
+shows "$here/golden/collection.png" 300 || { xvfb_opened "$work/err"; cat "$work/err" >&2; exit 1; }
 xdotool key alt+f
 menu=$here/golden/collection-file-menu.png
 shows "$menu" 100 || exit 1
