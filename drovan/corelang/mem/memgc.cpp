@@ -137,6 +137,12 @@ MARK_LOOPS_ALIGNED __attribute__((no_sanitize("address"))) void drain() {
   const uint32_t hi = static_cast<uint32_t>(heap.highest > 0xFFFFFFFFu ? 0xFFFFFFFFu : heap.highest);
   const uintptr_t probe = heap.probe;
   const bool census = gQel_MemDebug != 0;
+  // Two words at once: where both lie below the highest power of two not
+  // above `lo`, neither can be a candidate. Most words of the symbols are
+  // zero (a pointer's upper half, empty fields) or point into the core's
+  // image, so most pairs go in one test.
+  const uint32_t floorLo = lo ? uint32_t(1) << (31 - __builtin_clz(lo)) : 0;
+  const uint64_t pairMask = floorLo ? uint64_t(~(floorLo - 1)) * 0x100000001u : ~uint64_t(0);
   int64_t fastProbes = 0, areaProbes = 0, soloProbes = 0, areaMisses = 0, soloMisses = 0;
 
   // Candidates that pass the cheap tests wait in a short queue while their
@@ -151,6 +157,15 @@ MARK_LOOPS_ALIGNED __attribute__((no_sanitize("address"))) void drain() {
   for (;;) {
     uint32_t w;
     if (next <= last) {
+      const uintptr_t from = next;
+      for (uint64_t pair; next + 4 <= last; next += 8) {
+        std::memcpy(&pair, reinterpret_cast<const void *>(next), 8);
+        if (pair & pairMask)
+          break;
+      }
+      fastProbes += static_cast<int64_t>((next - from) >> 2);
+      if (next > last)
+        continue;
       std::memcpy(&w, reinterpret_cast<const void *>(next), 4);
       next += 4;
       ++fastProbes;

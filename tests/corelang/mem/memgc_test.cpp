@@ -87,6 +87,52 @@ TEST_F(MemTest, IntegerEqualToABlockAddressKeepsIt) {
   payload[1] = 0;
 }
 
+// Stores the block's address as a 32-bit word at `word`, through the disguise.
+__attribute__((noinline)) void storeWord(uint32_t *words, unsigned word, uintptr_t hidden) {
+  words[word] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(reveal(hidden)));
+}
+
+// The marker passes two words at a time where neither can be an address, so
+// an address must be found at every word of a range, whatever its neighbour
+// in the pair: the first, the middle, the odd last word of a block (a
+// payload is an odd number of words), a range starting off eight bytes.
+TEST_F(MemTest, AnAddressAtAnyWordOfARangeIsFound) {
+  registerRoots();
+  static uint32_t rootWords[7];
+  Qel_MemRegisterRoot(&rootWords[1], 6 * 4); // starts 4 bytes past an 8-byte boundary
+  struct Neighbour {
+    const char *name;
+    uint32_t value;
+  };
+  const Neighbour neighbours[] = {{"zero", 0}, {"small", 7}, {"past the heap", 0xFFFFFFF0u}};
+  for (unsigned holderSize : {108u, 2000u}) { // an Area block, a Solo
+    const unsigned words = holderSize / 4;
+    for (unsigned word : {0u, 1u, 2u, words / 2, words - 2, words - 1}) {
+      for (const Neighbour &neighbour : neighbours) {
+        SCOPED_TRACE(testing::Message() << holderSize << " bytes, word " << word << ", " << neighbour.name);
+        auto *holder = reinterpret_cast<uint32_t *>(Qel_MemObjectAlloc(holderSize, 0, 0));
+        gRoot[0] = reinterpret_cast<uintptr_t>(holder);
+        uintptr_t hidden = hiddenAlloc(24, 0);
+        holder[(word ^ 1) < words ? word ^ 1 : word - 1] = neighbour.value;
+        storeWord(holder, word, hidden);
+        holder = nullptr;
+        cleanCollect();
+        EXPECT_TRUE(isBlock(hidden));
+        gRoot[0] = 0;
+      }
+    }
+  }
+  for (unsigned word = 1; word < 7; ++word) {
+    SCOPED_TRACE(testing::Message() << "root word " << word);
+    uintptr_t hidden = hiddenAlloc(24, 0);
+    std::memset(rootWords, 0, sizeof rootWords);
+    storeWord(rootWords, word, hidden);
+    cleanCollect();
+    EXPECT_TRUE(isBlock(hidden));
+  }
+  std::memset(rootWords, 0, sizeof rootWords);
+}
+
 TEST_F(MemTest, PointerFreeBlocksAreNotScanned) {
   registerRoots();
   gRoot[0] = reinterpret_cast<uintptr_t>(Qel_MemStringAlloc(16));
