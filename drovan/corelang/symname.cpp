@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr size_t kFirstSlots = 8192;
+constexpr size_t kFirstSlots = 4096;
 std::vector<uint32_t> gSlots; // 0: empty; a power of two in size
 int32_t gCount = 0;
 
@@ -56,16 +56,19 @@ void eraseAt(size_t i) {
   }
 }
 
-// A name in the core's image is no collected block, and never dies.
+// A name in the core's image is no collected block, and never dies. Collected
+// blocks start on 16 bytes, which most of the image's names do not: those
+// are passed without asking where they lie.
 bool dies(uint32_t slot, int (*survives)(const void *block)) {
-  return slot && !Qel_InCoreImage(nameAt(slot)) && !survives(nameAt(slot));
+  return slot && !(slot & 15) && !Qel_InCoreImage(nameAt(slot)) && !survives(nameAt(slot));
 }
 
 // In place, so that a collection allocates nothing here. An entry moved back
 // into the slot just emptied is tested in its turn.
 void dropDead(int (*survives)(const void *block)) {
-  for (size_t i = 0; i < gSlots.size();) {
-    if (dies(gSlots[i], survives)) {
+  const uint32_t *slots = gSlots.data(); // the table keeps its size here
+  for (size_t i = 0, size = gSlots.size(); i < size;) {
+    if (dies(slots[i], survives)) {
       eraseAt(i);
       --gCount;
     } else {
@@ -77,9 +80,9 @@ void dropDead(int (*survives)(const void *block)) {
 void growIfFull() {
   if (gSlots.empty()) {
     Qel_MemAddWeakHook(dropDead);
-    // Room for the names of the registered vocabulary (about 5,000) at
-    // once: each doubling on the way would leave its old table behind in
-    // the heap.
+    // Room for the names registered at start (about 2,300; members wait
+    // until first read) at once: each doubling on the way would leave its
+    // old table behind in the heap.
     gSlots.assign(kFirstSlots, 0);
     return;
   }
