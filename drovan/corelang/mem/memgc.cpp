@@ -80,6 +80,12 @@ void deferRange(uintptr_t first, uintptr_t last) {
   ++gDeferredCount;
 }
 
+// The words a range holds, each read once however its scan is suspended: the
+// fast probes are counted as a range is entered rather than word by word.
+inline int64_t wordsIn(uintptr_t first, uintptr_t last) {
+  return first <= last ? static_cast<int64_t>((last - first) >> 2) + 1 : 0;
+}
+
 inline bool bitSet(const Area *area, uintptr_t block) {
   uint32_t unit = static_cast<uint32_t>((block - area->regionStart) >> 4);
   return area->bitmap[unit >> 5] & (1u << (unit & 31));
@@ -157,18 +163,15 @@ MARK_LOOPS_ALIGNED __attribute__((no_sanitize("address"))) void drain() {
   for (;;) {
     uint32_t w;
     if (next <= last) {
-      const uintptr_t from = next;
       for (uint64_t pair; next + 4 <= last; next += 8) {
         std::memcpy(&pair, reinterpret_cast<const void *>(next), 8);
         if (pair & pairMask)
           break;
       }
-      fastProbes += static_cast<int64_t>((next - from) >> 2);
       if (next > last)
         continue;
       std::memcpy(&w, reinterpret_cast<const void *>(next), 4);
       next += 4;
-      ++fastProbes;
       if (w < lo || w > hi || (w & 15) || !(w & 0xFFFF))
         continue;
       // The header, and the line where the payload of a small block ends.
@@ -195,6 +198,7 @@ MARK_LOOPS_ALIGNED __attribute__((no_sanitize("address"))) void drain() {
         next = stack[gTop - 2];
         gTop -= 2;
         descend = false;
+        fastProbes += wordsIn(next, last);
       }
       continue;
     }
@@ -255,6 +259,7 @@ MARK_LOOPS_ALIGNED __attribute__((no_sanitize("address"))) void drain() {
         next = first;
         last = end;
         descend = false;
+        fastProbes += wordsIn(next, last);
       } else {
         deferRange(first, end);
       }
@@ -263,6 +268,7 @@ MARK_LOOPS_ALIGNED __attribute__((no_sanitize("address"))) void drain() {
       next = first;
       last = end;
       descend = false;
+      fastProbes += wordsIn(next, last);
     }
   }
   stats.counts[kFastProbes] += fastProbes;
