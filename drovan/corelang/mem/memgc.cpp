@@ -420,6 +420,19 @@ void sweepLiveArea(Area *area) {
   finishSweep(area, area->used);
 }
 
+// A fresh Area's free payloads still read zero: they take the free pattern
+// as a walk of the whole Area would give them. The free list names them.
+void fillFreshFree(Area *area) {
+  for (uintptr_t block = area->firstFree; block < area->regionEnd;) {
+    const BlockHeader *header = headerOf(block);
+    MEM_ASSERT("memgc", !(header->flags & kAllocated) && header->link > 0);
+    const uint32_t payload = gQel_MemNoClobber ? 4 : (header->flags & kSizeMask) - 4u;
+    std::memset(reinterpret_cast<void *>(block), 0xA3, payload);
+    block += static_cast<uintptr_t>(header->link);
+  }
+  area->fresh = false;
+}
+
 // Rebuilds the free list in address order, adjacent free blocks coalesced.
 // Payloads of free blocks read 0xA3; a block free before the sweep already
 // does, so only what becomes free and the headers that vanish are filled.
@@ -429,7 +442,9 @@ void sweepArea(Area *area, bool freeAll) {
     sweepWholeArea(area);
     return;
   }
-  if (!freeAll && area->marked == area->used && !area->fresh) {
+  if (!freeAll && area->marked == area->used) {
+    if (area->fresh)
+      fillFreshFree(area);
     sweepLiveArea(area);
     return;
   }
