@@ -43,13 +43,22 @@ bool skipping() { return gQel_CppFlevel > 0; }
 bool isLead(unsigned char c) { return Qel_KanjiValidLeadByte(c) != 0; }
 
 void allocBuffers() {
-  if (gTextBuf)
+  if (gBodyBuf)
     return;
-  gTextBuf = static_cast<char *>(std::calloc(kTextBufSize, 1));
   gBodyBuf = static_cast<char *>(std::calloc(kBodyBufSize, 1));
   gSecondBuf = static_cast<char *>(std::calloc(kBodyBufSize, 1));
-  if (!gTextBuf || !gBodyBuf || !gSecondBuf)
+  if (!gBodyBuf || !gSecondBuf)
     Qel_Fatal("Out of memory for the preprocessor");
+}
+
+// Only macros with parameters need it, which a program may never define or
+// call: it is made at the first.
+char *textBuf() {
+  if (!gTextBuf)
+    gTextBuf = static_cast<char *>(std::calloc(kTextBufSize, 1));
+  if (!gTextBuf)
+    Qel_Fatal("Out of memory for the preprocessor");
+  return gTextBuf;
 }
 
 uint16_t macroHash(const char *name) {
@@ -177,8 +186,8 @@ const char *copyLiteral(const char *s, char *&d, char *end, bool &overflow, bool
 // Collects the arguments of a call starting after "(" into the text buffer.
 // Returns the position after ")" or null when the call is bad.
 const char *collectArgs(const char *s, int expected) {
-  char *d = gTextBuf;
-  char *end = gTextBuf + kTextBufSize - 1;
+  char *d = textBuf();
+  char *end = d + kTextBufSize - 1;
   int count = 0;
   s = Qel_CppSkipBlanks(s);
   if (*s == ')')
@@ -443,7 +452,7 @@ void Qel_CppDefine(const char *text) {
     if (*p == ')') {
       ++p;
     } else {
-      char *store = gTextBuf;
+      char *store = textBuf();
       for (;;) {
         if (!isNameStart(static_cast<unsigned char>(*p)) || nparams == QEL_CPP_MAXPARAMS) {
           Qel_CppEnterMacro(name, 1);
