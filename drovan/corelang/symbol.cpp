@@ -585,10 +585,25 @@ struct MethodNameIndex {
     }
   }
 
+  // The hash of the name last numbered by Qel_MethodNumber, which hashed it
+  // already: the catch-up takes it instead of hashing the name again.
+  struct Hint {
+    int32_t number = -1;
+    const char *name = nullptr;
+    uint32_t hash = 0;
+  } hint;
+
+  uint32_t hashAt(int32_t number) const {
+    const char *name = gQel_MethodNames[number];
+    if (hint.number == number && hint.name == name)
+      return hint.hash;
+    return hashOf(name);
+  }
+
   void add(int32_t number) {
     if (2 * (filled + 1) > static_cast<int32_t>(slots.size()))
       rebuild(slots.empty() ? kFirstSize : 2 * slots.size());
-    uint32_t hash = hashOf(gQel_MethodNames[number]);
+    uint32_t hash = hashAt(number);
     size_t at = probe(gQel_MethodNames[number], hash);
     if (slots[at].number >= 0)
       return; // a name twice keeps its first number
@@ -610,17 +625,18 @@ struct MethodNameIndex {
     }
   }
 
-  int32_t find(const char *name) {
+  int32_t find(const char *name, uint32_t hash) {
     if (gQel_MethodNameCount < indexed) {
       slots.clear();
       indexed = filled = 0;
+      hint = {};
     }
     for (; indexed < gQel_MethodNameCount; ++indexed)
       if (gQel_MethodNames[indexed])
         add(indexed);
     if (slots.empty())
       return -1;
-    return slots[probe(name, hashOf(name))].number;
+    return slots[probe(name, hash)].number;
   }
 };
 
@@ -628,7 +644,15 @@ MethodNameIndex gMethodNameIndex;
 
 } // namespace
 
-int32_t Qel_MethodNameToNumber(const char *name) { return gMethodNameIndex.find(name); }
+int32_t Qel_MethodNameToNumber(const char *name) { return gMethodNameIndex.find(name, Qel_NameHash(name)); }
+
+int32_t Qel_MethodNameToNumberHashed(const char *name, uint32_t hash) {
+  return gMethodNameIndex.find(name, hash);
+}
+
+void Qel_MethodNameHashHint(int32_t number, const char *name, uint32_t hash) {
+  gMethodNameIndex.hint = {number, name, hash};
+}
 
 char *Qel_ExternalName(cQelSym *sym, int16_t proxy) {
   if (sym->sym_extname)
