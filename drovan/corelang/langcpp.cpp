@@ -693,6 +693,11 @@ bool isField(int16_t kind) {
   return kind == kQelRegField || kind == kQelRegReadOnlyField || kind == kQelRegProtectedField;
 }
 
+// The buffer of the outermost table's Deferral, kept from one table to the
+// next: some 500 tables register at start, and each grew its own.
+std::vector<QelPendingMember> gSpareEntries;
+bool gSpareTaken = false;
+
 // The members of the current class a table defers, with the parameters
 // and annotations that follow each.
 struct Deferral {
@@ -700,6 +705,23 @@ struct Deferral {
   std::vector<QelPendingMember> entries;
   bool open = false; // parameters and annotations belong to the last member
   bool defaults = false;
+  bool spare = false;
+
+  Deferral() {
+    if (gSpareTaken)
+      return;
+    entries.swap(gSpareEntries);
+    gSpareTaken = spare = true;
+  }
+  ~Deferral() {
+    if (!spare)
+      return;
+    entries.clear();
+    entries.swap(gSpareEntries);
+    gSpareTaken = false;
+  }
+  Deferral(const Deferral &) = delete;
+  Deferral &operator=(const Deferral &) = delete;
 };
 
 void keep(Deferral &d) {
