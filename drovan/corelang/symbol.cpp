@@ -179,21 +179,47 @@ cQelSym *listLookup(cQelSym *list, const char *name) {
   return nullptr;
 }
 
-// The name of the cClassType enumerator of a class.
-std::string classTypeName(const cQelStructSym *cls) {
-  std::string name = cls->sym_name ? cls->sym_name : "";
-  if (cls->dsym_type >= kQelTypeObject)
-    return name + "Type";
-  if (!name.empty() && static_cast<unsigned char>(name[0]) < 0x80)
-    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-  return "c" + name + "Type";
-}
+// The name of the cClassType enumerator of a class: "<name>Type" for an
+// object class, "c<Name>Type" for a data type. A short one is made without
+// the heap: about 200 classes are added at start.
+class ClassTypeName {
+public:
+  explicit ClassTypeName(const cQelStructSym *cls) {
+    const char *name = cls->sym_name ? cls->sym_name : "";
+    bool object = cls->dsym_type >= kQelTypeObject;
+    std::size_t n = std::strlen(name);
+    std::size_t size = (object ? 0 : 1) + n + 4;
+    char *out = short_;
+    if (size >= sizeof short_) {
+      long_.resize(size);
+      out = long_.data();
+    }
+    if (!object)
+      *out++ = 'c';
+    std::memcpy(out, name, n);
+    if (!object && n && static_cast<unsigned char>(out[0]) < 0x80)
+      out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
+    std::memcpy(out + n, "Type", 4);
+    if (long_.empty())
+      short_[size] = '\0';
+  }
+  const char *c_str() const { return long_.empty() ? short_ : long_.c_str(); }
+
+private:
+  char short_[64];
+  std::string long_;
+};
 
 void addClassTypeEnumerator(cQelStructSym *cls) {
   if (!gQel_TypeEnum)
     return;
   // As a registered enumerator, so that it counts in the interface signature.
-  std::string name = classTypeName(cls);
+  ClassTypeName name(cls);
+  if (gQel_TypeEnum->sym_name) {
+    Qel_AddCppEnumerator(gQel_TypeEnum, name.c_str(), cls->dsym_type);
+    return;
+  }
+  // A cClassType taken out of the tables: the table reports it.
   const cQelEnumTypeReg table[] = {
       dvreg::moreOf(gQel_TypeEnum->sym_name),
       dvreg::enumerator(name.c_str(), cls->dsym_type),
@@ -205,7 +231,7 @@ void addClassTypeEnumerator(cQelStructSym *cls) {
 void deleteClassTypeEnumerator(cQelStructSym *cls) {
   if (!gQel_TypeEnum)
     return;
-  std::string name = classTypeName(cls);
+  ClassTypeName name(cls);
   cQelSym **values = reinterpret_cast<cQelSym **>(&gQel_TypeEnum->esym_values);
   // Through the name hash, which holds the enumerators in the order they
   // were added, as the list does: a placeholder replaced at start-up would

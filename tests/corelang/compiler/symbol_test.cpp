@@ -111,9 +111,17 @@ TEST_F(SymTables, ClassTypeEnumerators) {
 
 TEST_F(SymTables, LongClassNamesKeepTheirWholeEnumeratorName) {
   gQel_TypeEnum = MakeTestEnum("cClassType", {});
-  std::string name = "c" + std::string(300, 'L');
-  makeClass(name.c_str(), 200, root_);
-  EXPECT_NE(Qel_EnumeratorSymLookup((name + "Type").c_str()), nullptr);
+  // Either side of the enumerator names made without the heap (63 bytes),
+  // and far past it.
+  int16_t id = 200;
+  for (std::size_t length : {58u, 59u, 60u, 300u}) {
+    std::string name = "c" + std::string(length, 'L');
+    makeClass(name.c_str(), id++, root_);
+    EXPECT_NE(Qel_EnumeratorSymLookup((name + "Type").c_str()), nullptr) << length;
+    Qel_SymDelete(Qel_StructSymsHead(), Qel_StructSymLookup(name.c_str()));
+    EXPECT_EQ(Qel_EnumeratorSymLookup((name + "Type").c_str()), nullptr) << length;
+  }
+  EXPECT_EQ(gQel_TypeEnum->esym_values, nullptr);
 }
 
 TEST_F(SymTables, GlobalsPrintTheirValues) {
