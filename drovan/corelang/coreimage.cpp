@@ -69,12 +69,16 @@ int collect(dl_phdr_info *info, size_t, void *data) {
   return 1;
 }
 
-const Image &image() {
+const Image *gImage = nullptr;
+
+// Out of line, so that the test of an address saves no registers for it.
+[[gnu::noinline]] const Image &findImage() {
   static const Image found = [] {
     Image i;
     dl_iterate_phdr(collect, &i);
     return i;
   }();
+  gImage = &found;
   return found;
 }
 
@@ -82,7 +86,7 @@ const Image &image() {
 
 bool Qel_InCoreImage(const void *address) {
   auto at = reinterpret_cast<uintptr_t>(address);
-  const Image &i = image();
+  const Image &i = gImage ? *gImage : findImage();
   for (int k = 0; k < i.count; ++k)
     if (at - i.ranges[k].start < i.ranges[k].end - i.ranges[k].start)
       return true;
