@@ -110,7 +110,12 @@ void forgetTail(cQelSym *sym) {
       entry = {};
 }
 
+// Changes with every change of the name hash: an answer kept from before
+// (TypeIDCache) holds only while it is the same.
+uint32_t gHashGeneration = 0;
+
 void hashAdd(cQelSym *sym) {
+  ++gHashGeneration;
   HashNode *node = newNode();
   node->sym = sym;
   node->next = nullptr;
@@ -121,6 +126,7 @@ void hashAdd(cQelSym *sym) {
 }
 
 void hashRemove(cQelSym *sym) {
+  ++gHashGeneration;
   HashNode **link = &gHash[Qel_SymHash(sym->sym_name ? sym->sym_name : "")];
   for (; *link; link = &(*link)->next) {
     if ((*link)->sym == sym) {
@@ -542,10 +548,59 @@ int16_t Qel_NameToID(const char *name) {
 
 int16_t Qel_StructSymToID(const char *name, int16_t flag) { return Qel_FindOrAddObjectType(name, flag); }
 
+namespace {
+// The identifiers of type names lately looked up. A registration table names
+// the same few types entry after entry, some 700 lookups at start; an
+// answer is kept with its name's text and holds while the name hash is
+// unchanged. The slot is chosen by the name's address (a table's entries
+// share their type names' text), and the text decides.
+class TypeIDCache {
+public:
+  bool find(const char *name, int16_t &id) const {
+    const Entry &e = slot(name);
+    if (!e.used || e.generation != gHashGeneration || std::strcmp(e.name, name) != 0)
+      return false;
+    id = e.id;
+    return true;
+  }
+  void keep(const char *name, int16_t id) {
+    std::size_t n = std::strlen(name);
+    if (n >= sizeof(Entry::name))
+      return;
+    Entry &e = slot(name);
+    std::memcpy(e.name, name, n + 1);
+    e.id = id;
+    e.generation = gHashGeneration;
+    e.used = true;
+  }
+
+private:
+  struct Entry {
+    char name[40];
+    uint32_t generation = 0;
+    int16_t id = 0;
+    bool used = false;
+  };
+  static constexpr std::size_t kSlots = 64;
+  Entry entries_[kSlots];
+
+  static std::size_t index(const char *name) { return (reinterpret_cast<uintptr_t>(name) >> 3) % kSlots; }
+  const Entry &slot(const char *name) const { return entries_[index(name)]; }
+  Entry &slot(const char *name) { return entries_[index(name)]; }
+};
+
+TypeIDCache gTypeIDs;
+} // namespace
+
 int16_t Qel_EnumSymToID(const char *name, int16_t) {
   QEL_ASSERT(name, "symbol", 8);
+  int16_t id = 0;
+  if (gTypeIDs.find(name, id))
+    return id;
   cQelSym *sym = hashLookup(name);
-  return sym ? idOfKnown(sym) : 0;
+  id = sym ? idOfKnown(sym) : 0;
+  gTypeIDs.keep(name, id);
+  return id;
 }
 
 char *Qel_SymNameString(uint16_t typeCode) {
@@ -794,6 +849,7 @@ void Qel_AppendGotoLabel(cQelLabelSym *label) {
 }
 
 void Qel_SymResetTables() {
+  ++gHashGeneration;
   forgetTails(nullptr);
   Qel_NameFilterClear();
   for (auto &bucket : gHash) {

@@ -124,6 +124,25 @@ TEST_F(SymTables, LongClassNamesKeepTheirWholeEnumeratorName) {
   EXPECT_EQ(gQel_TypeEnum->esym_values, nullptr);
 }
 
+// Type names are looked up again and again while tables register; an answer
+// must follow every change of the tables and the text of the name asked.
+TEST_F(SymTables, TypeIDsFollowTheTables) {
+  char name[16] = "cShape";
+  EXPECT_EQ(Qel_EnumSymToID(name, 0), 0);
+  cQelStructSym *shape = makeClass("cShape", 200, root_);
+  EXPECT_EQ(Qel_EnumSymToID(name, 0), 200) << "a class added after a miss";
+  Qel_SymDelete(Qel_StructSymsHead(), shape);
+  EXPECT_EQ(Qel_EnumSymToID(name, 0), 0) << "a class deleted";
+  makeClass("cShape", 201, root_);
+  EXPECT_EQ(Qel_EnumSymToID(name, 0), 201) << "the name given to another class";
+  cQelEnumSym *colour = MakeTestEnum("Colour", {{"Red", 3}});
+  std::strcpy(name, "Colour");
+  EXPECT_EQ(Qel_EnumSymToID(name, 0), colour->dsym_type) << "the same buffer, another name";
+  std::strcpy(name, "Red");
+  EXPECT_EQ(Qel_EnumSymToID(name, 0), 3);
+  EXPECT_EQ(Qel_EnumSymToID("cShape", 0), 201) << "the same name at another address";
+}
+
 TEST_F(SymTables, GlobalsPrintTheirValues) {
   float f = 2.5f;
   cQelGlobalSym *g = Qel_NewGlobalSym("ratio", kQelTypeFloat, &f);
