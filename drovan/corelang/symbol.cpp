@@ -162,12 +162,15 @@ void registerRoots() {
 
 bool isEnumerator(cQelSym *sym) { return sym->typeID() == kQelEnumeratorSymID; }
 
-bool listHolds(cQelSym *list, const cQelSym *sym) {
-  for (; list; list = list->sym_next)
-    if (list == sym)
-      return true;
-  return false;
+// The link that holds the symbol in the list, or null.
+cQelSym **linkTo(cQelSym **list, const cQelSym *sym) {
+  cQelSym **link = list;
+  while (*link && *link != sym)
+    link = &(*link)->sym_next;
+  return *link ? link : nullptr;
 }
+
+void deleteAt(cQelSym **list, cQelSym **link, cQelSym *sym);
 
 // The first enumerator of the enumeration with the name, from the name hash.
 cQelSym *ownEnumeratorLookup(const cQelEnumSym *enumeration, const char *name) {
@@ -242,11 +245,15 @@ void deleteClassTypeEnumerator(cQelStructSym *cls) {
   // Through the name hash, which holds the enumerators in the order they
   // were added, as the list does: a placeholder replaced at start-up would
   // otherwise compare its name with every class's enumerator before it.
+  // The walk to its link confirms that it is in the list.
   cQelSym *e = ownEnumeratorLookup(gQel_TypeEnum, name.c_str());
-  if (!e || !listHolds(*values, e))
+  cQelSym **link = e ? linkTo(values, e) : nullptr;
+  if (!link) {
     e = listLookup(*values, name.c_str());
-  if (e)
-    Qel_SymDelete(values, e);
+    link = e ? linkTo(values, e) : nullptr;
+  }
+  if (link)
+    deleteAt(values, link, e);
 }
 
 } // namespace
@@ -257,13 +264,22 @@ cQelSym **Qel_StructSymsHead() { return head(gQel->StructSyms); }
 cQelSym **Qel_UserProcSymsHead() { return head(gQel->UserProcSyms); }
 cQelSym **Qel_CppProcSymsHead() { return head(gQel->CppProcSyms); }
 
+namespace {
+uint32_t signExtended(char c) {
+  return static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
+}
+} // namespace
+
 int16_t Qel_SymHash(const char *name) {
-  uint16_t h = 0;
-  for (const char *p = name; *p; ++p) {
-    uint16_t b = static_cast<uint16_t>(static_cast<int16_t>(static_cast<signed char>(*p)));
-    h = static_cast<uint16_t>((h ^ b) << 1);
-  }
-  return static_cast<int16_t>(h % QEL_HASH_BUCKETS);
+  // Two bytes a step, ((h ^ a) << 1 ^ b) << 1 in one: every struct,
+  // enumeration and enumerator registered is hashed, and most looked up.
+  uint32_t h = 0;
+  const char *p = name;
+  for (; p[0] && p[1]; p += 2)
+    h = (h << 2) ^ (signExtended(p[0]) << 2) ^ (signExtended(p[1]) << 1);
+  if (*p)
+    h = (h ^ signExtended(*p)) << 1;
+  return static_cast<int16_t>((h & 0xFFFF) % QEL_HASH_BUCKETS);
 }
 
 // ---- Lists ---------------------------------------------------------------------------
@@ -301,13 +317,9 @@ int32_t Qel_SymCount(cQelSym *list) {
   return n;
 }
 
-void Qel_SymDelete(cQelSym **list, cQelSym *sym) {
-  QEL_ASSERT(list && *list, "symbol", 2);
+namespace {
+void deleteAt(cQelSym **list, cQelSym **link, cQelSym *sym) {
   bool structs = list == Qel_StructSymsHead();
-  cQelSym **link = list;
-  while (*link && *link != sym)
-    link = &(*link)->sym_next;
-  QEL_ASSERT(*link == sym, "symbol", 3);
   *link = sym->sym_next;
   forgetTail(sym);
   if (isHashedList(list) || isEnumerator(sym))
@@ -351,6 +363,14 @@ void Qel_SymDelete(cQelSym **list, cQelSym *sym) {
     c->sym_next = *freeList;
     *freeList = c;
   }
+}
+} // namespace
+
+void Qel_SymDelete(cQelSym **list, cQelSym *sym) {
+  QEL_ASSERT(list && *list, "symbol", 2);
+  cQelSym **link = linkTo(list, sym);
+  QEL_ASSERT(link, "symbol", 3);
+  deleteAt(list, link, sym);
 }
 
 // ---- Lookups ---------------------------------------------------------------------------
