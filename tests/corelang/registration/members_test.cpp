@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
 
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
@@ -265,6 +266,39 @@ TEST(LazyMembers, ATablesFaultsAreReportedWhenItRegisters) {
   }
   // What registered well is still made once.
   EXPECT_NE(Qel_ClassConstructor(cls), nullptr);
+}
+
+// A class of more entries than registration keeps in its frame (300
+// members with a parameter each) waits whole and in order.
+std::string registerLongClass(bool defer) {
+  using namespace dvreg;
+  gQel_DeferClassMembers = defer ? 1 : 0;
+  int16_t id = Qel_FindOrAddObjectType("cLzLong", 1);
+  auto *cls = Qel_MakeID("LzLong", id, 30, 64, "for tests", 4, "c");
+  static std::vector<std::string> names;
+  for (int i = 0; i < 300; ++i)
+    names.push_back("lzMember" + std::to_string(i));
+  std::vector<cQelTypeReg> table = {beginClass("cLzLong")};
+  for (const std::string &name : names) {
+    table.push_back(method(kLong, name.c_str(), fn()));
+    table.push_back(parm(kLong, "n"));
+  }
+  table.push_back(endClass("long.h"));
+  table.push_back(end());
+  Qel_TypeReg(table.data());
+  std::ostringstream out;
+  out << (cls->ssym_methods ? "made" : "waiting") << '\n';
+  describeClass(out, cls);
+  return out.str();
+}
+
+TEST(LazyMembers, AClassLongerThanTheFrameBufferWaitsWhole) {
+  std::string waiting = inChild([] { return registerLongClass(true); });
+  std::string atOnce = inChild([] { return registerLongClass(false); });
+  ASSERT_EQ(waiting.substr(0, 8), "waiting\n");
+  ASSERT_EQ(atOnce.substr(0, 5), "made\n");
+  EXPECT_EQ(firstDifference(waiting.substr(8), atOnce.substr(5)), "");
+  EXPECT_NE(atOnce.find("lzMember299 code"), std::string::npos);
 }
 
 // Entries whose texts lie too far apart to be kept as distances are made at
