@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <strings.h>
 #include <vector>
 
@@ -693,11 +694,52 @@ bool isField(int16_t kind) {
   return kind == kQelRegField || kind == kQelRegReadOnlyField || kind == kQelRegProtectedField;
 }
 
+// The waiting entries of one class. Most classes have a few dozen, kept in
+// the registering table's frame; a longer one moves to the heap. Some 500
+// tables register at start: a vector grown for each cost more than their
+// deferral, and one kept from table to table held heap pages that later
+// allocations would have reused.
+class PendingEntries {
+public:
+  PendingEntries() = default;
+  PendingEntries(const PendingEntries &) = delete;
+  PendingEntries &operator=(const PendingEntries &) = delete;
+
+  void push_back(const QelPendingMember &m) {
+    if (size_ == capacity_)
+      grow();
+    data_[size_++] = m;
+  }
+  void clear() { size_ = 0; }
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
+  const QelPendingMember *data() const { return data_; }
+  const QelPendingMember *begin() const { return data_; }
+  const QelPendingMember *end() const { return data_ + size_; }
+
+private:
+  static constexpr std::size_t kInFrame = 128;
+
+  void grow() {
+    auto bigger = std::make_unique_for_overwrite<QelPendingMember[]>(2 * capacity_);
+    std::copy(data_, data_ + size_, bigger.get());
+    heap_ = std::move(bigger);
+    data_ = heap_.get();
+    capacity_ *= 2;
+  }
+
+  QelPendingMember inFrame_[kInFrame];
+  std::unique_ptr<QelPendingMember[]> heap_;
+  QelPendingMember *data_ = inFrame_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = kInFrame;
+};
+
 // The members of the current class a table defers, with the parameters
 // and annotations that follow each.
 struct Deferral {
   cQelStructSym *cls = nullptr;
-  std::vector<QelPendingMember> entries;
+  PendingEntries entries;
   bool open = false; // parameters and annotations belong to the last member
   bool defaults = false;
 };

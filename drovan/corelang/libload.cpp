@@ -187,15 +187,28 @@ void Qel_AddStringToSignature(const char *name) {
   const auto *bytes = reinterpret_cast<const unsigned char *>(name ? name : "");
   std::size_t n = std::strlen(reinterpret_cast<const char *>(bytes));
   std::size_t i = 0;
-  // Whole groups a word at a time: every built-in name passes here at start.
-  for (; i + 4 <= n; i += 4) {
+  // Whole groups eight bytes at a time, two groups in the halves of one
+  // word: every built-in name passes here at start.
+  uint64_t pairs = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    pairs ^= word;
+  }
+  folded = static_cast<uint32_t>(pairs) ^ static_cast<uint32_t>(pairs >> 32);
+  if (i + 4 <= n) {
     uint32_t group;
     std::memcpy(&group, bytes + i, 4);
     folded ^= group;
+    i += 4;
   }
   uint32_t last = 0;
-  for (std::size_t k = 0; i + k < n; ++k)
-    last |= static_cast<uint32_t>(bytes[i + k]) << (8 * k);
+  switch (n - i) {
+  case 3: last |= static_cast<uint32_t>(bytes[i + 2]) << 16; [[fallthrough]];
+  case 2: last |= static_cast<uint32_t>(bytes[i + 1]) << 8; [[fallthrough]];
+  case 1: last |= bytes[i]; break;
+  default: break;
+  }
   folded ^= last;
   gQel_Signature = static_cast<int32_t>(static_cast<uint32_t>(gQel_Signature) ^ folded);
 }

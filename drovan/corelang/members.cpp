@@ -119,9 +119,16 @@ void Qel_DeferMembers(cQelStructSym *cls, const QelPendingMember *entries, std::
   if (!count)
     return;
   auto base = reinterpret_cast<intptr_t>(entries[0].name);
+  // Packed in the one pass that checks the distances: every member of every
+  // class passes here at start.
+  auto packed = std::make_unique_for_overwrite<Packed[]>(count);
   bool packs = true;
-  for (std::size_t i = 0; i < count && packs; ++i)
-    packs = fits(entries[i].name, base) && fits(entries[i].entry, base) && fits(entries[i].text, base);
+  for (std::size_t i = 0; i < count && packs; ++i) {
+    const QelPendingMember &e = entries[i];
+    packs = fits(e.name, base) && fits(e.entry, base) && fits(e.text, base);
+    packed[i] =
+        Packed{pack(e.name, base), pack(e.entry, base), pack(e.text, base), e.type, e.low, e.group, e.kind};
+  }
   int id = idOf(cls);
   // Entries spread too far apart (never seen) are made now, after what
   // waits already.
@@ -130,12 +137,6 @@ void Qel_DeferMembers(cQelStructSym *cls, const QelPendingMember *entries, std::
     RunScope scope(codeSpace);
     Qel_TypeRegMembers(cls, entries, count);
     return;
-  }
-  auto packed = std::make_unique<Packed[]>(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const QelPendingMember &e = entries[i];
-    packed[i] =
-        Packed{pack(e.name, base), pack(e.entry, base), pack(e.text, base), e.type, e.low, e.group, e.kind};
   }
   Run run{std::move(packed), count, base, codeSpace};
   if (gRuns[id] && gRuns[id]->owner != cls)

@@ -26,6 +26,9 @@ constexpr std::size_t kChunkBytes = 16384;
 char *gTail = nullptr;
 char *gLimit = nullptr;
 bool gMayBePending = false;
+// The run written last, which ends at gTail: its length is known without
+// walking it, and it grows in place.
+char *gLastRun = nullptr;
 
 std::size_t runLength(const char *run) {
   const char *p = run;
@@ -69,9 +72,10 @@ bool Qel_DeferParameterSym(cQelCppProcSym *proc, const char *name, int16_t offse
   const char *text = storedName(name, offset / 8);
   std::size_t add = 1 + std::strlen(text) + 1;
   char *run = proc->cpsym_pendingparms;
-  std::size_t old = run ? runLength(run) : 0;
+  bool last = run && run == gLastRun;
+  std::size_t old = !run ? 0 : last ? static_cast<std::size_t>(gTail - 1 - run) : runLength(run);
   char *at;
-  if (run && run + old + 1 == gTail && static_cast<std::size_t>(gLimit - gTail) >= add) {
+  if (last && static_cast<std::size_t>(gLimit - gTail) >= add) {
     at = run + old; // the last run written grows in place over its end byte
   } else {
     char *fresh = room(old + add + 1);
@@ -85,6 +89,7 @@ bool Qel_DeferParameterSym(cQelCppProcSym *proc, const char *name, int16_t offse
   at += add - 1;
   *at++ = static_cast<char>(kEnd);
   gTail = at;
+  gLastRun = run;
   proc->cpsym_pendingparms = run;
   gMayBePending = true;
   return true;

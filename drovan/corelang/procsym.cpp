@@ -8,6 +8,7 @@
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/namehash.h"
 #include "corelang/parmsyms.h"
 #include "corelang/srcfile.h"
 #include "corelang/sym.h"
@@ -245,13 +246,18 @@ void Qel_GrowMethodNameArray(int32_t by) {
   gQel_MaxMethodNames = grown;
 }
 
+// The name is hashed once for the index, the shared names and the index's
+// catch-up: some 1,300 new names pass here at start.
 int16_t Qel_MethodNumber(const char *name) {
-  int32_t n = Qel_MethodNameToNumber(name);
+  uint32_t hash = Qel_NameHash(name);
+  int32_t n = Qel_MethodNameToNumberHashed(name, hash);
   if (n >= 0)
     return static_cast<int16_t>(n);
   if (gQel_MethodNameCount >= gQel_MaxMethodNames)
     Qel_GrowMethodNameArray(512);
-  gQel_MethodNames[gQel_MethodNameCount] = Qel_SharedName(name);
+  char *shared = Qel_SharedNameHashed(name, hash);
+  gQel_MethodNames[gQel_MethodNameCount] = shared;
+  Qel_MethodNameHashHint(gQel_MethodNameCount, shared, hash);
   return static_cast<int16_t>(gQel_MethodNameCount++);
 }
 

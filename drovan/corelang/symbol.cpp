@@ -110,7 +110,12 @@ void forgetTail(cQelSym *sym) {
       entry = {};
 }
 
+// Changes with every change of the name hash: an answer kept from before
+// (TypeIDCache) holds only while it is the same.
+uint32_t gHashGeneration = 0;
+
 void hashAdd(cQelSym *sym) {
+  ++gHashGeneration;
   HashNode *node = newNode();
   node->sym = sym;
   node->next = nullptr;
@@ -121,6 +126,7 @@ void hashAdd(cQelSym *sym) {
 }
 
 void hashRemove(cQelSym *sym) {
+  ++gHashGeneration;
   HashNode **link = &gHash[Qel_SymHash(sym->sym_name ? sym->sym_name : "")];
   for (; *link; link = &(*link)->next) {
     if ((*link)->sym == sym) {
@@ -156,12 +162,15 @@ void registerRoots() {
 
 bool isEnumerator(cQelSym *sym) { return sym->typeID() == kQelEnumeratorSymID; }
 
-bool listHolds(cQelSym *list, const cQelSym *sym) {
-  for (; list; list = list->sym_next)
-    if (list == sym)
-      return true;
-  return false;
+// The link that holds the symbol in the list, or null.
+cQelSym **linkTo(cQelSym **list, const cQelSym *sym) {
+  cQelSym **link = list;
+  while (*link && *link != sym)
+    link = &(*link)->sym_next;
+  return *link ? link : nullptr;
 }
+
+void deleteAt(cQelSym **list, cQelSym **link, cQelSym *sym);
 
 // The first enumerator of the enumeration with the name, from the name hash.
 cQelSym *ownEnumeratorLookup(const cQelEnumSym *enumeration, const char *name) {
@@ -179,21 +188,47 @@ cQelSym *listLookup(cQelSym *list, const char *name) {
   return nullptr;
 }
 
-// The name of the cClassType enumerator of a class.
-std::string classTypeName(const cQelStructSym *cls) {
-  std::string name = cls->sym_name ? cls->sym_name : "";
-  if (cls->dsym_type >= kQelTypeObject)
-    return name + "Type";
-  if (!name.empty() && static_cast<unsigned char>(name[0]) < 0x80)
-    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-  return "c" + name + "Type";
-}
+// The name of the cClassType enumerator of a class: "<name>Type" for an
+// object class, "c<Name>Type" for a data type. A short one is made without
+// the heap: about 200 classes are added at start.
+class ClassTypeName {
+public:
+  explicit ClassTypeName(const cQelStructSym *cls) {
+    const char *name = cls->sym_name ? cls->sym_name : "";
+    bool object = cls->dsym_type >= kQelTypeObject;
+    std::size_t n = std::strlen(name);
+    std::size_t size = (object ? 0 : 1) + n + 4;
+    char *out = short_;
+    if (size >= sizeof short_) {
+      long_.resize(size);
+      out = long_.data();
+    }
+    if (!object)
+      *out++ = 'c';
+    std::memcpy(out, name, n);
+    if (!object && n && static_cast<unsigned char>(out[0]) < 0x80)
+      out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
+    std::memcpy(out + n, "Type", 4);
+    if (long_.empty())
+      short_[size] = '\0';
+  }
+  const char *c_str() const { return long_.empty() ? short_ : long_.c_str(); }
+
+private:
+  char short_[64];
+  std::string long_;
+};
 
 void addClassTypeEnumerator(cQelStructSym *cls) {
   if (!gQel_TypeEnum)
     return;
   // As a registered enumerator, so that it counts in the interface signature.
-  std::string name = classTypeName(cls);
+  ClassTypeName name(cls);
+  if (gQel_TypeEnum->sym_name) {
+    Qel_AddCppEnumerator(gQel_TypeEnum, name.c_str(), cls->dsym_type);
+    return;
+  }
+  // A cClassType taken out of the tables: the table reports it.
   const cQelEnumTypeReg table[] = {
       dvreg::moreOf(gQel_TypeEnum->sym_name),
       dvreg::enumerator(name.c_str(), cls->dsym_type),
@@ -205,16 +240,20 @@ void addClassTypeEnumerator(cQelStructSym *cls) {
 void deleteClassTypeEnumerator(cQelStructSym *cls) {
   if (!gQel_TypeEnum)
     return;
-  std::string name = classTypeName(cls);
+  ClassTypeName name(cls);
   cQelSym **values = reinterpret_cast<cQelSym **>(&gQel_TypeEnum->esym_values);
   // Through the name hash, which holds the enumerators in the order they
   // were added, as the list does: a placeholder replaced at start-up would
   // otherwise compare its name with every class's enumerator before it.
+  // The walk to its link confirms that it is in the list.
   cQelSym *e = ownEnumeratorLookup(gQel_TypeEnum, name.c_str());
-  if (!e || !listHolds(*values, e))
+  cQelSym **link = e ? linkTo(values, e) : nullptr;
+  if (!link) {
     e = listLookup(*values, name.c_str());
-  if (e)
-    Qel_SymDelete(values, e);
+    link = e ? linkTo(values, e) : nullptr;
+  }
+  if (link)
+    deleteAt(values, link, e);
 }
 
 } // namespace
@@ -225,13 +264,22 @@ cQelSym **Qel_StructSymsHead() { return head(gQel->StructSyms); }
 cQelSym **Qel_UserProcSymsHead() { return head(gQel->UserProcSyms); }
 cQelSym **Qel_CppProcSymsHead() { return head(gQel->CppProcSyms); }
 
+namespace {
+uint32_t signExtended(char c) {
+  return static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
+}
+} // namespace
+
 int16_t Qel_SymHash(const char *name) {
-  uint16_t h = 0;
-  for (const char *p = name; *p; ++p) {
-    uint16_t b = static_cast<uint16_t>(static_cast<int16_t>(static_cast<signed char>(*p)));
-    h = static_cast<uint16_t>((h ^ b) << 1);
-  }
-  return static_cast<int16_t>(h % QEL_HASH_BUCKETS);
+  // Two bytes a step, ((h ^ a) << 1 ^ b) << 1 in one: every struct,
+  // enumeration and enumerator registered is hashed, and most looked up.
+  uint32_t h = 0;
+  const char *p = name;
+  for (; p[0] && p[1]; p += 2)
+    h = (h << 2) ^ (signExtended(p[0]) << 2) ^ (signExtended(p[1]) << 1);
+  if (*p)
+    h = (h ^ signExtended(*p)) << 1;
+  return static_cast<int16_t>((h & 0xFFFF) % QEL_HASH_BUCKETS);
 }
 
 // ---- Lists ---------------------------------------------------------------------------
@@ -269,13 +317,9 @@ int32_t Qel_SymCount(cQelSym *list) {
   return n;
 }
 
-void Qel_SymDelete(cQelSym **list, cQelSym *sym) {
-  QEL_ASSERT(list && *list, "symbol", 2);
+namespace {
+void deleteAt(cQelSym **list, cQelSym **link, cQelSym *sym) {
   bool structs = list == Qel_StructSymsHead();
-  cQelSym **link = list;
-  while (*link && *link != sym)
-    link = &(*link)->sym_next;
-  QEL_ASSERT(*link == sym, "symbol", 3);
   *link = sym->sym_next;
   forgetTail(sym);
   if (isHashedList(list) || isEnumerator(sym))
@@ -319,6 +363,14 @@ void Qel_SymDelete(cQelSym **list, cQelSym *sym) {
     c->sym_next = *freeList;
     *freeList = c;
   }
+}
+} // namespace
+
+void Qel_SymDelete(cQelSym **list, cQelSym *sym) {
+  QEL_ASSERT(list && *list, "symbol", 2);
+  cQelSym **link = linkTo(list, sym);
+  QEL_ASSERT(link, "symbol", 3);
+  deleteAt(list, link, sym);
 }
 
 // ---- Lookups ---------------------------------------------------------------------------
@@ -516,10 +568,59 @@ int16_t Qel_NameToID(const char *name) {
 
 int16_t Qel_StructSymToID(const char *name, int16_t flag) { return Qel_FindOrAddObjectType(name, flag); }
 
+namespace {
+// The identifiers of type names lately looked up. A registration table names
+// the same few types entry after entry, some 700 lookups at start; an
+// answer is kept with its name's text and holds while the name hash is
+// unchanged. The slot is chosen by the name's address (a table's entries
+// share their type names' text), and the text decides.
+class TypeIDCache {
+public:
+  bool find(const char *name, int16_t &id) const {
+    const Entry &e = slot(name);
+    if (!e.used || e.generation != gHashGeneration || std::strcmp(e.name, name) != 0)
+      return false;
+    id = e.id;
+    return true;
+  }
+  void keep(const char *name, int16_t id) {
+    std::size_t n = std::strlen(name);
+    if (n >= sizeof(Entry::name))
+      return;
+    Entry &e = slot(name);
+    std::memcpy(e.name, name, n + 1);
+    e.id = id;
+    e.generation = gHashGeneration;
+    e.used = true;
+  }
+
+private:
+  struct Entry {
+    char name[40];
+    uint32_t generation = 0;
+    int16_t id = 0;
+    bool used = false;
+  };
+  static constexpr std::size_t kSlots = 64;
+  Entry entries_[kSlots];
+
+  static std::size_t index(const char *name) { return (reinterpret_cast<uintptr_t>(name) >> 3) % kSlots; }
+  const Entry &slot(const char *name) const { return entries_[index(name)]; }
+  Entry &slot(const char *name) { return entries_[index(name)]; }
+};
+
+TypeIDCache gTypeIDs;
+} // namespace
+
 int16_t Qel_EnumSymToID(const char *name, int16_t) {
   QEL_ASSERT(name, "symbol", 8);
+  int16_t id = 0;
+  if (gTypeIDs.find(name, id))
+    return id;
   cQelSym *sym = hashLookup(name);
-  return sym ? idOfKnown(sym) : 0;
+  id = sym ? idOfKnown(sym) : 0;
+  gTypeIDs.keep(name, id);
+  return id;
 }
 
 char *Qel_SymNameString(uint16_t typeCode) {
@@ -585,10 +686,25 @@ struct MethodNameIndex {
     }
   }
 
+  // The hash of the name last numbered by Qel_MethodNumber, which hashed it
+  // already: the catch-up takes it instead of hashing the name again.
+  struct Hint {
+    int32_t number = -1;
+    const char *name = nullptr;
+    uint32_t hash = 0;
+  } hint;
+
+  uint32_t hashAt(int32_t number) const {
+    const char *name = gQel_MethodNames[number];
+    if (hint.number == number && hint.name == name)
+      return hint.hash;
+    return hashOf(name);
+  }
+
   void add(int32_t number) {
     if (2 * (filled + 1) > static_cast<int32_t>(slots.size()))
       rebuild(slots.empty() ? kFirstSize : 2 * slots.size());
-    uint32_t hash = hashOf(gQel_MethodNames[number]);
+    uint32_t hash = hashAt(number);
     size_t at = probe(gQel_MethodNames[number], hash);
     if (slots[at].number >= 0)
       return; // a name twice keeps its first number
@@ -610,17 +726,18 @@ struct MethodNameIndex {
     }
   }
 
-  int32_t find(const char *name) {
+  int32_t find(const char *name, uint32_t hash) {
     if (gQel_MethodNameCount < indexed) {
       slots.clear();
       indexed = filled = 0;
+      hint = {};
     }
     for (; indexed < gQel_MethodNameCount; ++indexed)
       if (gQel_MethodNames[indexed])
         add(indexed);
     if (slots.empty())
       return -1;
-    return slots[probe(name, hashOf(name))].number;
+    return slots[probe(name, hash)].number;
   }
 };
 
@@ -628,7 +745,15 @@ MethodNameIndex gMethodNameIndex;
 
 } // namespace
 
-int32_t Qel_MethodNameToNumber(const char *name) { return gMethodNameIndex.find(name); }
+int32_t Qel_MethodNameToNumber(const char *name) { return gMethodNameIndex.find(name, Qel_NameHash(name)); }
+
+int32_t Qel_MethodNameToNumberHashed(const char *name, uint32_t hash) {
+  return gMethodNameIndex.find(name, hash);
+}
+
+void Qel_MethodNameHashHint(int32_t number, const char *name, uint32_t hash) {
+  gMethodNameIndex.hint = {number, name, hash};
+}
 
 char *Qel_ExternalName(cQelSym *sym, int16_t proxy) {
   if (sym->sym_extname)
@@ -744,6 +869,7 @@ void Qel_AppendGotoLabel(cQelLabelSym *label) {
 }
 
 void Qel_SymResetTables() {
+  ++gHashGeneration;
   forgetTails(nullptr);
   Qel_NameFilterClear();
   for (auto &bucket : gHash) {

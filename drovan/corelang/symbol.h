@@ -68,6 +68,11 @@ int16_t Qel_StructSymToID(const char *name, int16_t flag);
 char *Qel_SymNameString(uint16_t typeCode);
 const char *Qel_TypeNameFromID(uint16_t typeCode, int16_t external);
 int32_t Qel_MethodNameToNumber(const char *name);
+// The same for a name whose Qel_NameHash is known.
+int32_t Qel_MethodNameToNumberHashed(const char *name, uint32_t hash);
+// The hash of the name just given a new number, which the index then takes
+// instead of hashing the name again.
+void Qel_MethodNameHashHint(int32_t number, const char *name, uint32_t hash);
 char *Qel_ExternalName(cQelSym *sym, int16_t proxy);
 
 void *Qel_SymAllocateGlobal(int32_t size, int16_t ignored);

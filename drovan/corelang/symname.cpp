@@ -100,10 +100,14 @@ void growIfFull() {
 
 char *Qel_SharedName(const char *name) {
   QEL_ASSERT(name, "symname", 1);
+  return Qel_SharedNameHashed(name, hashOf(name));
+}
+
+char *Qel_SharedNameHashed(const char *name, uint32_t hash) {
+  QEL_ASSERT(name, "symname", 1);
   if (!*name)
     return Qel_CopyString(name); // the shared empty string already
   growIfFull();
-  const uint32_t hash = hashOf(name);
   size_t at = probe(name, hash);
   if (gSlots[at])
     return nameAt(gSlots[at]);

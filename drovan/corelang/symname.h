@@ -11,6 +11,8 @@
 // The shared copy of a name; the empty name is gQel_NullString, as any empty
 // copy is.
 char *Qel_SharedName(const char *name);
+// The same for a name whose Qel_NameHash (corelang/namehash.h) is known.
+char *Qel_SharedNameHashed(const char *name, uint32_t hash);
 // Distinct names in the table.
 int32_t Qel_SharedNameCount();
 

@@ -111,9 +111,36 @@ TEST_F(SymTables, ClassTypeEnumerators) {
 
 TEST_F(SymTables, LongClassNamesKeepTheirWholeEnumeratorName) {
   gQel_TypeEnum = MakeTestEnum("cClassType", {});
-  std::string name = "c" + std::string(300, 'L');
-  makeClass(name.c_str(), 200, root_);
-  EXPECT_NE(Qel_EnumeratorSymLookup((name + "Type").c_str()), nullptr);
+  // Either side of the enumerator names made without the heap (63 bytes),
+  // and far past it.
+  int16_t id = 200;
+  for (std::size_t length : {58u, 59u, 60u, 300u}) {
+    std::string name = "c" + std::string(length, 'L');
+    makeClass(name.c_str(), id++, root_);
+    EXPECT_NE(Qel_EnumeratorSymLookup((name + "Type").c_str()), nullptr) << length;
+    Qel_SymDelete(Qel_StructSymsHead(), Qel_StructSymLookup(name.c_str()));
+    EXPECT_EQ(Qel_EnumeratorSymLookup((name + "Type").c_str()), nullptr) << length;
+  }
+  EXPECT_EQ(gQel_TypeEnum->esym_values, nullptr);
+}
+
+// Type names are looked up again and again while tables register; an answer
+// must follow every change of the tables and the text of the name asked.
+TEST_F(SymTables, TypeIDsFollowTheTables) {
+  char name[16] = "cShape";
+  EXPECT_EQ(Qel_EnumSymToID(name, 0), 0);
+  cQelStructSym *shape = makeClass("cShape", 200, root_);
+  EXPECT_EQ(Qel_EnumSymToID(name, 0), 200) << "a class added after a miss";
+  Qel_SymDelete(Qel_StructSymsHead(), shape);
+  EXPECT_EQ(Qel_EnumSymToID(name, 0), 0) << "a class deleted";
+  makeClass("cShape", 201, root_);
+  EXPECT_EQ(Qel_EnumSymToID(name, 0), 201) << "the name given to another class";
+  cQelEnumSym *colour = MakeTestEnum("Colour", {{"Red", 3}});
+  std::strcpy(name, "Colour");
+  EXPECT_EQ(Qel_EnumSymToID(name, 0), colour->dsym_type) << "the same buffer, another name";
+  std::strcpy(name, "Red");
+  EXPECT_EQ(Qel_EnumSymToID(name, 0), 3);
+  EXPECT_EQ(Qel_EnumSymToID("cShape", 0), 201) << "the same name at another address";
 }
 
 TEST_F(SymTables, GlobalsPrintTheirValues) {

@@ -4,10 +4,13 @@
 // interface signature (stored word code and images hold those numbers).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
 
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
@@ -263,6 +266,72 @@ TEST(LazyMembers, ATablesFaultsAreReportedWhenItRegisters) {
   }
   // What registered well is still made once.
   EXPECT_NE(Qel_ClassConstructor(cls), nullptr);
+}
+
+// A class of more entries than registration keeps in its frame (300
+// members with a parameter each) waits whole and in order.
+std::string registerLongClass(bool defer) {
+  using namespace dvreg;
+  gQel_DeferClassMembers = defer ? 1 : 0;
+  int16_t id = Qel_FindOrAddObjectType("cLzLong", 1);
+  auto *cls = Qel_MakeID("LzLong", id, 30, 64, "for tests", 4, "c");
+  static std::vector<std::string> names;
+  for (int i = 0; i < 300; ++i)
+    names.push_back("lzMember" + std::to_string(i));
+  std::vector<cQelTypeReg> table = {beginClass("cLzLong")};
+  for (const std::string &name : names) {
+    table.push_back(method(kLong, name.c_str(), fn()));
+    table.push_back(parm(kLong, "n"));
+  }
+  table.push_back(endClass("long.h"));
+  table.push_back(end());
+  Qel_TypeReg(table.data());
+  std::ostringstream out;
+  out << (cls->ssym_methods ? "made" : "waiting") << '\n';
+  describeClass(out, cls);
+  return out.str();
+}
+
+TEST(LazyMembers, AClassLongerThanTheFrameBufferWaitsWhole) {
+  std::string waiting = inChild([] { return registerLongClass(true); });
+  std::string atOnce = inChild([] { return registerLongClass(false); });
+  ASSERT_EQ(waiting.substr(0, 8), "waiting\n");
+  ASSERT_EQ(atOnce.substr(0, 5), "made\n");
+  EXPECT_EQ(firstDifference(waiting.substr(8), atOnce.substr(5)), "");
+  EXPECT_NE(atOnce.find("lzMember299 code"), std::string::npos);
+}
+
+// Entries whose texts lie too far apart to be kept as distances are made at
+// once, in table order, after what waits already for the class.
+TEST(LazyMembers, EntriesSpreadFarApartAreMadeAtOnce) {
+  std::string made = inChild([] {
+    using namespace dvreg;
+    // A page of the mapping area, gigabytes above the test's own constants.
+    void *page = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED)
+      return std::string("no page\n");
+    char *far = static_cast<char *>(page);
+    std::strcpy(far, "lzFarAway");
+    if (reinterpret_cast<uintptr_t>(far) - reinterpret_cast<uintptr_t>("lzNear") < (uintptr_t{1} << 32))
+      return std::string("the page is near\n");
+    int16_t id = Qel_FindOrAddObjectType("cLzSpread", 1);
+    auto *cls = Qel_MakeID("LzSpread", id, 30, 24, "for tests", 4, "c");
+    const cQelTypeReg first[] = {beginClass("cLzSpread"), method(kLong, "lzFirst", fn()), endClass("s.h"),
+                                 end()};
+    Qel_TypeReg(first);
+    std::string out = cls->ssym_methods ? "made early\n" : "";
+    const cQelTypeReg spread[] = {beginClass("cLzSpread"), method(kLong, "lzNear", fn()),
+                                  method(kLong, far, fn()), endClass("s.h"), end()};
+    Qel_TypeReg(spread);
+    int32_t waiting = gQel_MembersPending[id];
+    for (cQelSym *m = cls->ssym_methods; m; m = m->sym_next)
+      out += text(m->sym_name) + " " +
+             std::to_string(static_cast<cQelProcSym *>(m)->psym_methodcode ==
+                            Qel_MethodNameToNumber(m->sym_name)) +
+             "\n";
+    return out + "waiting " + std::to_string(waiting) + "\n";
+  });
+  EXPECT_EQ(made, "lzFirst 1\nlzNear 1\nlzFarAway 1\nwaiting 0\n");
 }
 
 } // namespace

@@ -419,6 +419,18 @@ TEST(Signature, FoldsNamesInGroupsOfFour) {
     Qel_AddStringToSignature(c.name);
     EXPECT_EQ(static_cast<uint32_t>(gQel_Signature), c.folded) << c.name;
   }
+  // Every length, against the fold byte by byte: byte k of the name goes to
+  // byte k % 4 of its group.
+  const std::string text = "cGridCellFormat\xE9\x80xyz_0123456789abcdefghijklmnop";
+  for (std::size_t length = 0; length <= text.size(); ++length) {
+    std::string name = text.substr(0, length);
+    uint32_t expected = 0;
+    for (std::size_t k = 0; k < length; ++k)
+      expected ^= static_cast<uint32_t>(static_cast<unsigned char>(name[k])) << (8 * (k % 4));
+    gQel_Signature = 0;
+    Qel_AddStringToSignature(name.c_str());
+    EXPECT_EQ(static_cast<uint32_t>(gQel_Signature), expected) << length;
+  }
   // Registration folds only while the built-ins register.
   gQel_Signature = 0;
   Qel_AddCppFunction("trQuiet", kQelTypeLong, nullptr);
