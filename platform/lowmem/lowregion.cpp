@@ -242,6 +242,16 @@ void freePages(void *pages, std::size_t bytes) {
   r.keptBytes += size;
 }
 
+void trimKept(std::size_t bytes) {
+  Region &r = region();
+  while (r.keptBytes > bytes) {
+    Run oldest = removeKept(r, 0);
+    release(r, oldest.at, oldest.size);
+  }
+}
+
+std::size_t keptBytes() { return region().keptBytes; }
+
 void populatePages(void *pages, std::size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
   madvise(pages, roundPages(bytes), MADV_POPULATE_WRITE);

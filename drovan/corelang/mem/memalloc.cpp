@@ -291,9 +291,7 @@ bool raiseLimit() {
   memRuntimeError("Failed to allocate additional memory");
 }
 
-void *takeSoloRaw(uint32_t raw, bool forFill) {
-  return forFill ? soloRawAllocUnfilled(raw) : Qel_MemEnvAlloc(raw, 1, 1);
-}
+void *takeSoloRaw(uint32_t raw, bool forFill) { return soloRawAlloc(raw, !forFill); }
 
 // With `forFill` the raw memory may come unzeroed (a large run reused as it
 // is): all but the first `size` bytes of the payload, which the caller
@@ -361,6 +359,7 @@ uintptr_t soloAllocate(unsigned size, bool atomic, bool forFill) {
       ++stats.counts[kSoloAtomicAllocs];
     stats.counts[kSoloBytesAlloc] += payload;
     gHeap.liveBytes += payload;
+    trimKeptPages();
     if (paranoia())
       soloCheck(solo);
     return block;

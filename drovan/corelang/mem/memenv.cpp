@@ -46,7 +46,44 @@ void Qel_MemEnvFree(void *memory, unsigned size) {
 
 namespace qelmem {
 
-void *soloRawAllocUnfilled(unsigned size) { return rawAlloc(size, false, true); }
+// A Solo of a page or more takes a run of whole pages, which goes back to
+// the system when the Solo is freed. From the low heap's size classes it
+// would stay in its class's free list, fit for that class alone: a string
+// grown by appending passes through every class and would leave each as full
+// as the garbage one collection lets pile up.
+static bool soloTakesPages(unsigned size) { return size >= lowmem::kPageSize; }
+
+void *soloRawAlloc(unsigned size, bool zero) {
+  if (!soloTakesPages(size))
+    return rawAlloc(size, zero, true);
+  void *memory = lowmem::allocPages(size, zero);
+  if (!memory) {
+    ++gHeap.rawFailures;
+    return nullptr;
+  }
+  gHeap.rawBytes += size;
+  ++gHeap.rawCount;
+  return memory;
+}
+
+// The runs that the low region keeps from freed Solos for the next ones are
+// resident while nothing uses them: they may fill only what the collect limit
+// still leaves free, so that the pages of a heap stay within the limit that
+// its collections keep. The runs the next Solos take come off first.
+void trimKeptPages() {
+  int64_t room = static_cast<int64_t>(gHeap.collectLimit) - bytesInUse();
+  lowmem::trimKept(room > 0 ? static_cast<std::size_t>(room) : 0);
+}
+
+void soloRawFree(void *memory, unsigned size) {
+  if (!soloTakesPages(size)) {
+    Qel_MemEnvFree(memory, size);
+    return;
+  }
+  lowmem::freePages(memory, size);
+  gHeap.rawBytes -= size;
+  --gHeap.rawCount;
+}
 
 // Whole pages, so that no allocator header is written into them: an Area
 // nobody uses stays without resident pages.

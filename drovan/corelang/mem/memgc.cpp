@@ -559,7 +559,7 @@ void sweepSolos(bool freeAll) {
       ++stats.counts[kSoloFrees];
       stats.counts[kSoloBytesFreed] += solo->payload;
       gHeap.liveBytes -= solo->payload;
-      Qel_MemEnvFree(solo->raw, solo->rawSize);
+      soloRawFree(solo->raw, solo->rawSize);
     }
   }
 }
@@ -733,6 +733,7 @@ void Qel_MemCollect(char *probe) {
   if (limit > gHeap.hardLimit)
     limit = gHeap.hardLimit;
   gHeap.collectLimit = static_cast<uint32_t>(limit);
+  trimKeptPages();
   gHeap.starved =
       gQel_MemGCSource != 0 && bytesInUse() + static_cast<int64_t>(gHeap.hardLimit / 32) > gHeap.hardLimit;
   if (collectMessages())

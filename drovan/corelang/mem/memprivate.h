@@ -333,9 +333,14 @@ void releaseArea(Area *area);
 // untouched until written.
 void *areaRawAlloc(unsigned size);
 void areaRawFree(void *memory, unsigned size);
-// Raw memory as Qel_MemEnvAlloc (may fail) but with undefined contents, for a
-// Solo whose payload its caller fills.
-void *soloRawAllocUnfilled(unsigned size);
+// Raw memory of a Solo (may fail), zero-filled when `zero` is set, else
+// with undefined contents for a Solo whose payload its caller fills; freed
+// with soloRawFree and the same size.
+void *soloRawAlloc(unsigned size, bool zero);
+void soloRawFree(void *memory, unsigned size);
+// Gives back the pages of freed Solos kept past the room the collect limit
+// leaves.
+void trimKeptPages();
 
 // memalloc
 // Hidden, so that calls from the entry points bind inside the library.

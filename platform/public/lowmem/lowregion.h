@@ -24,6 +24,14 @@ void *allocPages(std::size_t bytes, bool zero = true);
 // the next requests; the others are handed back to the system.
 void freePages(void *pages, std::size_t bytes);
 
+// Hands the oldest of the runs that freePages kept back to the system until
+// the kept ones hold at most `bytes`: their pages are resident memory that
+// nobody uses until a request comes for them.
+void trimKept(std::size_t bytes);
+
+// Bytes of the runs that freePages kept with their pages.
+std::size_t keptBytes();
+
 // Makes a run of allocPages resident in one call, where each first write
 // to a page would otherwise fault on its own; a hint, ignored when the
 // system cannot do it.

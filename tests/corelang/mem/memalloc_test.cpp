@@ -5,7 +5,9 @@
 #include "corelang/error.h"
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
+#include "lowmem/lowregion.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -101,6 +103,35 @@ TEST_F(LargeHeapTest, LargeBlockOnReusedPagesIsZeroWhereNotWritten) {
   EXPECT_EQ(nonZeroBytes(third, 0, kFilled), kFilled);
   EXPECT_EQ(nonZeroBytes(third, kFilled, Qel_MemCsBlockSize(reveal(third))), 0u);
   Qel_MemCsSelfCheck();
+}
+
+// Pages of the low region not given back to the system: runs handed out
+// (Areas, the low heap's slabs, Solos) and runs kept for the next requests.
+std::size_t heldPages() { return lowmem::pagesInUse() + lowmem::keptBytes(); }
+
+// A string grown by appending, copied at each step: only the newest copy and
+// its predecessor live, and the dead ones are collected as the collect limit
+// falls due. Their pages must go back to the system, not stay in the size
+// class each copy passed through or in runs kept beyond the collect limit.
+TEST_F(LargeHeapTest, AppendLoopHoldsNoMorePagesThanTheCollectLimit) {
+  registerRoots();
+  cleanCollect();
+  const std::size_t before = heldPages();
+  std::size_t peak = before;
+  static const char kPiece[] = "0123456789abcdef";
+  unsigned length = 0;
+  for (int i = 0; i < 8192; ++i) { // up to 128 KB
+    char *longer = Qel_MemStringAllocForFill(length + sizeof kPiece);
+    if (length)
+      std::memcpy(longer, reinterpret_cast<const char *>(gRoot[0]), length);
+    std::memcpy(longer + length, kPiece, sizeof kPiece);
+    length += sizeof kPiece - 1;
+    gRoot[0] = reinterpret_cast<uintptr_t>(longer);
+    peak = std::max(peak, heldPages());
+  }
+  EXPECT_EQ(std::strlen(reinterpret_cast<const char *>(gRoot[0])), length);
+  EXPECT_LE(peak - before, std::size_t{gHeap.softLimit} * 3 / 2)
+      << "pages held past the start: " << (peak - before) / 1024 << " KB";
 }
 
 TEST_F(LargeHeapTest, NoBlockStartsAtAnAddressWithZeroLow16Bits) {

@@ -2,6 +2,7 @@
 #include "lowmem/lowregion.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cstdint>
 #include <cstring>
@@ -28,6 +29,47 @@ TEST(LowRegion, PagesAreLowAlignedZeroedAndReused) {
   EXPECT_EQ(b[100], 0) << "reused pages read as zero";
   lowmem::freePages(b, 2 * lowmem::kPageSize);
   lowmem::freePages(guard, lowmem::kPageSize);
+}
+
+// Pages of a run that are resident.
+std::size_t residentPages(void *run, std::size_t pages) {
+  std::vector<unsigned char> vec(pages);
+  if (mincore(run, pages * lowmem::kPageSize, vec.data()) != 0)
+    return ~std::size_t{0};
+  std::size_t count = 0;
+  for (unsigned char v : vec)
+    count += v & 1;
+  return count;
+}
+
+// Freed runs are kept with their pages for the next requests; trimming hands
+// the oldest back to the system and leaves the newer ones to be reused as
+// they are.
+TEST(LowRegion, TrimmingKeptRunsReleasesTheOldestFirst) {
+  constexpr std::size_t kRun = 3 * lowmem::kPageSize;
+  lowmem::trimKept(0);
+  ASSERT_EQ(lowmem::keptBytes(), 0u);
+  auto *older = static_cast<unsigned char *>(lowmem::allocPages(kRun));
+  auto *newer = static_cast<unsigned char *>(lowmem::allocPages(kRun));
+  auto *guard = lowmem::allocPages(lowmem::kPageSize); // keeps them off the top
+  std::memset(older, 0xAA, kRun);
+  std::memset(newer, 0xBB, kRun);
+  lowmem::freePages(older, kRun);
+  lowmem::freePages(newer, kRun);
+  EXPECT_EQ(lowmem::keptBytes(), 2 * kRun);
+  EXPECT_EQ(residentPages(older, 3), 3u);
+
+  lowmem::trimKept(kRun + lowmem::kPageSize);
+  EXPECT_EQ(lowmem::keptBytes(), kRun);
+  EXPECT_EQ(residentPages(older, 3), 0u) << "the oldest run went back";
+  EXPECT_EQ(residentPages(newer, 3), 3u);
+  auto *reused = static_cast<unsigned char *>(lowmem::allocPages(kRun, false));
+  EXPECT_EQ(reused, newer);
+  EXPECT_EQ(reused[kRun - 1], 0xBB) << "a kept run comes back as it was";
+  EXPECT_EQ(lowmem::keptBytes(), 0u);
+  lowmem::freePages(reused, kRun);
+  lowmem::freePages(guard, lowmem::kPageSize);
+  lowmem::trimKept(0);
 }
 
 TEST(LowHeap, SizesAlignmentAndContents) {
