@@ -53,9 +53,8 @@ namespace qelmem {
 // as the garbage one collection lets pile up.
 static bool soloTakesPages(unsigned size) { return size >= lowmem::kPageSize; }
 
-void *soloRawAlloc(unsigned size, bool zero) {
-  if (!soloTakesPages(size))
-    return rawAlloc(size, zero, true);
+// A run of whole pages from the low region, counted as the heap's.
+static void *takePages(unsigned size, bool zero) {
   void *memory = lowmem::allocPages(size, zero);
   if (!memory) {
     ++gHeap.rawFailures;
@@ -64,6 +63,18 @@ void *soloRawAlloc(unsigned size, bool zero) {
   gHeap.rawBytes += size;
   ++gHeap.rawCount;
   return memory;
+}
+
+static void givePages(void *memory, unsigned size) {
+  lowmem::freePages(memory, size);
+  gHeap.rawBytes -= size;
+  --gHeap.rawCount;
+}
+
+void *soloRawAlloc(unsigned size, bool zero) {
+  if (!soloTakesPages(size))
+    return rawAlloc(size, zero, true);
+  return takePages(size, zero);
 }
 
 // The runs that the low region keeps from freed Solos for the next ones are
@@ -80,30 +91,16 @@ void soloRawFree(void *memory, unsigned size) {
     Qel_MemEnvFree(memory, size);
     return;
   }
-  lowmem::freePages(memory, size);
-  gHeap.rawBytes -= size;
-  --gHeap.rawCount;
+  givePages(memory, size);
 }
 
 // Whole pages, so that no allocator header is written into them: an Area
 // nobody uses stays without resident pages.
-void *areaRawAlloc(unsigned size) {
-  void *memory = lowmem::allocPages(size);
-  if (!memory) {
-    ++gHeap.rawFailures;
-    return nullptr;
-  }
-  gHeap.rawBytes += size;
-  ++gHeap.rawCount;
-  return memory;
-}
+void *areaRawAlloc(unsigned size) { return takePages(size, true); }
 
 void areaRawFree(void *memory, unsigned size) {
-  if (!memory)
-    return;
-  lowmem::freePages(memory, size);
-  gHeap.rawBytes -= size;
-  --gHeap.rawCount;
+  if (memory)
+    givePages(memory, size);
 }
 
 } // namespace qelmem
