@@ -429,10 +429,18 @@ private:
       if (vk)
         injectKey(vk, e.type == SDL_KEYDOWN, extended, makesText(e.key.keysym));
       sentMods_ = e.key.keysym.mod & kTrackedMods;
+      if (e.type == SDL_KEYDOWN)
+        keyDownMods_ = e.key.keysym.mod;
       break;
     }
     case SDL_TEXTINPUT: {
       settleModifiers(SDL_GetModState());
+      // Alt with a letter is a command (a menu's or a dialog's mnemonic),
+      // which the key itself already brought as a system character; the
+      // text X makes of it too would be typed into the field. AltGr (X's
+      // mode switch) and Ctrl+Alt still type what the layout makes.
+      if ((keyDownMods_ & KMOD_ALT) && !(keyDownMods_ & (KMOD_CTRL | KMOD_MODE)))
+        break;
       // Characters the code page cannot hold are refused with a beep
       // rather than typed as something else.
       int refused = 0;
@@ -462,7 +470,8 @@ private:
   static constexpr int kTrackedMods = KMOD_ALT | KMOD_CTRL | KMOD_SHIFT;
   Uint32 focusMovedAt_ = 0;
   bool modifiersUnsettled_ = false;
-  int sentMods_ = 0; // the modifiers as the keys passed on left them
+  int sentMods_ = 0;    // the modifiers as the keys passed on left them
+  int keyDownMods_ = 0; // held at the last key pressed, whose text comes next
 
   // `mods` are the modifiers held at the input that comes now.
   void settleModifiers(int mods) {

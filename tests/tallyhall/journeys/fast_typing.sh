@@ -8,7 +8,10 @@
 # to it) and a sentence typed at once, at 60 ms a key and at 10 ms a key;
 # OK, then Ctrl+S. The saved file must hold the sentence as typed: the
 # caret was put back to where it stood when the scroll began, a tick after
-# it, and the keys typed meanwhile came out of order.
+# it, and the keys typed meanwhile came out of order. Alt+F and Alt+Z
+# pressed after the sentence (mnemonics the dialog does not have) must type
+# nothing: X's text for them came as typed letters besides the keys' own
+# system characters.
 set -u
 host=$(cd "$(dirname "$1")" && pwd)/$(basename "$1") top=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -57,6 +60,7 @@ for delay in 60 10; do
   xdotool type --delay 60 "2"
   xdotool key --delay 60 $(printf 'Tab %.0s' $(seq 21))
   xdotool type --delay "$delay" "$sentence"
+  xdotool key alt+f alt+z
   sleep 1
   # Tab leaves the long text for the OK button, which Return presses.
   xdotool key Tab Return
