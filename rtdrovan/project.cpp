@@ -103,6 +103,18 @@ std::string internalName(const std::string &name) {
   return qelrt::cp1252ToUtf8(internal.c_str()) == name ? internal : name;
 }
 
+// The whole of a file of text, without the byte-order mark an editor may
+// have put in front of it.
+std::string readText(std::FILE *in) {
+  std::string text;
+  char chunk[65536];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;)
+    text.append(chunk, n);
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+    text.erase(0, 3);
+  return text;
+}
+
 } // namespace
 
 bool readProject(const std::string &path, Project &project, std::string &error) {
@@ -116,14 +128,9 @@ bool readProject(const std::string &path, Project &project, std::string &error) 
   project.sources.clear();
   std::size_t slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  std::string text;
-  char chunk[4096];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;)
-    text.append(chunk, n);
+  std::string text = readText(in);
   std::fclose(in);
-  // A byte-order mark that an editor put in front of the first name is no
-  // part of it.
-  std::size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos)
@@ -210,14 +217,8 @@ void consoleLoop() {
     std::free(line);
     return;
   }
-  std::string text;
-  char chunk[65536];
-  std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0)
-    text.append(chunk, n);
-  // A file of source given as the input may start with a byte-order mark.
-  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
-    text.erase(0, 3);
+  // A file of source given as the input, which may start with a byte-order mark.
+  std::string text = readText(stdin);
   if (!text.empty())
     runConsoleText(qelrt::utf8ToCp1252(text.c_str()));
   // Run from a script, the console says whether everything went through.
