@@ -165,9 +165,11 @@ TEST_F(Xlsx, AWorkbookWrittenByAnotherProgramIsRead) {
 }
 
 // openpyxl writes the same rows in the 1900 and the 1904 date system: the
-// dates give the same day numbers either way (1960-01-01 is 21916), as the
-// spreadsheet program's Value gives them; numbers that are not dates, one
-// shown with "days" in quotes among them, stay as they are.
+// dates and moments give the same day numbers either way (1960-01-01 is
+// 21916), as the spreadsheet program's Value gives them; numbers that are
+// not dates, one shown with "days" in quotes among them, and times of day
+// and durations, which count no days ("h:mm AM/PM", "mm:ss", "[h]:mm"),
+// stay as they are.
 TEST_F(Xlsx, WorkbooksInThe1904DateSystemGiveTheDaysOfThe1900System) {
   std::vector<Variant> tables;
   for (const char *system : {"1900", "1904"}) {
@@ -181,15 +183,15 @@ TEST_F(Xlsx, WorkbooksInThe1904DateSystemGiveTheDaysOfThe1900System) {
     ASSERT_EQ(tables.back().kind, Variant::Table) << system;
     ASSERT_EQ(tables.back().rows, 4) << system;
   }
-  const double days[] = {21916, 27560, 36585};
-  const double weights[] = {1e-07, 0.1234567, 2.5e-06};
-  const double counts[] = {42, 7, 1462};
-  for (const Variant &v : tables)
-    for (int r = 1; r < 4; ++r) {
-      EXPECT_EQ(v.at(r, 1).number, days[r - 1]) << r;
-      EXPECT_EQ(v.at(r, 2).number, weights[r - 1]) << r;
-      EXPECT_EQ(v.at(r, 3).number, counts[r - 1]) << r;
-    }
+  const double expected[3][6] = {{21916, 1e-07, 42, 0.5, 1.5, 36526.5},
+                                 {27560, 0.1234567, 7, 0.75, 2.25, 27560.25},
+                                 {36585, 2.5e-06, 1462, 0.0015625, 0.125, 21916.75}};
+  for (const Variant &v : tables) {
+    ASSERT_EQ(v.cols, 7);
+    for (int r = 1; r < 4; ++r)
+      for (int c = 1; c < 7; ++c)
+        EXPECT_EQ(v.at(r, c).number, expected[r - 1][c - 1]) << "row " << r << ", column " << c;
+  }
   EXPECT_TRUE(endSession().empty());
 }
 
