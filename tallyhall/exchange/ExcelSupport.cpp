@@ -23,7 +23,6 @@ constexpr std::int32_t kBlockRows = 100;
 // cut to that (the collection keeps it whole), and the user is told once
 // the workbook is written.
 constexpr std::size_t kCellMost = 32767;
-bool gCutCells = false;
 
 void note(const char *message) { Tally_NoteAlert(nullptr, message); }
 
@@ -78,7 +77,7 @@ std::int32_t ExcelSupport::writeMetadata(std::int32_t dispatch, cQelArray *varna
     myArray->set(Any(static_cast<const char *>(Qel_AnyToString(names->getAny(c), 0))), 0, c);
   myRecCount = 0;
   myBaseRow = 1;
-  gCutCells = false;
+  myCutCells = false;
   return 1;
 }
 
@@ -108,7 +107,7 @@ std::int32_t ExcelSupport::writeData(std::int32_t dispatch, cQelArray *data) {
     const char *text = v.isNil() ? "" : Qel_AnyToString(v, 0);
     if (std::strlen(text) > kCellMost) {
       text = Qel_NewString(text, kCellMost);
-      gCutCells = true;
+      myCutCells = true;
     }
     myArray->set(Any(text), myRecCount, c);
   }
@@ -152,7 +151,7 @@ void ExcelSupport::endOfData(std::int32_t dispatch) {
                                 " in the folder\n\n" + path.parent_path().string();
     note(message.c_str());
   }
-  if (gCutCells)
+  if (myCutCells)
     note("A value longer than a workbook cell holds (32,767 characters) was cut to that length in the "
          "workbook.");
 }
