@@ -76,7 +76,8 @@ TEST_F(Xlsx, ANewWorkbookIsKeptAtTheSessionsEndAndReadsBackIndependently) {
 }
 
 // Text assigned to cells is read as typed input: openpyxl finds numbers,
-// dates and text, each shown as it was given.
+// dates and text, each shown as it was given, and numbers as they were
+// typed to the last digit.
 TEST_F(Xlsx, NumbersAndDatesGivenAsTextBecomeNumberAndDateCells) {
   const char *cases[][2] = {
       {"3.50", "A1\tn\t3.5\t0.00"},
@@ -85,15 +86,26 @@ TEST_F(Xlsx, NumbersAndDatesGivenAsTextBecomeNumberAndDateCells) {
       {"1967-01-31", "A4\td\t1967-01-31\tyyyy-mm-dd"},
       {"7-Mar-2001", "A5\td\t2001-03-07\td-mmm-yyyy"},
       {"29-Feb-2000", "A6\td\t2000-02-29\tdd-mmm-yyyy"},
-      // Codes and texts a number or date would not give back whole.
+      // Codes and texts a number or date would not give back whole: past
+      // 15 digits, any but the number's shortest writing.
       {"007", "A7\ts\t007\tGeneral"},
-      {"1234567890123456", "A8\ts\t1234567890123456\tGeneral"},
+      {"9007199254740993", "A8\ts\t9007199254740993\tGeneral"},
       {"12.", "A9\ts\t12.\tGeneral"},
       {"1,5", "A10\ts\t1,5\tGeneral"},
       {" 12", "A11\ts\t 12\tGeneral"},
       {"2001-02-29", "A12\ts\t2001-02-29\tGeneral"},
       {"1900-01-15", "A13\ts\t1900-01-15\tGeneral"},
       {"Penny", "A14\ts\tPenny\tGeneral"},
+      {"0.10000000000000001", "A15\ts\t0.10000000000000001\tGeneral"},
+      // 16 and 17 digits that are the shortest writing of their double,
+      // the number cell keeping every one of them.
+      {"0.3333333333333333", "A16\tn\t0.3333333333333333\t0.0000000000000000"},
+      {"27560.27083333333", "A17\tn\t27560.27083333333\t0.00000000000"},
+      {"-0.30000000000000004", "A18\tn\t-0.30000000000000004\t0.00000000000000000"},
+      {"1234567890123456", "A19\tn\t1234567890123456\tGeneral"},
+      {"1000000000000000000000", "A20\tn\t1e+21\tGeneral"},
+      {"100000000000000000000000", "A21\tn\t1e+23\tGeneral"},
+      {"99999999999999991611392", "A22\tn\t1e+23\tGeneral"},
   };
   get(app_, "Workbooks")->invoke("Add", Call::Method, {});
   std::string expected;
