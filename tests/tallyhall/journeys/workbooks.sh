@@ -51,19 +51,19 @@ with zipfile.ZipFile(work + "/Numbers.xlsx", "w", zipfile.ZIP_DEFLATED) as z:
 PY
 play workbooks.steps
 made=$work/made/Numbers.xml
+book=$work/Book1.xlsx
 expect_file "$made" "the new collection"
+expect_file "$book" "the exported workbook"
+[ "$failed" -eq 0 ] || finish
 # The times and durations are the fractions of a day written, not 1462
-# days more.
+# days more; the numbers keep every digit.
 for value in 0.5 1.5 0.75 2.25 0.0015625 0.125 0.3333333333333333 27560.270833333332 0.30000000000000004; do
   grep -q ">$value<" "$made" || fail "the new collection lacks the value $value"
 done
 grep -q '>146[2-4]\.' "$made" && fail "a time or duration was moved by the 1904 days"
-book=$work/Book1.xlsx
-expect_file "$book" "the exported workbook"
-# Every cell that holds a number in the workbook read back is a number
-# cell, with the same number.
-cells=$(/usr/bin/python3 - "$book" <<'PY'
-import re
+# The workbook's cells as Python's zipfile and XML modules read them: each
+# "ref<TAB>number<TAB>value" or "ref<TAB>text<TAB>value".
+/usr/bin/python3 - "$book" >"$work/cells" <<'PY' || fail "the exported workbook cannot be read"
 import sys
 import zipfile
 import xml.etree.ElementTree as ET
@@ -71,21 +71,23 @@ import xml.etree.ElementTree as ET
 M = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
 z = zipfile.ZipFile(sys.argv[1])
 assert z.testzip() is None
-shared = [("".join(t.text or "" for t in si.iter(M + "t")))
-          for si in ET.fromstring(z.read("xl/sharedStrings.xml")).iter(M + "si")] \
-    if "xl/sharedStrings.xml" in z.namelist() else []
+shared = []
+if "xl/sharedStrings.xml" in z.namelist():
+    shared = ["".join(t.text or "" for t in si.iter(M + "t"))
+              for si in ET.fromstring(z.read("xl/sharedStrings.xml")).iter(M + "si")]
 for c in ET.fromstring(z.read("xl/worksheets/sheet1.xml")).iter(M + "c"):
     v = c.find(M + "v")
     if c.get("t") == "s":
         print("%s\ttext\t%s" % (c.get("r"), shared[int(v.text)]))
     elif v is not None:
-        print("%s\tnumber\t%r" % (c.get("r"), float(v.text)))
+        print("%s\t%s\t%r" % (c.get("r"), "number" if c.get("t", "n") == "n" else c.get("t"), float(v.text)))
 PY
-)
-printf '%s\n' "$cells" >"$work/cells"
-numbers=$(grep -c '	number	' "$work/cells")
-[ "$numbers" -ge 18 ] || fail "the workbook holds $numbers number cells, not the 18 numbers"
-grep -P '\ttext\t-?[0-9][0-9.]*$' "$work/cells" && fail "a number was written as a text cell"
+# Below the headings every cell but the names (column B) is a number
+# cell, 7 a row, with the number of the collection.
+others=$(grep -v '^[A-Z]*1	' "$work/cells" | grep -v '^B[0-9]*	text	' | grep -vc '	number	')
+numbers=$(grep -v '^[A-Z]*1	' "$work/cells" | grep -c '	number	')
+[ "$others" -eq 0 ] && [ "$numbers" -eq 21 ] ||
+  fail "the workbook's numbers are not all number cells ($numbers number cells, $others others)"
 for value in 0.3333333333333333 27560.27083333333 1e+21 0.30000000000000004 27560.270833333332 \
   1.2345678901234567e+19 0.7999999999999999 0.5 1.5 0.0015625; do
   grep -qP "\tnumber\t\Q$value\E$" "$work/cells" || fail "the workbook lacks the number cell $value"
