@@ -20,9 +20,9 @@ ROWS = [
     ("Desk", datetime.date(2000, 2, 29), 2.5e-06, 1462),
 ]
 # Each row's time of day, duration and moment as (value, number format):
-# openpyxl writes "h:mm:ss", "h:mm AM/PM", "mm:ss", "[h]:mm:ss" and
-# "m/d/yy h:mm" as the built-in formats 21, 18, 45, 46 and 22.
-TIMES = [(0.5, "h:mm:ss"), (0.75, "h:mm AM/PM"), (0.0015625, "mm:ss")]
+# openpyxl writes "h:mm:ss", "mm:ss", "[h]:mm:ss" and "m/d/yy h:mm" as the
+# built-in formats 21, 45, 46 and 22, the others as codes of their own.
+TIMES = [(0.5, "h:mm:ss"), (0.75, "hh:mm AM/PM"), (0.0015625, "mm:ss")]
 DURATIONS = [(1.5, "[h]:mm"), (2.25, "[h]:mm:ss"), (0.125, "[mm]:ss")]
 MOMENTS = [(datetime.datetime(2000, 1, 1, 12, 0), "yyyy-mm-dd hh:mm"),
            (datetime.datetime(1975, 6, 15, 6, 0), "m/d/yy h:mm"),
