@@ -165,9 +165,9 @@ bool isDateFormat(int id, const std::string &code) {
   if (code.empty())
     return (id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 31) || (id >= 34 && id <= 36) ||
            (id >= 50 && id <= 58);
-  // The date and time letters in order, a run of one letter each ("yyyy",
-  // "mm"); an elapsed [h], [m] or [s] is its letter upper-cased, and a
-  // section's end (';') a break.
+  // The date and time letters in order, each run of one letter with its
+  // length ("yyyy" is y, 4); an elapsed [h], [m] or [s] is its letter
+  // upper-cased, and a section's end (';') a break.
   std::vector<std::pair<char, size_t>> runs;
   bool quoted = false;
   for (size_t i = 0; i < code.size(); ++i) {
@@ -196,7 +196,7 @@ bool isDateFormat(int id, const std::string &code) {
           inside.find_first_not_of(std::string(1, inside[0])) == std::string::npos)
         runs.emplace_back(static_cast<char>(std::toupper(static_cast<unsigned char>(first))), inside.size());
       i = close;
-    } else if (std::strchr("dmyhs", c)) {
+    } else if (c != '\0' && std::strchr("dmyhs", c)) {
       if (!runs.empty() && runs.back().first == c && i > 0 &&
           std::tolower(static_cast<unsigned char>(code[i - 1])) == c)
         ++runs.back().second;
