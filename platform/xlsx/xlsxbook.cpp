@@ -1,10 +1,16 @@
 // Cell addresses, the used area of a sheet and writing a workbook.
 #include "xlsx/xlsxbook.h"
 
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace dvxlsx {
@@ -105,12 +111,31 @@ private:
   std::map<std::string, lxw_format *> formats_;
 };
 
-void writeCell(lxw_worksheet *ws, Formats &formats, CellRef ref, const Variant &v) {
+// The values of a sheet's number cells to put into the written workbook,
+// by cell address ("B7").
+using ExactValues = std::map<std::string, std::string>;
+
+// libxlsxwriter writes a number with 16 significant digits, which give
+// most doubles back but not all (0.30000000000000004 would come back as
+// 0.3): the others are noted with their shortest writing.
+void noteExact(ExactValues &exact, CellRef ref, double d) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.16G", d);
+  if (!std::isfinite(d) || std::strtod(buffer, nullptr) == d)
+    return;
+  auto written = std::to_chars(buffer, buffer + sizeof buffer, d);
+  exact[columnName(ref.col) + std::to_string(ref.row)] = std::string(buffer, written.ptr);
+}
+
+void writeCell(lxw_worksheet *ws, Formats &formats, CellRef ref, const Variant &v, ExactValues &exact) {
   auto row = static_cast<lxw_row_t>(ref.row - 1);
   auto col = static_cast<lxw_col_t>(ref.col - 1);
   lxw_error err = LXW_NO_ERROR;
   switch (v.kind) {
-  case Variant::Number: err = worksheet_write_number(ws, row, col, v.number, formats.of(v.format)); break;
+  case Variant::Number:
+    err = worksheet_write_number(ws, row, col, v.number, formats.of(v.format));
+    noteExact(exact, ref, v.number);
+    break;
   case Variant::Boolean: err = worksheet_write_boolean(ws, row, col, v.boolean ? 1 : 0, nullptr); break;
   case Variant::Text:
     if (!v.text.empty())
@@ -122,6 +147,88 @@ void writeCell(lxw_worksheet *ws, Formats &formats, CellRef ref, const Variant &
     throw Error(std::string("Cannot write cell ") + address(ref, ref) + ": " + lxw_strerror(err));
 }
 
+// A sheet part with the values of the noted cells put in place of the
+// ones written: each <c r="REF" ...><v>...</v></c> of the part.
+std::string withExactValues(const std::string &xml, const ExactValues &exact) {
+  std::string out;
+  out.reserve(xml.size());
+  size_t copied = 0;
+  const std::string open = "<c r=\"";
+  for (size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
+    size_t refEnd = xml.find('"', at + open.size());
+    size_t tagEnd = xml.find('>', at);
+    if (refEnd == std::string::npos || tagEnd == std::string::npos)
+      break;
+    auto it = exact.find(xml.substr(at + open.size(), refEnd - at - open.size()));
+    if (it == exact.end() || xml[tagEnd - 1] == '/')
+      continue;
+    size_t value = xml.find("<v>", tagEnd);
+    size_t valueEnd = xml.find("</v>", tagEnd);
+    size_t cellEnd = xml.find("</c>", tagEnd);
+    if (value == std::string::npos || valueEnd == std::string::npos || valueEnd > cellEnd)
+      continue;
+    out.append(xml, copied, value + 3 - copied);
+    out += it->second;
+    copied = valueEnd;
+  }
+  out.append(xml, copied, std::string::npos);
+  return out;
+}
+
+// The sheet a part of the written workbook holds ("xl/worksheets/sheet3.xml"
+// is the third, 2), or -1.
+int sheetOfPart(const std::string &name) {
+  const std::string prefix = "xl/worksheets/sheet";
+  if (name.compare(0, prefix.size(), prefix) != 0 || name.size() < prefix.size() + 5 ||
+      name.compare(name.size() - 4, 4, ".xml") != 0)
+    return -1;
+  const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+  if (digits.find_first_not_of("0123456789") != std::string::npos)
+    return -1;
+  return std::atoi(digits.c_str()) - 1;
+}
+
+// Copies the workbook at `from` to `to`, its sheets with the noted values;
+// false when a part cannot be read or written.
+bool copyWithExactValues(const std::string &from, const std::string &to,
+                         const std::vector<ExactValues> &exact) {
+  unzFile in = unzOpen64(from.c_str());
+  if (!in)
+    return false;
+  zipFile out = zipOpen64(to.c_str(), APPEND_STATUS_CREATE);
+  bool ok = out != nullptr;
+  for (int more = ok ? unzGoToFirstFile(in) : UNZ_END_OF_LIST_OF_FILE; ok && more == UNZ_OK;
+       more = unzGoToNextFile(in)) {
+    char name[512];
+    unz_file_info64 info;
+    ok = unzGetCurrentFileInfo64(in, &info, name, sizeof name, nullptr, 0, nullptr, 0) == UNZ_OK &&
+         unzOpenCurrentFile(in) == UNZ_OK;
+    if (!ok)
+      break;
+    std::string data;
+    char chunk[1 << 16];
+    int got = 0;
+    while ((got = unzReadCurrentFile(in, chunk, sizeof chunk)) > 0)
+      data.append(chunk, static_cast<size_t>(got));
+    ok = unzCloseCurrentFile(in) == UNZ_OK && got == 0;
+    int sheet = sheetOfPart(name);
+    if (sheet >= 0 && static_cast<size_t>(sheet) < exact.size() && !exact[static_cast<size_t>(sheet)].empty())
+      data = withExactValues(data, exact[static_cast<size_t>(sheet)]);
+    zip_fileinfo written{};
+    written.dosDate = info.dosDate;
+    ok = ok && zipOpenNewFileInZip64(out, name, &written, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                     Z_DEFAULT_COMPRESSION, data.size() >= 0xffffffffu) == ZIP_OK;
+    for (size_t done = 0; ok && done < data.size(); done += sizeof chunk)
+      ok = zipWriteInFileInZip(out, data.data() + done,
+                               static_cast<unsigned>(std::min(sizeof chunk, data.size() - done))) == ZIP_OK;
+    ok = zipCloseFileInZip(out) == ZIP_OK && ok;
+  }
+  unzClose(in);
+  if (out && zipClose(out, nullptr) != ZIP_OK)
+    ok = false;
+  return ok;
+}
+
 } // namespace
 
 void writeBook(const Book &book, const std::string &path) {
@@ -129,8 +236,10 @@ void writeBook(const Book &book, const std::string &path) {
   lxw_workbook *wb = workbook_new(temp.c_str());
   if (!wb)
     throw Error("Cannot create " + path);
+  std::vector<ExactValues> exact;
   try {
     Formats formats(wb);
+    exact.resize(book.sheets.size());
     for (size_t i = 0; i < book.sheets.size(); ++i) {
       const Sheet &sheet = book.sheets[i];
       lxw_worksheet *ws = workbook_add_worksheet(wb, sheet.name.empty() ? nullptr : sheet.name.c_str());
@@ -139,7 +248,7 @@ void writeBook(const Book &book, const std::string &path) {
       if (static_cast<int>(i) == book.active)
         worksheet_activate(ws);
       for (const auto &[ref, value] : sheet.cells)
-        writeCell(ws, formats, ref, value);
+        writeCell(ws, formats, ref, value, exact[i]);
     }
   } catch (...) {
     workbook_close(wb);
@@ -150,6 +259,19 @@ void writeBook(const Book &book, const std::string &path) {
   if (err != LXW_NO_ERROR) {
     std::remove(temp.c_str());
     throw Error("Cannot write " + path + ": " + lxw_strerror(err));
+  }
+  bool anyExact = false;
+  for (const ExactValues &values : exact)
+    anyExact = anyExact || !values.empty();
+  if (anyExact) {
+    const std::string exactTemp = temp + "x";
+    bool copied = copyWithExactValues(temp, exactTemp, exact);
+    std::remove(temp.c_str());
+    if (!copied) {
+      std::remove(exactTemp.c_str());
+      throw Error("Cannot write " + path);
+    }
+    temp = exactTemp;
   }
   if (std::rename(temp.c_str(), path.c_str()) != 0) {
     std::remove(temp.c_str());

@@ -2,6 +2,8 @@
 #include "xlsx/xlsxcell.h"
 
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -17,6 +19,47 @@ size_t digitsAt(const std::string &s, size_t i) {
   while (i + n < s.size() && isDigit(s[i + n]))
     ++n;
   return n;
+}
+
+// A decimal's digits without the zeros at either end, and the power of
+// ten of its first one: "0.0250" and "2.5e-02" are both ("25", -2).
+struct Digits {
+  std::string digits;
+  int exponent = 0;
+  bool operator==(const Digits &) const = default;
+};
+
+Digits digitsOf(const std::string &mantissa, int exponent) {
+  Digits out;
+  size_t point = mantissa.find('.');
+  int whole = static_cast<int>(point == std::string::npos ? mantissa.size() : point);
+  for (char c : mantissa)
+    if (c != '.')
+      out.digits += c;
+  size_t first = out.digits.find_first_not_of('0');
+  if (first == std::string::npos)
+    return {};
+  out.exponent = exponent + whole - 1 - static_cast<int>(first);
+  out.digits = out.digits.substr(first, out.digits.find_last_not_of('0') + 1 - first);
+  return out;
+}
+
+// Whether the plain decimal (no sign) is how the shortest writing of d
+// gives it, plain ("1000000000000000000000") or as digits and a power of
+// ten (1e+23, plain 99999999999999991611392).
+bool writtenAs(const std::string &decimal, double d) {
+  char buffer[400];
+  Digits given = digitsOf(decimal, 0);
+  auto fixed = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::fixed);
+  if (fixed.ec == std::errc() && digitsOf(std::string(buffer, fixed.ptr), 0) == given)
+    return true;
+  auto sci = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::scientific);
+  if (sci.ec != std::errc())
+    return false;
+  std::string written(buffer, sci.ptr);
+  size_t e = written.find('e');
+  return e != std::string::npos &&
+         digitsOf(written.substr(0, e), std::atoi(written.c_str() + e + 1)) == given;
 }
 
 std::optional<Variant> number(const std::string &text) {
@@ -38,9 +81,13 @@ std::optional<Variant> number(const std::string &text) {
   size_t significant = whole + decimals;
   for (size_t k = i; k < end && (text[k] == '0' || text[k] == '.'); ++k)
     significant -= text[k] == '0' ? 1 : 0;
-  if (significant > 15)
+  double d = std::strtod(text.c_str(), nullptr);
+  // Up to 15 digits every decimal comes back from its double; past that
+  // only the one the double is written as (0.3333333333333333, not the
+  // code 9007199254740993, which would come back ...992).
+  if (significant > 15 && !writtenAs(text.substr(i), std::fabs(d)))
     return std::nullopt;
-  Variant v = Variant::ofNumber(std::strtod(text.c_str(), nullptr));
+  Variant v = Variant::ofNumber(d);
   // Shown as it was typed: "3.50" keeps its two decimals.
   if (decimals > 0)
     v.format = "0." + std::string(decimals, '0');

@@ -14,7 +14,9 @@ namespace dvxlsx {
 // two decimals), a date cell for "1967-01-31", "1967/01/31" or
 // "31-Jan-1967" (from 1 March 1900 on), else the text. A text the number
 // would not give back whole stays text: leading zeros ("007"), more than 15
-// significant digits, a sign or blanks around it.
+// significant digits that are not the shortest writing of their number
+// ("9007199254740993"; "0.3333333333333333" is a number), a sign or blanks
+// around it.
 Variant cellOfText(const std::string &text);
 
 } // namespace dvxlsx

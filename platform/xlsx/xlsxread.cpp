@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 namespace dvxlsx {
 
@@ -154,13 +155,20 @@ struct StringsHandler {
   }
 };
 
-// Whether a number format shows a date or a time: the built-in ones
-// (14-22, 27-36, 45-47, 50-58) and codes with day, month, year, hour or
-// second letters outside quoted text, escaped characters and [colour]
-// sections.
+// Whether a number format shows a calendar day, so that a 1904 workbook's
+// number is a day count to move: the built-in dates and date-times (14-17,
+// 22, 27-31, 34-36, 50-58), and codes with a day, a year or a month outside
+// quoted text, escaped characters and [bracketed] sections. Times of day
+// and durations (18-21, 32-33, 45-47; "h:mm", "mm:ss", "[h]:mm") count no
+// days from the epoch and stay as they are.
 bool isDateFormat(int id, const std::string &code) {
-  if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58))
-    return true;
+  if (code.empty())
+    return (id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 31) || (id >= 34 && id <= 36) ||
+           (id >= 50 && id <= 58);
+  // The date and time letters in order, each run of one letter with its
+  // length ("yyyy" is y, 4); an elapsed [h], [m] or [s] is its letter
+  // upper-cased, and a section's end (';') a break.
+  std::vector<std::pair<char, size_t>> runs;
   bool quoted = false;
   for (size_t i = 0; i < code.size(); ++i) {
     char c = static_cast<char>(std::tolower(static_cast<unsigned char>(code[i])));
@@ -170,19 +178,44 @@ bool isDateFormat(int id, const std::string &code) {
       continue;
     } else if (c == '\\' || c == '_' || c == '*') {
       ++i;
+    } else if (strncasecmp(code.c_str() + i, "am/pm", 5) == 0) {
+      i += 4; // its "m" is no month
+    } else if (strncasecmp(code.c_str() + i, "a/p", 3) == 0) {
+      i += 2;
+    } else if (c == ';') {
+      runs.emplace_back(';', 1);
     } else if (c == '[') {
       size_t close = code.find(']', i);
-      std::string inside = code.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
-      // [h], [mm] and [ss] are elapsed times; [Red] and [$-409] are not.
-      if (!inside.empty() && std::strchr("hms", std::tolower(static_cast<unsigned char>(inside[0]))) &&
-          inside.find_first_not_of(inside[0]) == std::string::npos)
-        return true;
       if (close == std::string::npos)
         break;
+      std::string inside = code.substr(i + 1, close - i - 1);
+      char first =
+          inside.empty() ? '\0' : static_cast<char>(std::tolower(static_cast<unsigned char>(inside[0])));
+      // [h], [mm] and [ss] are elapsed times; [Red] and [$-409] are not.
+      if (first && std::strchr("hms", first) &&
+          inside.find_first_not_of(std::string(1, inside[0])) == std::string::npos)
+        runs.emplace_back(static_cast<char>(std::toupper(static_cast<unsigned char>(first))), inside.size());
       i = close;
-    } else if (std::strchr("dmyhs", c)) {
-      return true;
+    } else if (c != '\0' && std::strchr("dmyhs", c)) {
+      if (!runs.empty() && runs.back().first == c && i > 0 &&
+          std::tolower(static_cast<unsigned char>(code[i - 1])) == c)
+        ++runs.back().second;
+      else
+        runs.emplace_back(c, 1);
     }
+  }
+  for (size_t k = 0; k < runs.size(); ++k) {
+    auto [letter, length] = runs[k];
+    if (letter == 'd' || letter == 'y')
+      return true;
+    if (letter != 'm')
+      continue;
+    // "m" and "mm" are minutes after an hour or before a second, as in
+    // "h:mm" and "mm:ss"; "mmm" and longer always name the month.
+    bool afterHour = k > 0 && (runs[k - 1].first == 'h' || runs[k - 1].first == 'H');
+    bool beforeSecond = k + 1 < runs.size() && (runs[k + 1].first == 's' || runs[k + 1].first == 'S');
+    if (length > 2 || !(afterHour || beforeSecond))
+      return true;
   }
   return false;
 }

@@ -3,12 +3,14 @@
 #include "exchange/ExcelSupport.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "base/TallyAlert.h"
 #include "drovan/errors.h"
+#include "drovan/files.h"
 #include "drovan/ole.h"
 #include "drovan/registration.h"
 #include "drovan/windows.h"
@@ -23,11 +25,23 @@ constexpr std::int32_t kBlockRows = 100;
 // cut to that (the collection keeps it whole), and the user is told once
 // the workbook is written.
 constexpr std::size_t kCellMost = 32767;
-bool gCutCells = false;
 
 void note(const char *message) { Tally_NoteAlert(nullptr, message); }
 
 std::int32_t lengthOf(cQelArray *a) { return a ? a->extent(1) : 0; }
+
+// Whether the file begins as a compound document does, the container of
+// the spreadsheet's workbooks before .xlsx (Excel 97-2003 ".xls").
+bool isCompoundFile(const char *path) {
+  static const unsigned char kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  std::FILE *file = Qel_OpenLocalPlainFile(path, "rb");
+  if (!file)
+    return false;
+  unsigned char head[8] = {};
+  bool same = std::fread(head, 1, sizeof head, file) == sizeof head && std::memcmp(head, kSignature, 8) == 0;
+  std::fclose(file);
+  return same;
+}
 
 } // namespace
 
@@ -78,7 +92,7 @@ std::int32_t ExcelSupport::writeMetadata(std::int32_t dispatch, cQelArray *varna
     myArray->set(Any(static_cast<const char *>(Qel_AnyToString(names->getAny(c), 0))), 0, c);
   myRecCount = 0;
   myBaseRow = 1;
-  gCutCells = false;
+  myCutCells = false;
   return 1;
 }
 
@@ -108,7 +122,7 @@ std::int32_t ExcelSupport::writeData(std::int32_t dispatch, cQelArray *data) {
     const char *text = v.isNil() ? "" : Qel_AnyToString(v, 0);
     if (std::strlen(text) > kCellMost) {
       text = Qel_NewString(text, kCellMost);
-      gCutCells = true;
+      myCutCells = true;
     }
     myArray->set(Any(text), myRecCount, c);
   }
@@ -152,13 +166,23 @@ void ExcelSupport::endOfData(std::int32_t dispatch) {
                                 " in the folder\n\n" + path.parent_path().string();
     note(message.c_str());
   }
-  if (gCutCells)
+  if (myCutCells)
     note("A value longer than a workbook cell holds (32,767 characters) was cut to that length in the "
          "workbook.");
 }
 
 cQelArray *ExcelSupport::readSheet(std::int32_t dispatch, char *filename) {
   TALLY_CALLUP_OBJECT(cQelArray, "readSheet", 2, filename);
+  // Only .xlsx workbooks are read: an older one is named with what to do,
+  // where the reader would only fail.
+  if (filename && isCompoundFile(filename)) {
+    const std::string message =
+        std::filesystem::path(filename).filename().string() +
+        " is an Excel 97-2003 workbook; this program reads .xlsx workbooks: save it as "
+        ".xlsx";
+    note(message.c_str());
+    return nullptr;
+  }
   ExcelHelper *excel = startExcel();
   if (!excel)
     return nullptr;

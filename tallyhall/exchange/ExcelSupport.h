@@ -27,6 +27,9 @@ public:
 private:
   ExcelHelper *startExcel();
   std::int32_t failWrite();
+
+  // A value of this export was cut to what a cell holds.
+  bool myCutCells = false;
 };
 
 extern std::int16_t gTally_ExcelSupportID;

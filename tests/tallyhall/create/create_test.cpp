@@ -620,8 +620,9 @@ TEST_F(CreateRoad, ASpreadsheetBecomesACollection) {
 }
 
 // A workbook in the 1904 date system (openpyxl, as an older Mac workbook
-// keeps it): its dates are the days written, and numbers keep every digit
-// ("0.0000001", not the six decimals that made it 0).
+// keeps it): its dates and moments are the days written, times of day and
+// durations the fractions written (12:00 is 0.5, not 1462.5), and numbers
+// keep every digit ("0.0000001", not the six decimals that made it 0).
 TEST_F(CreateRoad, A1904WorkbookKeepsItsDatesAndEveryDigit) {
   fs::path book = dir_ / "dated.xlsx";
   ASSERT_EQ(
@@ -641,7 +642,8 @@ TEST_F(CreateRoad, A1904WorkbookKeepsItsDatesAndEveryDigit) {
   ASSERT_EQ(run("gW.pb_create_Click();"), "");
   EXPECT_EQ(
       text("tallyCells((VornCollection) gDrovan_tallyhall.CollectionWindow.userData())"),
-      "1,Lamp,1-Jan-1960,0.0000001,42|2,Chair,15-Jun-1975,0.1234567,7|3,Desk,29-Feb-2000,0.0000025,1462|");
+      "1,Lamp,1-Jan-1960,0.0000001,42,0.5,1.5,36526.5|2,Chair,15-Jun-1975,0.1234567,7,0.75,2.25,27560.25|"
+      "3,Desk,29-Feb-2000,0.0000025,1462,0.0015625,0.125,21916.75|");
   run("gW.destroy();");
 }
 

@@ -76,7 +76,8 @@ TEST_F(Xlsx, ANewWorkbookIsKeptAtTheSessionsEndAndReadsBackIndependently) {
 }
 
 // Text assigned to cells is read as typed input: openpyxl finds numbers,
-// dates and text, each shown as it was given.
+// dates and text, each shown as it was given, and numbers as they were
+// typed to the last digit.
 TEST_F(Xlsx, NumbersAndDatesGivenAsTextBecomeNumberAndDateCells) {
   const char *cases[][2] = {
       {"3.50", "A1\tn\t3.5\t0.00"},
@@ -85,15 +86,26 @@ TEST_F(Xlsx, NumbersAndDatesGivenAsTextBecomeNumberAndDateCells) {
       {"1967-01-31", "A4\td\t1967-01-31\tyyyy-mm-dd"},
       {"7-Mar-2001", "A5\td\t2001-03-07\td-mmm-yyyy"},
       {"29-Feb-2000", "A6\td\t2000-02-29\tdd-mmm-yyyy"},
-      // Codes and texts a number or date would not give back whole.
+      // Codes and texts a number or date would not give back whole: past
+      // 15 digits, any but the number's shortest writing.
       {"007", "A7\ts\t007\tGeneral"},
-      {"1234567890123456", "A8\ts\t1234567890123456\tGeneral"},
+      {"9007199254740993", "A8\ts\t9007199254740993\tGeneral"},
       {"12.", "A9\ts\t12.\tGeneral"},
       {"1,5", "A10\ts\t1,5\tGeneral"},
       {" 12", "A11\ts\t 12\tGeneral"},
       {"2001-02-29", "A12\ts\t2001-02-29\tGeneral"},
       {"1900-01-15", "A13\ts\t1900-01-15\tGeneral"},
       {"Penny", "A14\ts\tPenny\tGeneral"},
+      {"0.10000000000000001", "A15\ts\t0.10000000000000001\tGeneral"},
+      // 16 and 17 digits that are the shortest writing of their double,
+      // the number cell keeping every one of them.
+      {"0.3333333333333333", "A16\tn\t0.3333333333333333\t0.0000000000000000"},
+      {"27560.27083333333", "A17\tn\t27560.27083333333\t0.00000000000"},
+      {"-0.30000000000000004", "A18\tn\t-0.30000000000000004\t0.00000000000000000"},
+      {"1234567890123456", "A19\tn\t1234567890123456\tGeneral"},
+      {"1000000000000000000000", "A20\tn\t1e+21\tGeneral"},
+      {"100000000000000000000000", "A21\tn\t1e+23\tGeneral"},
+      {"99999999999999991611392", "A22\tn\t1e+23\tGeneral"},
   };
   get(app_, "Workbooks")->invoke("Add", Call::Method, {});
   std::string expected;
@@ -165,9 +177,11 @@ TEST_F(Xlsx, AWorkbookWrittenByAnotherProgramIsRead) {
 }
 
 // openpyxl writes the same rows in the 1900 and the 1904 date system: the
-// dates give the same day numbers either way (1960-01-01 is 21916), as the
-// spreadsheet program's Value gives them; numbers that are not dates, one
-// shown with "days" in quotes among them, stay as they are.
+// dates and moments give the same day numbers either way (1960-01-01 is
+// 21916), as the spreadsheet program's Value gives them; numbers that are
+// not dates, one shown with "days" in quotes among them, and times of day
+// and durations, which count no days ("h:mm AM/PM", "mm:ss", "[h]:mm"),
+// stay as they are.
 TEST_F(Xlsx, WorkbooksInThe1904DateSystemGiveTheDaysOfThe1900System) {
   std::vector<Variant> tables;
   for (const char *system : {"1900", "1904"}) {
@@ -181,15 +195,15 @@ TEST_F(Xlsx, WorkbooksInThe1904DateSystemGiveTheDaysOfThe1900System) {
     ASSERT_EQ(tables.back().kind, Variant::Table) << system;
     ASSERT_EQ(tables.back().rows, 4) << system;
   }
-  const double days[] = {21916, 27560, 36585};
-  const double weights[] = {1e-07, 0.1234567, 2.5e-06};
-  const double counts[] = {42, 7, 1462};
-  for (const Variant &v : tables)
-    for (int r = 1; r < 4; ++r) {
-      EXPECT_EQ(v.at(r, 1).number, days[r - 1]) << r;
-      EXPECT_EQ(v.at(r, 2).number, weights[r - 1]) << r;
-      EXPECT_EQ(v.at(r, 3).number, counts[r - 1]) << r;
-    }
+  const double expected[3][6] = {{21916, 1e-07, 42, 0.5, 1.5, 36526.5},
+                                 {27560, 0.1234567, 7, 0.75, 2.25, 27560.25},
+                                 {36585, 2.5e-06, 1462, 0.0015625, 0.125, 21916.75}};
+  for (const Variant &v : tables) {
+    ASSERT_EQ(v.cols, 7);
+    for (int r = 1; r < 4; ++r)
+      for (int c = 1; c < 7; ++c)
+        EXPECT_EQ(v.at(r, c).number, expected[r - 1][c - 1]) << "row " << r << ", column " << c;
+  }
   EXPECT_TRUE(endSession().empty());
 }
 
