@@ -10,11 +10,11 @@ the guide tells a reader to run it: written to `try.dva`, with a line
 its own, with the environment the runner was given (so the engines the
 test asks for). What it prints after what the core prints before any
 program (the banner and the libraries' loading lines, as `drovan -nw`
-prints them on empty input) must equal the output block, and its standard error, with
-the folder written as `...`, the error block, line for line; an example
-without an output or an error block must print nothing there. It must end
-with status 0, or with the status its error block's fence names
-(```` ```error status=1 ````). A failure names the example's line.
+prints them on empty input) must equal the output block, and its standard
+error, with the folder written as `...`, the error block, line for line;
+an example without an output or an error block must print nothing there.
+It must end with status 0, or with the status its error block's fence
+names (```` ```error status=1 ````). A failure names the example's line.
 """
 import os
 import re
