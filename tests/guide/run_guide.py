@@ -2,15 +2,19 @@
 """run_guide.py DROVAN GUIDE: runs every example of the language guide.
 
 An example is a fenced block tagged `drovan`. The blocks right after it
-(nothing but blank lines between) tagged `output` and `error` hold what it
-prints and the errors it reports, one a line. Each example runs as the
-guide tells a reader to run it: written to a source file of its own, with
-an empty main() after it unless it defines one, in a project run by
-`drovan -nw -tr` in a process of its own. Its standard output, less the
-banner and the libraries' loading lines, must equal the output block; each
-line of the error block must be reported on standard error, in order, as
-a compile or run-time error; an example without one must compile
-cleanly and end with status 0. A failure names the example's line.
+(nothing but blank lines between) tagged `output` and `error` hold its
+whole standard output and its whole standard error. Each example runs as
+the guide tells a reader to run it: written to `try.dva`, with a line
+`void main() { }` after it unless it defines one, named by the project
+`try.dvp` and run by `drovan -nw -tr try.dvp` in a folder and a process of
+its own, with the environment the runner was given (so the engines the
+test asks for). What it prints after what the core prints before any
+program (the banner and the libraries' loading lines, as `drovan -nw`
+prints them on empty input) must equal the output block, and its standard
+error, with the folder written as `...`, the error block, line for line;
+an example without an output or an error block must print nothing there.
+It must end with status 0, or with the status its error block's fence
+names (```` ```error status=1 ````). A failure names the example's line.
 """
 import os
 import re
@@ -18,20 +22,32 @@ import subprocess
 import sys
 import tempfile
 
-FENCE = re.compile(r"^```(\w*)\s*$")
+FENCE = re.compile(r"^```(\w*)(?: status=(\d+))?\s*$")
+
+
+class Example:
+    def __init__(self, line, source):
+        self.line = line
+        self.source = source
+        self.output = []
+        self.error = []
+        self.status = 0
+        self.ends = [line + len(source)]  # the closing fences of it and its blocks
 
 
 def examples(name, lines):
-    """(line, source, output lines, error lines) of each example of the guide `name`."""
+    """The examples of the guide `name`, with what each must give."""
     out = []
     i = 0
     n = len(lines)
     while i < n:
         m = FENCE.match(lines[i])
+        if not m and lines[i].startswith("```") and lines[i] != "```":
+            sys.exit(f"{name}:{i + 1}: a fence the runner does not read: {lines[i]}")
         if not m:
             i += 1
             continue
-        tag, start = m.group(1), i + 1
+        tag, status, start = m.group(1), m.group(2), i + 1
         j = start
         while j < n and not lines[j].startswith("```"):
             j += 1
@@ -39,8 +55,10 @@ def examples(name, lines):
             sys.exit(f"{name}:{i + 1}: the block is not closed")
         body = lines[start:j]
         i = j + 1
+        if status is not None and tag != "error":
+            sys.exit(f"{name}:{start}: only an error block names a status")
         if tag == "drovan":
-            out.append([start, body, [], []])
+            out.append(Example(start, body))
             continue
         if tag not in ("output", "error"):
             continue
@@ -48,63 +66,73 @@ def examples(name, lines):
         k = start - 2
         while k >= 0 and not lines[k].strip():
             k -= 1
-        if not out or lines[k] != "```" or not follows(out[-1], k):
+        if not out or lines[k] != "```" or k not in out[-1].ends:
             sys.exit(f"{name}:{start}: an {tag} block that follows no example")
-        out[-1][2 if tag == "output" else 3].extend(body)
-        out[-1].append(j)
+        example = out[-1]
+        if (example.output if tag == "output" else example.error):
+            sys.exit(f"{name}:{start}: a second {tag} block for one example")
+        if tag == "output":
+            example.output = body
+        else:
+            example.error = body
+            example.status = int(status or 0)
+        example.ends.append(j)
     return out
 
 
-def follows(example, closing):
-    """Whether the fence at `closing` ends the example or a block right after it."""
-    ends = [example[0] + len(example[1])] + example[4:]
-    return closing in ends
-
-
 MAIN = re.compile(r"\bvoid\s+main\s*\(")
-REPORT = re.compile(r"^(Compile|Runtime) Error: (.*)$")
 
 
-def run(drovan, work, source):
-    """Status, standard output less the banner, the errors reported, the compile
-    reports and the whole standard error of one example."""
+def prelude(drovan):
+    """What the core prints before any program: its banner and the lines of the
+    libraries it loads."""
+    done = subprocess.run([drovan, "-nw"], capture_output=True, stdin=subprocess.DEVNULL,
+                          timeout=120)
+    if done.returncode != 0 or done.stderr:
+        sys.exit(f"drovan -nw on empty input: status {done.returncode}\n{done.stderr.decode()}")
+    return done.stdout
+
+
+def run(drovan, start, work, source):
+    """Status, standard output after the prelude `start` (None when it does not
+    begin so), and standard error with the folder written as `...`, of one
+    example."""
     text = "\n".join(source) + "\n"
     if not MAIN.search(text):
         text += "void main() { }\n"
-    with open(os.path.join(work, "ex.dva"), "w", encoding="utf-8") as f:
+    with open(os.path.join(work, "try.dva"), "w", encoding="utf-8") as f:
         f.write(text)
-    with open(os.path.join(work, "ex.dvp"), "w", encoding="utf-8") as f:
-        f.write("ex.dva\n")
-    done = subprocess.run([drovan, "-nw", "-tr", "ex.dvp"], capture_output=True, cwd=work,
+    with open(os.path.join(work, "try.dvp"), "w", encoding="utf-8") as f:
+        f.write("try.dva\n")
+    done = subprocess.run([drovan, "-nw", "-tr", "try.dvp"], capture_output=True, cwd=work,
                           stdin=subprocess.DEVNULL, timeout=120)
-    out = done.stdout.decode("utf-8", "replace").split("\n")
-    # The banner ends at its first empty line.
-    out = out[out.index("") + 1:] if "" in out else out
-    out = [line for line in out if not line.startswith("Loading user library ")]
+    out = None
+    if done.stdout.startswith(start):
+        out = done.stdout[len(start):].decode("utf-8", "replace")
     err = done.stderr.decode("utf-8", "replace")
-    errors = [m.group(2) for m in map(REPORT.match, err.split("\n")) if m]
-    compile_errors = [line for line in err.split("\n") if line.startswith("Compile ")]
-    return done.returncode, "\n".join(out), errors, compile_errors, err
+    for folder in {os.path.realpath(work), work}:
+        err = err.replace(folder + "/", ".../")
+    return done.returncode, out, err
 
 
-def check(drovan, work, source, output, errors):
+def difference(what, want, got):
+    return f"{what} differs\n--- shown\n{want}--- given\n{got}---"
+
+
+def check(drovan, start, work, example):
     """The differences between what the example does and what the guide shows."""
-    status, out, raised, compile_reports, err = run(drovan, work, source)
+    status, out, err = run(drovan, start, work, example.source)
+    if out is None:
+        return ["standard output does not begin with the banner and the libraries' lines"]
     problems = []
-    want = "".join(line + "\n" for line in output)
+    want = "".join(line + "\n" for line in example.output)
     if out != want:
-        problems.append(f"output differs\n--- shown\n{want}--- printed\n{out}---")
-    at = 0
-    for text in errors:
-        while at < len(raised) and raised[at] != text:
-            at += 1
-        if at == len(raised):
-            problems.append(f"no error reported: {text}")
-        at += 1
-    if not errors and (status != 0 or compile_reports):
-        problems.append(f"status {status}")
-    if problems:
-        problems.append(f"standard error:\n{err}")
+        problems.append(difference("standard output", want, out))
+    want = "".join(line + "\n" for line in example.error)
+    if err != want:
+        problems.append(difference("standard error", want, err))
+    if status != example.status:
+        problems.append(f"status {status}, not {example.status}")
     return problems
 
 
@@ -118,15 +146,18 @@ def main():
     found = examples(name, lines)
     if not found:
         sys.exit("the guide holds no examples")
+    engines = [v for v in ("DROVAN_NO_CELLS", "DROVAN_NO_FAST") if os.environ.get(v, "0") not in ("", "0")]
+    start = prelude(drovan)
     failed = 0
-    for start, source, output, errors, *_ in found:
+    for example in found:
         with tempfile.TemporaryDirectory() as work:
-            problems = check(drovan, work, source, output, errors)
+            problems = check(drovan, start, work, example)
         if problems:
             failed += 1
-            print(f"FAIL: the example at {name}:{start}")
+            print(f"FAIL: the example at {name}:{example.line}")
             print("\n".join(problems))
-    print(f"{len(found) - failed} of {len(found)} examples give what the guide shows")
+    print(f"{len(found) - failed} of {len(found)} examples give what the guide shows"
+          f" ({', '.join(v + '=1' for v in engines) or 'every engine'})")
     return 1 if failed else 0
 
 
