@@ -96,15 +96,18 @@ void lexerContext(char *dest, std::size_t size) {
   Qel_LexContextN(dest, size);
 }
 
-// A raise of the run-time kind with the given text.
-[[noreturn]] void raiseRuntime(const char *text, bool toConsole) {
+// A raise of the run-time kind with the given text. Raised where no
+// procedure runs (a native caller such as the automation server), it is
+// reported here, as no interpreter level will: on standard error, apart
+// from what the program prints.
+[[noreturn]] void raiseRuntime(const char *text, bool noProcedure) {
   gQel->VirtualDispatch = 1;
   cQelException *exception = Qel_Exception();
   exception->SetCodes(cMajExRuntime, cMinExRuntime);
   exception->SetTruncatedText(text);
   exception->SetReported(gQel_Abort ? 3 : 0);
-  if (toConsole)
-    consoleLine(text);
+  if (noProcedure)
+    errorLine(text);
   Qel_Throw(exception, 0);
 }
 

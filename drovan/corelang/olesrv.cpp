@@ -36,6 +36,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 const QelGUID kQelAutomationCLSID = {
     0x32260300, 0x502B, 0x11CF, {0xA0, 0x09, 0x02, 0x60, 0x8C, 0xD9, 0xD1, 0x6A}};
@@ -253,6 +254,19 @@ dvauto::Reply exceptionReply(cQelException *e) {
   return r;
 }
 
+// Runs body under a trap. A failure inside a language procedure leaves
+// the interpreter in that procedure's frame: the server goes back to
+// running none, so that its next failure is reported as one outside any.
+template <typename F>
+cQelException *serverProtect(F &&body) {
+  Context saved;
+  Qel_ContextSave(&saved);
+  cQelException *e = Qel_Protect(std::forward<F>(body));
+  if (e)
+    Qel_ContextRestore(&saved);
+  return e;
+}
+
 // The stored result for the client, as GETRETURN gives it.
 dvauto::Reply storedResult() {
   QelVariant v;
@@ -306,7 +320,7 @@ dvauto::Reply loadWorkspace(std::vector<Value> &args) {
   gQel_InitialLoadComplete = 1;
   if (endsWith(path, ".dll", ".so")) {
     int16_t status = 0;
-    if (cQelException *e = Qel_Protect([&] { status = Qel_LoadLibrary(path.c_str()); })) {
+    if (cQelException *e = serverProtect([&] { status = Qel_LoadLibrary(path.c_str()); })) {
       why = toUtf8(e->GetText());
     }
     if (status != 1) {
@@ -318,7 +332,7 @@ dvauto::Reply loadWorkspace(std::vector<Value> &args) {
     ok = status != 0;
   } else if (endsWith(path, ".dvw", ".dxw")) {
     int16_t status = 0;
-    if (cQelException *e = Qel_Protect([&] { status = Qel_RestoreWorkspace(path.c_str(), 0); })) {
+    if (cQelException *e = serverProtect([&] { status = Qel_RestoreWorkspace(path.c_str(), 0); })) {
       if (notice)
         qelrt::statusBox(0, 0, "%s", "");
       return exceptionReply(e);
@@ -359,7 +373,7 @@ dvauto::Reply isLoaded(std::vector<Value> &args) {
 template <typename F>
 dvauto::Reply trapped(F body) {
   Any value;
-  if (cQelException *e = Qel_Protect([&] { value = body(); })) {
+  if (cQelException *e = serverProtect([&] { value = body(); })) {
     gRequest.result = kQelCO_E_ERRORINAPP;
     return exceptionReply(e);
   }
@@ -661,7 +675,7 @@ QelHRESULT Qel_OleInvokeMethod(cQelObject *object, const char *name, QelDispPara
   if (!array)
     return kQelDISP_E_BADVARTYPE;
   Any value;
-  if (cQelException *e = Qel_Protect([&] { value = object->callMethod(Qel_LowString(name), array); })) {
+  if (cQelException *e = serverProtect([&] { value = object->callMethod(Qel_LowString(name), array); })) {
     if (excepInfo)
       Qel_OleFillExcepInfo(excepInfo, e);
     return kQelDISP_E_EXCEPTION;

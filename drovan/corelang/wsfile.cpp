@@ -28,8 +28,7 @@ void cQelWsWriter::closeRecord() {
   if (!inRecord_)
     return;
   inRecord_ = false;
-  uint16_t sum =
-      Qel_WsRecordSum(record_.data() + kQelWsRecordHeaderBytes, record_.size() - kQelWsRecordHeaderBytes);
+  uint16_t sum = Qel_WsRecordSum(record_.data(), record_.size());
   record_[10] = static_cast<uint8_t>(sum);
   record_[11] = static_cast<uint8_t>(sum >> 8);
   write(record_.data(), record_.size());
@@ -154,10 +153,7 @@ struct SumTables {
 };
 constexpr SumTables kSum;
 
-} // namespace
-
-uint16_t Qel_WsRecordSum(const uint8_t *data, std::size_t n) {
-  uint16_t crc = 0xFFFF;
+uint16_t crcOf(uint16_t crc, const uint8_t *data, std::size_t n) {
   for (; n >= 8; n -= 8, data += 8) {
     crc = static_cast<uint16_t>(kSum.t[7][(crc ^ data[0]) & 0xFF] ^ kSum.t[6][((crc >> 8) ^ data[1]) & 0xFF] ^
                                 kSum.t[5][data[2]] ^ kSum.t[4][data[3]] ^ kSum.t[3][data[4]] ^
@@ -165,9 +161,25 @@ uint16_t Qel_WsRecordSum(const uint8_t *data, std::size_t n) {
   }
   for (; n; --n, ++data)
     crc = static_cast<uint16_t>((crc >> 8) ^ kSum.t[0][(crc ^ *data) & 0xFF]);
+  return crc;
+}
+
+// 0 is kept for records without a sum.
+uint16_t finished(uint16_t crc) {
   crc = static_cast<uint16_t>(~crc);
   return crc ? crc : 0xFFFF;
 }
+
+} // namespace
+
+uint16_t Qel_WsRecordSum(const uint8_t *record, std::size_t n) {
+  QEL_ASSERT(n >= static_cast<std::size_t>(kQelWsRecordHeaderBytes), "wsfile", 4);
+  constexpr std::size_t kSumAt = kQelWsRecordHeaderBytes - 2;
+  uint16_t crc = crcOf(0xFFFF, record, kSumAt);
+  return finished(crcOf(crc, record + kQelWsRecordHeaderBytes, n - kQelWsRecordHeaderBytes));
+}
+
+uint16_t Qel_WsBodySum(const uint8_t *data, std::size_t n) { return finished(crcOf(0xFFFF, data, n)); }
 
 bool Qel_WsPlainValueType(uint16_t type) {
   if (Qel_TypeHasArrayBits(static_cast<short>(type)))

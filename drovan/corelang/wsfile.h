@@ -1,12 +1,22 @@
 // Byte-level reading and writing of workspace files: 32-bit little-endian
 // fields whatever the host, padded texts, and the record header.
 //
-// The two reserved bytes of a record header hold a check sum of the bytes
-// that follow the header up to the next record header (image, name,
-// comment and what the record carries: default texts, word code, a
-// global's value), so that a changed byte in a constant or an operand is
-// refused rather than run. A sum of 0 marks a record written before sums
-// were kept; it is not checked.
+// The two reserved bytes of a record header hold a check sum of the
+// header's other ten bytes (the record's identifier and lengths) and of
+// the bytes that follow the header up to the next record header (image,
+// name, comment and what the record carries: default texts, word code, a
+// global's value), so that a changed byte in an identifier, a constant or
+// an operand is refused rather than run. The sums refuse damage: a file
+// made to mislead the reader can carry sums that fit it, so a workspace is
+// trusted as a program is.
+//
+// Files written before the sums took in the header have the magic number
+// kQelWsMagicBodySums and sums of what follows the header alone; they load
+// as they did, and a sum of 0 there marks a record written before sums were
+// kept, which is not checked. A file of the current magic has no such
+// record: a sum of 0 is a damaged one. The magic numbers differ in one byte
+// only, but a file changed from one to the other fails its sums: a current
+// file's sums hold its identifiers, which an older file's do not.
 //
 // The writer checks every write; a short write raises "Save workspace write
 // failed". The reader works on the whole file in memory and never reads
@@ -20,7 +30,8 @@
 #include <string>
 #include <vector>
 
-inline constexpr uint32_t kQelWsMagic = 0x1234FEDC;
+inline constexpr uint32_t kQelWsMagic = 0x1234FEDD;
+inline constexpr uint32_t kQelWsMagicBodySums = 0x1234FEDC;
 inline constexpr uint32_t kQelWsEndMagic = 0xCDEF4321;
 inline constexpr int32_t kQelWsHeaderBytes = 36;
 inline constexpr int32_t kQelWsRecordHeaderBytes = 12;
@@ -115,8 +126,12 @@ inline int32_t Qel_WsI32(const uint8_t *p, int32_t at) {
                               (static_cast<uint32_t>(p[at + 3]) << 24));
 }
 
-// The check sum of a record's bytes as its header holds it: never 0.
-uint16_t Qel_WsRecordSum(const uint8_t *data, std::size_t n);
+// The check sum of a record as its header holds it, never 0: of the n
+// bytes of the record from its header on, the sum itself left out.
+uint16_t Qel_WsRecordSum(const uint8_t *record, std::size_t n);
+// The sum of a record of a file of the older magic: of the n bytes that
+// follow its header.
+uint16_t Qel_WsBodySum(const uint8_t *data, std::size_t n);
 
 // Types whose 8 bytes of storage are a number or an enumerator, kept as
 // they are; every other value refers to memory of the saving run.

@@ -173,6 +173,7 @@ private:
   void nextRecord(bool end);
 
   cQelWsReader &in_;
+  bool headerSums_ = true; // the sums hold the record headers (the current magic)
   bool open_ = false;
   std::size_t openAt_ = 0; // the open record's header
   std::string openName_;
@@ -186,7 +187,9 @@ void Parser::nextRecord(bool end) {
     const uint8_t *d = in_.data();
     auto held = static_cast<uint16_t>(Qel_WsI16(d, static_cast<int32_t>(openAt_ + 10)));
     std::size_t from = openAt_ + kQelWsRecordHeaderBytes;
-    if (held && held != Qel_WsRecordSum(d + from, headerAt - from))
+    bool fits = headerSums_ ? held == Qel_WsRecordSum(d + openAt_, headerAt - openAt_)
+                            : !held || held == Qel_WsBodySum(d + from, headerAt - from);
+    if (!fits)
       badf("Invalid workspace file: the record of %s is damaged (check sum)", openName_.c_str());
   }
   if (end)
@@ -199,8 +202,10 @@ void Parser::nextRecord(bool end) {
 void Parser::header(Header &h) {
   if (in_.size() < static_cast<std::size_t>(kQelWsHeaderBytes))
     bad(kQelWsEofMessage);
-  if (in_.u32() != kQelWsMagic)
+  uint32_t magic = in_.u32();
+  if (magic != kQelWsMagic && magic != kQelWsMagicBodySums)
     bad("File is not a valid workspace file (bad magic number)");
+  headerSums_ = magic == kQelWsMagic;
   if (in_.i32() != gQel->ProductVersionNumber)
     bad("Product version mismatch (workspace needs to be re-built)");
   if (in_.i32() != gQel_CodeVersionNumber)

@@ -10,6 +10,7 @@
 #include "corelang/mem/memcs.h"
 #include "corelang/oscmd.h"
 #include "win32/win32.h"
+#include "win32/windlg.h"
 #include "win32/winedit.h"
 #include "winenv/wappl.h"
 #include "winenv/wcontrol.h"
@@ -325,22 +326,7 @@ std::int32_t Qel_wIsDescendant(HWND ancestor, HWND window) {
 
 HWND Qel_SetFocus(HWND hwnd) { return SetFocus(hwnd); }
 
-namespace {
-bool takesSelection(HWND h) {
-  return h && IsWindow(h) && (SendMessage(h, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL);
-}
-} // namespace
-
-void Qel_wTabFocus(HWND hwnd) {
-  HWND left = GetFocus();
-  Qel_SetFocus(hwnd);
-  HWND now = GetFocus();
-  // The field Tab leaves shows no selection of its own beside the new one.
-  if (left != now && takesSelection(left))
-    SendMessage(left, EM_SETSEL, static_cast<WPARAM>(-1), 0);
-  if (takesSelection(now))
-    SendMessage(now, EM_SETSEL, 0, -1);
-}
+void Qel_wTabFocus(HWND hwnd) { dvwin::tabFocus(hwnd); }
 
 void Qel_wBrushOrigin(cQelControl *control, std::int32_t *x, std::int32_t *y) {
   POINT p{0, 0};

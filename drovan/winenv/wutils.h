@@ -68,10 +68,11 @@ bool Qel_wClassRegistered(HINSTANCE instance, const char *className);
 std::int32_t isQelWindow(HWND hwnd);
 std::int32_t Qel_wIsDescendant(HWND ancestor, HWND window);
 HWND Qel_SetFocus(HWND hwnd);
-// The focus that Tab brings: a field that takes it (the window itself or
-// the child it passes the focus to) has its whole text selected, as
-// desktop edit fields do; a click places the caret instead. The field Tab
-// leaves drops its selection, so that one field at a time shows one.
+// The focus that Tab brings, by the rule the layer's dialogs follow
+// (dvwin::tabFocus): a field that takes it (the window itself or the child
+// it passes the focus to) has its whole text selected, as desktop edit
+// fields do; a click places the caret instead. The field Tab leaves drops
+// its selection, so that one field at a time shows one.
 void Qel_wTabFocus(HWND hwnd);
 void Qel_wBrushOrigin(cQelControl *control, std::int32_t *x, std::int32_t *y);
 cQelArray *Qel_wWindowBackgroundRGB(HWND hwnd);

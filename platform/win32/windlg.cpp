@@ -132,6 +132,21 @@ HWND returnTo(HWND previous, HWND owner) {
 
 HFONT dialogFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
+HWND tabFocus(HWND control) {
+  auto takesSelection = [](HWND h) {
+    return h && IsWindow(h) && (SendMessage(h, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL);
+  };
+  HWND left = GetFocus();
+  SetFocus(control);
+  HWND now = GetFocus();
+  if (left != now && takesSelection(left))
+    SendMessage(left, EM_SETSEL, static_cast<WPARAM>(-1), 0);
+  // Typing into a field reached by Tab replaces what it held.
+  if (takesSelection(now))
+    SendMessage(now, EM_SETSEL, 0, -1);
+  return now;
+}
+
 HWND createDialog(const DialogTemplate &tpl, HINSTANCE inst, HWND owner, DLGPROC proc, LPARAM param) {
   registerDialogClass();
   bool child = (tpl.style & WS_CHILD) != 0;
@@ -333,13 +348,8 @@ BOOL IsDialogMessage(HWND dlg, LPMSG msg) {
     if (code & DLGC_WANTTAB)
       return FALSE;
     bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-    if (HWND next = GetNextDlgTabItem(dlg, GetFocus(), back)) {
-      SetFocus(next);
-      // A field reached by Tab has its whole text selected.
-      HWND now = GetFocus();
-      if (now && (SendMessage(now, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
-        SendMessage(now, EM_SETSEL, 0, -1);
-    }
+    if (HWND next = GetNextDlgTabItem(dlg, GetFocus(), back))
+      dvwin::tabFocus(next);
     return TRUE;
   }
   case VK_RETURN: {

@@ -84,6 +84,10 @@ HWND createDialog(const DialogTemplate &tpl, HINSTANCE inst, HWND owner, DLGPROC
 INT_PTR runModal(HWND dlg, HWND owner);
 // The font dialogs use for their controls.
 HFONT dialogFont();
+// Gives the focus to `control` as Tab does, in a dialog or in a window of
+// the toolkit: a field reached has its whole text selected, and the field
+// left keeps no selection beside it. Answers the window that has the focus.
+HWND tabFocus(HWND control);
 
 } // namespace dvwin
 

@@ -108,6 +108,7 @@ public:
   std::int32_t m_nextIDNumber = -1;
   std::int32_t m_ForAddingMode = 0;
   std::int32_t m_ForOneRecordOnly = 0;
+  // Set no more since the caret stays put; kept as registered fields, which the interface signature holds.
   cQelEditor *m_deferred_editor = nullptr;
   std::int32_t m_deferred_editor_x = 0;
   std::int32_t m_deferred_editor_y = 0;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -17,7 +18,9 @@
 
 #include "corelang/exception.h"
 #include "corelang/exec.h"
+#include "corelang/expglob.h"
 #include "corelang/langexec.h"
+#include "corelang/libload.h"
 #include "corelang/opcodes.h"
 #include "corelang/persist.h"
 #include "corelang/procsym.h"
@@ -328,11 +331,95 @@ TEST_F(DamagedWorkspaces, TheProgramRunsFromItsWorkspace) {
 }
 
 // The sum is part of the file: files written now must load in later
-// versions, so its values never change (CRC-16/X-25, 0 written as 0xFFFF).
+// versions, so its values never change (CRC-16/X-25, 0 written as 0xFFFF),
+// and a record's sum leaves out only its own two bytes.
 TEST(WorkspaceRecordSums, KeepTheirValues) {
   const char *digits = "123456789";
-  EXPECT_EQ(Qel_WsRecordSum(reinterpret_cast<const uint8_t *>(digits), 9), 0x906E);
-  EXPECT_EQ(Qel_WsRecordSum(nullptr, 0), 0xFFFF) << "the sum of nothing is 0";
+  EXPECT_EQ(Qel_WsBodySum(reinterpret_cast<const uint8_t *>(digits), 9), 0x906E);
+  EXPECT_EQ(Qel_WsBodySum(nullptr, 0), 0xFFFF) << "the sum of nothing is 0";
+  const char *record = "1234567890ab123456789";
+  EXPECT_EQ(Qel_WsRecordSum(reinterpret_cast<const uint8_t *>(record), 21), 0x7B60);
+  const char *otherSum = "1234567890xy123456789";
+  EXPECT_EQ(Qel_WsRecordSum(reinterpret_cast<const uint8_t *>(otherSum), 21), 0x7B60);
+}
+
+// The headers of the symbol records of a saved file: an identifier, an
+// image length of a symbol record, and an image holding the same
+// identifier at 28.
+std::vector<std::size_t> symbolRecordHeaders(const std::vector<uint8_t> &b) {
+  std::vector<std::size_t> headers;
+  const uint8_t *d = b.data();
+  const int32_t images[] = {kQelWsStructImage, kQelWsFieldImage, kQelWsEnumImage,   kQelWsGlobalImage,
+                            kQelWsProcImage,   kQelWsLocalImage, kQelWsSrcFileImage};
+  for (std::size_t at = kQelWsHeaderBytes; at + 12 + 32 <= b.size(); at += 2) {
+    int32_t id = Qel_WsI32(d, static_cast<int32_t>(at));
+    int32_t image = Qel_WsI16(d, static_cast<int32_t>(at + 4));
+    if (id == 0 || std::find(std::begin(images), std::end(images), image) == std::end(images) ||
+        at + 12 + static_cast<std::size_t>(image) > b.size() ||
+        Qel_WsI32(d, static_cast<int32_t>(at + 40)) != id)
+      continue;
+    headers.push_back(at);
+  }
+  return headers;
+}
+
+void setMagic(std::vector<uint8_t> &b, uint32_t magic) {
+  for (int k = 0; k < 4; ++k)
+    b[static_cast<std::size_t>(k)] = static_cast<uint8_t>(magic >> (8 * k));
+}
+
+// Every byte of every symbol record's header but its sum (the identifier,
+// which names what the record defines and what refers to it, and the
+// lengths), changed three ways: each file is refused. So is a record whose
+// sum is 0, which only files written before sums carry, and the file
+// labelled with the magic number of files whose sums leave the header
+// out. Loads run in a process of their own, so that a crash shows.
+TEST_F(DamagedWorkspaces, EveryChangedRecordHeaderIsRefused) {
+  std::vector<std::size_t> headers = symbolRecordHeaders(good());
+  ASSERT_GT(headers.size(), 40u) << "classes, fields, enumerators, globals, procedures and their locals";
+  std::string report = inChild([&](int fd) {
+    int32_t cases = 0;
+    auto attempt = [&](const std::vector<uint8_t> &b, const std::string &what) {
+      ++cases;
+      say(fd, what + "\n");
+      if (Qel_WorkspaceReadBytes(b, path().c_str(), 0)) {
+        Qel_UserInitWorkspace(1);
+        say(fd, "LOADED " + what + "\n");
+      }
+    };
+    for (std::size_t h : headers) {
+      for (std::size_t at = h; at < h + 10; ++at) {
+        for (const auto &change : kChanges) {
+          std::vector<uint8_t> b = good();
+          b[at] = change[0] ? static_cast<uint8_t>(b[at] ^ change[0]) : change[1];
+          if (b != good())
+            attempt(b, "header at " + std::to_string(h) + " byte " + std::to_string(at - h) + " changed to " +
+                           std::to_string(b[at]));
+        }
+      }
+      std::vector<uint8_t> b = good();
+      b[h + 10] = b[h + 11] = 0;
+      attempt(b, "header at " + std::to_string(h) + " with the sum 0");
+    }
+    std::vector<uint8_t> b = good();
+    setMagic(b, kQelWsMagicBodySums);
+    attempt(b, "the older magic number");
+    say(fd, "CASES " + std::to_string(cases) + "\n");
+  });
+  std::string loaded;
+  std::size_t from = 0;
+  int32_t cases = 0;
+  for (std::size_t nl; (nl = report.find('\n', from)) != std::string::npos; from = nl + 1) {
+    std::string line = report.substr(from, nl - from);
+    if (line.rfind("LOADED ", 0) == 0)
+      loaded += line + "\n";
+    if (line.rfind("CASES ", 0) == 0)
+      cases = std::stoi(line.substr(6));
+  }
+  ASSERT_GT(cases, static_cast<int32_t>(headers.size() * 25))
+      << "the child did not finish; its last lines:\n"
+      << report.substr(report.size() > 400 ? report.size() - 400 : 0);
+  EXPECT_EQ(loaded, "");
 }
 
 // Every byte of every procedure's string defaults and word code, and of
@@ -393,13 +480,51 @@ TEST_F(DamagedWorkspaces, EveryChangedConstantOrCodeByteIsRefused) {
   EXPECT_EQ(faults, "");
 }
 
+// A file written before the sums took in the record headers (the older
+// magic number, tests/workspace/fixtures/older_sums.dvc) still loads and
+// runs, and its sums still refuse a changed byte after a header. Its
+// interface signatures are set to this core's: they change with every
+// registration, and what the file keeps is its records as that build
+// wrote them.
+TEST_F(DamagedWorkspaces, FilesOfTheOlderSumsStillLoad) {
+  std::vector<uint8_t> older = readAll(WORKSPACE_FIXTURES "/older_sums.dvw");
+  ASSERT_GT(older.size(), 1000u);
+  ASSERT_EQ(static_cast<uint32_t>(Qel_WsI32(older.data(), 0)), kQelWsMagicBodySums);
+  for (int k = 0; k < 4; ++k) {
+    older[static_cast<std::size_t>(12 + k)] =
+        static_cast<uint8_t>(static_cast<uint32_t>(gQel_BaseSignature) >> (8 * k));
+    older[static_cast<std::size_t>(16 + k)] =
+        static_cast<uint8_t>(static_cast<uint32_t>(gQel_Signature) >> (8 * k));
+  }
+  std::string name = dir().file("older_sums.dvw");
+  int16_t debugger = gQel_UseDebugger; // the file restores its own
+  ASSERT_TRUE(Qel_WorkspaceReadBytes(older, name.c_str(), 0)) << gQel_RestoreError;
+  std::string call = "main();";
+  testing::internal::CaptureStdout();
+  cQelException *e = Qel_CompileString(call.data());
+  qelrt::consoleFlush();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "box of 6 crate of 6 cOldFancy old 42\n");
+  EXPECT_EQ(e, nullptr) << e->GetText();
+  Qel_UserInitWorkspace(1);
+  gQel_UseDebugger = debugger;
+
+  std::vector<ProcSpan> spans = procedureSpans(older);
+  auto main = std::find_if(spans.begin(), spans.end(), [](const ProcSpan &s) { return s.name == "main"; });
+  ASSERT_NE(main, spans.end());
+  older[main->end - 1] ^= 0x01;
+  EXPECT_FALSE(Qel_WorkspaceReadBytes(older, name.c_str(), 0));
+  EXPECT_STREQ(gQel_RestoreError, "Invalid workspace file: the record of main is damaged (check sum)");
+  gQel_UseDebugger = debugger;
+}
+
 // A file whose records carry no sums (as the port wrote before it kept
 // them) still loads, and its code is checked alone: each fault is refused,
 // named, before anything runs.
 TEST_F(DamagedWorkspaces, CodeFaultsAreRefusedWithoutSums) {
   std::vector<uint8_t> unsummed = good();
-  for (const ProcSpan &s : procedureSpans(good()))
-    unsummed[s.header + 10] = unsummed[s.header + 11] = 0;
+  setMagic(unsummed, kQelWsMagicBodySums);
+  for (std::size_t h : symbolRecordHeaders(good()))
+    unsummed[h + 10] = unsummed[h + 11] = 0;
   ASSERT_EQ(refusal(unsummed), "");
 
   struct Case {

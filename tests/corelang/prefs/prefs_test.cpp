@@ -381,9 +381,10 @@ TEST_F(Prefs, MemoryLimit) {
 TEST_F(Prefs, BadLocaleOrMemoryLimitInTheFileIsReportedNotFatal) {
   char *locale = gQel_Locale;
   uint32_t hard = Qel_MemCsHardLimit();
-  testing::internal::CaptureStdout();
+  // Reported on standard error: no procedure runs while the file is read.
+  testing::internal::CaptureStderr();
   readText("Locale : \"xx_NO.SUCH-LOCALE\"\nMemoryLimit : 4096\nAfter : 1\n");
-  std::string err = testing::internal::GetCapturedStdout();
+  std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("could not set locale to xx_NO.SUCH-LOCALE"), std::string::npos) << err;
   EXPECT_NE(err.find("MemoryLimit must be between"), std::string::npos) << err;
   EXPECT_EQ(gQel_Locale, locale);

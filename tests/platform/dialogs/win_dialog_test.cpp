@@ -123,24 +123,34 @@ TEST_F(DialogTest, TabMovesAlongTheTabStops) {
 }
 
 // Tab into a filled field selects its whole text, so that typing
-// replaces it.
-TEST_F(DialogTest, TabIntoAFieldSelectsItsText) {
+// replaces it; the field Tab leaves keeps no selection beside it.
+TEST_F(DialogTest, TabIntoAFieldSelectsItsTextAndTheFieldLeftDropsIts) {
   Seen seen;
   HWND dlg =
       CreateDialogParam(nullptr, MAKEINTRESOURCE(800), nullptr, alertProc, reinterpret_cast<LPARAM>(&seen));
   ASSERT_NE(dlg, nullptr);
   HWND edit = CreateWindowEx(0, "EDIT", "Hello", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10, 100, 20, dlg,
                              reinterpret_cast<HMENU>(intptr_t(900)), nullptr, nullptr);
+  HWND second = CreateWindowEx(0, "EDIT", "World!", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 40, 100, 20, dlg,
+                               reinterpret_cast<HMENU>(intptr_t(901)), nullptr, nullptr);
   ShowWindow(dlg, SW_SHOW);
-  for (int i = 0; i < 5 && GetFocus() != edit; ++i) {
+  auto tab = [&] {
     MSG m{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
     IsDialogMessage(dlg, &m);
-  }
+  };
+  auto selection = [](HWND h) {
+    DWORD start = 99, end = 99;
+    SendMessage(h, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return std::to_string(start) + "-" + std::to_string(end);
+  };
+  for (int i = 0; i < 5 && GetFocus() != edit; ++i)
+    tab();
   ASSERT_EQ(GetFocus(), edit);
-  DWORD start = 9, end = 9;
-  SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  EXPECT_EQ(start, 0u);
-  EXPECT_EQ(end, 5u);
+  EXPECT_EQ(selection(edit), "0-5");
+  tab();
+  ASSERT_EQ(GetFocus(), second);
+  EXPECT_EQ(selection(second), "0-6");
+  EXPECT_EQ(selection(edit), "5-5") << "the field left keeps its caret and no selection";
   DestroyWindow(dlg);
 }
 
