@@ -384,27 +384,70 @@ def run_backup_copy(j):
     j.expect(os.path.isdir(bak) and not os.listdir(bak), "the folder in the .bak's place was changed")
 
 
+BACKUP = ['menu "File"', "sleep 0.3", 'menu "" "Backup"', "sleep 0.5", 'clickon "Collection Backup" "OK"',
+          "sleep 1", "key Return", "sleep 0.5"]
+
+
+def restore(path):
+    """From the control window: Restore, the collection window closed, the
+    backed-up file typed, Restore, Yes to overwrite, Yes to show it."""
+    return ['menu "Windows"', "sleep 0.3", 'menu "" "Collection Manager Control Window"', "sleep 0.3",
+            'clickon "*" "Restore or Copy a Collection from Backup ..."', "sleep 0.3", "key Return", "sleep 0.3",
+            "key shift+End", "type " + path, "sleep 0.1", "key Return", "sleep 0.3", "key Return", "sleep 0.3",
+            "key Return", "sleep 0.3", "key Return", "sleep 0.5"]
+
+
 def leftover_temporaries(j):
-    """A save killed part-way left its temporary beside the file; the next
-    start, opening the collection, removes it and nothing else. One killed
-    after it was whole and had the file's mode (0644) goes too."""
+    """A save killed before its rename leaves its whole temporary beside
+    the file; the next start, opening the collection, removes it. The
+    copies the user made beside the collection under names of their own
+    (dates, versions, words, ".bak." copies, hidden ones, and names like
+    the temporaries of old) stay as they are through an open, a save, a
+    backup and a restore."""
+    import glob
     import os
     import time
     j.setup("Shelf.xml")
+    original = j.read(j.file)
+    copies = ["Shelf.xml.161226", "Shelf.xml.2026-12-01", "Shelf.xml.Backup", "Shelf.xml.OLD001", "Shelf.xml.v2",
+              "Shelf.xml.q7Rt2Z", "Shelf.xml.bak.v2Copy", "Shelf.xml.bak.P0o9I8", ".Shelf.xml.W4o1eZ",
+              ".Shelf.xml.swp", "Shelf.xml~"]
     old = time.time() - 3600
-    leftovers = {"Shelf.xml.q7Rt2Z": True, "Shelf.xml.bak.P0o9I8": True, "Shelf.xml.backup": False,
-                 "Other.xml.q7Rt2Z": False, "Shelf.xml.W4o1eZ": True}
-    for name in leftovers:
+    for name in copies:
         path = os.path.join(j.collection, name)
-        whole = name == "Shelf.xml.W4o1eZ"
-        with open(path, "w") as f:
-            f.write(j.read(j.file) if whole else '<?xml version="1.0" encoding="ISO-8859-1"?>\n<COLLECTION>\n')
-        os.chmod(path, 0o644 if whole else 0o600)
+        with open(path, "w", encoding="cp1252") as f:
+            f.write(original.replace("Penny", name))
+        os.chmod(path, 0o644)
         os.utime(path, (old, old))
-    j.run(["sleep 1", "shot start"] + EXIT)
-    for name, removed in leftovers.items():
-        j.expect(os.path.exists(os.path.join(j.collection, name)) != removed,
-                 "%s was %s" % (name, "left" if removed else "removed"))
+
+    def check_copies(after):
+        for name in copies:
+            path = os.path.join(j.collection, name)
+            j.expect(os.path.exists(path) and j.read(path) == original.replace("Penny", name),
+                     "the user's copy %s was removed or changed after %s" % (name, after))
+
+    def leftovers():
+        return glob.glob(os.path.join(j.collection, "Shelf.xml.drovan-??????.partial"))
+
+    j.run(["sleep 1"] + EDIT_AND_SAVE + ["sleep 5"], status=-9, env=j.killed_at_rename(j.file))
+    j.expect(j.read(j.file) == original, "the killed save changed the file")
+    left = leftovers()
+    j.expect(len(left) == 1 and values(j, left[0])[0]["Name"] == "PennyX",
+             "the killed save left %r, not its whole temporary" % left)
+    check_copies("the killed save")
+    # A leftover is known by being older than the process that opens.
+    time.sleep(1.1)
+    j.run(["sleep 1", "shot start"] + EDIT_AND_SAVE + BACKUP + EXIT)
+    j.expect(not leftovers(), "the open left %r" % leftovers())
+    j.expect(values(j, j.file)[0]["Name"] == "PennyX", "the save did not go ahead: %r" % values(j, j.file)[0])
+    check_copies("an open, a save and a backup")
+    backups = glob.glob(os.path.join(j.collection, "Shelf_*", "Shelf.xml"))
+    j.expect(len(backups) == 1, "the backup made %r" % backups)
+    if len(backups) == 1:
+        j.run(["sleep 1"] + EDIT_AND_SAVE + restore(backups[0]) + EXIT)
+        j.expect(values(j, j.file)[0]["Name"] == "PennyX", "the restore did not restore: %r" % values(j, j.file)[0])
+        check_copies("a restore")
+    j.expect(not leftovers(), "a temporary was left: %r" % leftovers())
 
 
 def shelf_with_huge_notes(j):
