@@ -193,9 +193,13 @@ std::time_t modified(const std::string &path, double &size) {
 
 } // namespace
 
+// Each line reaches the file at once, so that a restore killed part-way
+// leaves a log that says how far it went.
 void BackupRestore::log(const std::string &line) {
-  if (log_)
-    std::fputs(line.c_str(), log_);
+  if (!log_)
+    return;
+  std::fputs(line.c_str(), log_);
+  std::fflush(log_);
 }
 
 bool BackupRestore::run(const std::string &chosen) {
@@ -235,6 +239,9 @@ bool BackupRestore::run(const std::string &chosen) {
     note(format("The log (%s) cannot be written as a plain file; the %s goes on without it.", logPath.c_str(),
                 mode_ == kRestore ? "restore" : "copy"));
   log(format("%s begun: %s\n", verb, Tally_LogTime(Tally_Now()).c_str()));
+  // On disk before the first file is replaced, which is synced itself.
+  if (log_)
+    ::fsync(::fileno(log_));
   if (!copyCollectionFile()) {
     if (log_)
       std::fclose(log_);

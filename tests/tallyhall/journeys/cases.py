@@ -450,6 +450,31 @@ def leftover_temporaries(j):
     j.expect(not leftovers(), "a temporary was left: %r" % leftovers())
 
 
+def killed_restore_log(j):
+    """A restore killed as it replaces the collection file leaves a log
+    that says the restore began, and the file as it was."""
+    import os
+    j.setup("Shelf.xml")
+    backup = os.path.join(j.work, "backups", "Shelf_05MAR2010_14_07")
+    os.makedirs(backup)
+    with open(j.file, "rb") as f:
+        original = f.read()
+    with open(os.path.join(backup, "Shelf.xml"), "wb") as f:
+        f.write(original)
+    with open(os.path.join(backup, "BackupDescriptor.txt"), "w", newline="") as f:
+        f.write("Collection name: Shelf\r\nFilename: Shelf.xml\r\nOriginal filename: %s\r\n" % j.file)
+    changed = original.replace(b">Penny<", b">Florin<")
+    with open(j.file, "wb") as f:
+        f.write(changed)
+    j.run(["sleep 1"] + restore(os.path.join(backup, "Shelf.xml")) + ["sleep 5"], status=-9,
+          env=j.killed_at_rename(j.file))
+    with open(j.file, "rb") as f:
+        j.expect(f.read() == changed, "the killed restore changed the collection file")
+    log = os.path.join(j.collection, "CollectionRestoreLog.txt")
+    text = j.read(log) if os.path.exists(log) else ""
+    j.expect(text.startswith("Restore begun: "), "the killed restore's log holds %r" % text)
+
+
 def shelf_with_huge_notes(j):
     """Sets up Shelf.xml with a last Notes value of 66 MB that a save cannot
     write (the reader would refuse its one line); returns the file's bytes.
