@@ -422,7 +422,22 @@ void VornCollectionManager::pb_showCollection_Click() {
   if (readOnly)
     mc->setReadOnly(kTallyVirtual, 1);
   namesFollowFile(mc);
-  openCollectionWindow(mc);
+  // A collection whose window cannot be built, whatever its file holds,
+  // never stops the application (at the start it would end it before any
+  // window is usable): the control window stays, and says why.
+  cQelException *failed = Qel_Protect([&] { openCollectionWindow(mc); });
+  if (!failed)
+    return;
+  if (windowAlive(g.CollectionWindow)) {
+    CleanUpThumbnails();
+    g.CollectionWindow->destroy();
+  }
+  g.CollectionWindow = nullptr;
+  g.CollectionWindowOpen = 0;
+  const char *why = failed->GetText();
+  Tally_StopAlert(this, ("The collection file (" + current() +
+                         ") was read, but its window could not be shown:\n\n" + (why ? why : ""))
+                            .c_str());
 }
 
 // ---- Creating, choosing and modifying collections ----
