@@ -46,9 +46,8 @@ bool startsWith(const std::string &s, const char *prefix) { return s.rfind(prefi
 using backupfiles::copyFile;
 using backupfiles::isPlainFile;
 using backupfiles::makeFolder;
-using backupfiles::onDisk;
 
-bool statOf(const std::string &path, struct stat &st) { return ::stat(onDisk(path).c_str(), &st) == 0; }
+bool statOf(const std::string &path, struct stat &st) { return ::stat(Tally_OnDisk(path).c_str(), &st) == 0; }
 bool exists(const std::string &path) {
   struct stat st;
   return statOf(path, st);
@@ -61,13 +60,13 @@ bool isDirectory(const std::string &path) {
 // holds is read only as what it is.
 bool isOwnPlainFile(const std::string &path) {
   struct stat st;
-  return ::lstat(onDisk(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::lstat(Tally_OnDisk(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 bool isOwnFolder(const std::string &path) {
   struct stat st;
-  return ::lstat(onDisk(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return ::lstat(Tally_OnDisk(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
-bool isReadOnly(const std::string &path) { return ::access(onDisk(path).c_str(), W_OK) != 0; }
+bool isReadOnly(const std::string &path) { return ::access(Tally_OnDisk(path).c_str(), W_OK) != 0; }
 std::FILE *openFile(const std::string &path, const char *mode) {
   return Qel_OpenLocal(Tally_MountedPath(path).c_str(), mode);
 }
@@ -76,7 +75,8 @@ std::FILE *openFile(const std::string &path, const char *mode) {
 // through a link, and only when a plain file stands there or none does (a
 // FIFO would hold the restore until something read it).
 std::FILE *openLog(const std::string &path) {
-  const int fd = ::open(onDisk(path).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  const int fd =
+      ::open(Tally_OnDisk(path).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0)
     return nullptr;
   struct stat st;
