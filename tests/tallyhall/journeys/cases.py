@@ -914,11 +914,14 @@ def huge_listed_value(j):
 def picklist_sorts_accents(j):
     """The picklist's A...Z button puts "\u00c9lectronique" with the E's, as
     the list's sort and the report's index do, case ignored; the sorted
-    values are saved in that order."""
+    values are saved in that order. "Zo\u00eb" and "zoe" collate alike:
+    between them the letters decide with case ignored (e before \u00eb), not
+    the bytes (Z before z)."""
     j.setup("Shelf.xml")
-    with_preferences(j, b'  <PREFERENCES>\n   <PICKLIST name="Genres" count="5">\n'
+    with_preferences(j, b'  <PREFERENCES>\n   <PICKLIST name="Genres" count="7">\n'
                         + b"".join(b"    <PICKLIST_VALUE>%s</PICKLIST_VALUE>\n" % v.encode("cp1252") for v in
-                                   ("Soul &amp; Funk", "\u00c9lectronique", "jazz", "Blues", "electro"))
+                                   ("Zo\u00eb", "Soul &amp; Funk", "\u00c9lectronique", "jazz", "zoe", "Blues",
+                                    "electro"))
                         + b'   </PICKLIST>\n  </PREFERENCES>\n')
     with open(j.file, "rb") as f:
         text = f.read()
@@ -930,7 +933,7 @@ def picklist_sorts_accents(j):
           + EXIT + YES_ON_EXIT)
     j.golden("sorted")
     saved = re.findall(r"<PICKLIST_VALUE>([^<]*)</PICKLIST_VALUE>", j.read(j.file))
-    j.expect(saved == ["Blues", "electro", "\u00c9lectronique", "jazz", "Soul &amp; Funk"],
+    j.expect(saved == ["Blues", "electro", "\u00c9lectronique", "jazz", "Soul &amp; Funk", "zoe", "Zo\u00eb"],
              "the picklist was saved in the order %r" % saved)
 
 
