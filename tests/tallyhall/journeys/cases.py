@@ -836,6 +836,36 @@ def rename_keeps_subset(j):
     j.golden("subset")
 
 
+def deleted_name_given_to_another(j):
+    """Edit / Modify Fields: "Notes" deleted and its name given to
+    "Country" in one go. The subset on the deleted Notes goes, and the user
+    is told its name; it never comes to filter the field now called Notes.
+    The subset on Country follows the field to its new name."""
+    j.setup("Shelf.xml")
+    with_preferences(j, b'  <PREFERENCES>\n   <SUBSET name="French">\n'
+                        b'    <CONDITION boolean="AND" fname="Country" relation="=">France</CONDITION>\n'
+                        b'   </SUBSET>\n   <SUBSET name="Worn">\n'
+                        b'    <CONDITION boolean="AND" fname="Notes" relation="=">worn</CONDITION>\n'
+                        b'   </SUBSET>\n  </PREFERENCES>\n')
+    MODIFY = "Modify Fields"
+    j.run(["sleep 1", 'menu "Edit" "Modify Fields or Image Directory ..."', "sleep 0.5",
+           'clickon "YesNo" "Close collection window and proceed"', "sleep 0.5"]
+          + ['clickin "%s" 60 78' % MODIFY, "sleep 0.3", 'clickon "%s" "Delete"' % MODIFY, "sleep 0.5",
+             'clickon "Delete Field Warning" "OK - proceed to delete"', "sleep 0.5",
+             'clickin "%s" 60 62' % MODIFY, "sleep 0.3", 'clickon "%s" "Modify ..."' % MODIFY, "sleep 0.5",
+             "key ctrl+a", "type Notes", 'clickon "Modify User-Defined Field" "OK"', "sleep 0.5", "shot changed",
+             'clickon "%s" "OK"' % MODIFY, "sleep 1", "shot told", 'clickon "Note" "OK"', "sleep 1"]
+          + EXIT)
+    text = j.read(j.file)
+    j.expect(re.search(r'<FIELD type="stext"[^>]*>\s*Notes\s*</FIELD>', text) is not None
+             and re.search(r">\s*Country\s*<", text) is None,
+             "Country was not renamed Notes")
+    j.expect(re.search(r'<SUBSET name="French">\s*<CONDITION boolean="AND" fname="Notes" relation="=">France<',
+                       text) is not None, "the subset on the renamed field did not follow it")
+    j.expect('name="Worn"' not in text, "the subset on the deleted field now filters the renamed one")
+    j.golden("told")
+
+
 # A listed value of 100,000 characters (the Name of Shelf.xml's first
 # record): three times the core's printf record. Words, so that the
 # writer may wrap it; a word near its end to be found.
