@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "isource/fileinfo.h"
 
@@ -18,32 +19,49 @@ std::string finalTarget(const std::string &path) {
   return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
-// The temporary's pattern beside target: its name, cut so that the name
-// and the six letters mkstemp fills in fit the longest name the folder
-// takes (never inside a character's bytes), then "." and "XXXXXX".
-std::string temporaryFor(const std::string &target) {
-  const std::size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  long most = pathconf(folder.c_str(), _PC_NAME_MAX);
+// The marker around the six letters mkostemps fills in.
+constexpr const char *kMarkBefore = ".drovan-";
+constexpr const char *kMarkAfter = ".partial";
+constexpr std::size_t kRandom = 6;
+
+std::string folderOf(const std::string &path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string &path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The start of a temporary's name: the target's name, cut so that it and
+// the marked letters fit the longest name the folder takes (never inside
+// a character's bytes), then the first marker.
+std::string temporaryStem(const std::string &target) {
+  std::string name = nameOf(target);
+  long most = pathconf(folderOf(target).c_str(), _PC_NAME_MAX);
   if (most <= 0)
     most = NAME_MAX;
-  const std::size_t keep = most > 7 ? static_cast<std::size_t>(most - 7) : 0;
+  const std::size_t marks = std::strlen(kMarkBefore) + kRandom + std::strlen(kMarkAfter);
+  const std::size_t keep =
+      static_cast<std::size_t>(most) > marks ? static_cast<std::size_t>(most) - marks : 0;
   if (name.size() > keep) {
     std::size_t n = keep;
     while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80)
       --n;
     name.resize(n);
   }
-  return target.substr(0, slash == std::string::npos ? 0 : slash + 1) + name + ".XXXXXX";
+  return name + kMarkBefore;
+}
+
+bool isRandomLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
 // Puts the folder's entries on disk, so that a rename in it survives a
 // crash. A file system that cannot sync a folder keeps the rename anyway.
 void syncFolderOf(const std::string &path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0)
     return;
   fsync(fd);
@@ -58,6 +76,28 @@ mode_t createMode() {
 }
 
 } // namespace
+
+int QelFileReplacement::makeTemporary(const std::string &target, std::string &temporary) {
+  const std::size_t slash = target.rfind('/');
+  temporary = target.substr(0, slash == std::string::npos ? 0 : slash + 1) + temporaryStem(target) +
+              std::string(kRandom, 'X') + kMarkAfter;
+  const int fd = mkostemps(temporary.data(), static_cast<int>(std::strlen(kMarkAfter)), O_CLOEXEC);
+  if (fd < 0)
+    temporary.clear();
+  return fd;
+}
+
+bool QelFileReplacement::isTemporaryOf(const std::string &entry, const std::string &target) {
+  const std::string stem = temporaryStem(target);
+  const std::size_t after = std::strlen(kMarkAfter);
+  if (entry.size() != stem.size() + kRandom + after || entry.compare(0, stem.size(), stem) != 0 ||
+      entry.compare(stem.size() + kRandom, after, kMarkAfter) != 0)
+    return false;
+  for (std::size_t i = stem.size(); i < stem.size() + kRandom; ++i)
+    if (!isRandomLetter(entry[i]))
+      return false;
+  return true;
+}
 
 QelFileReplacement::QelFileReplacement(const char *path) {
   if (path && *path)
@@ -79,8 +119,7 @@ std::FILE *QelFileReplacement::open(const char *mode) {
   if (exists && (access(target_.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0))
     return nullptr;
   mode_ = exists ? old.st_mode & 07777 : createMode();
-  temporary_ = temporaryFor(target_);
-  int fd = mkstemp(temporary_.data());
+  int fd = makeTemporary(target_, temporary_);
   if (fd < 0) {
     temporary_.clear();
     return nullptr;

@@ -127,12 +127,14 @@ int Tally_PathKind(const std::string &path, bool *readOnly) {
 
 // ---- Saving ----
 
-bool Tally_SaveCollectionFile(VornCollection *mc, cQelWindow *parent) {
+bool Tally_SaveCollectionFile(VornCollection *mc, cQelWindow *parent,
+                              const std::vector<std::string> *subsetsBefore) {
   std::string path = current();
   // The file of the start of the run is kept once, as a copy under ".bak".
   const RunBackupResult kept = Tally_KeepRunBackup(path, Tally_MountedPath(path));
   mc->sanitizeProfiles(kTallyVirtual);
-  const std::vector<std::string> subsets = Tally_DictionaryNames(mc->subsets(kTallyVirtual));
+  const std::vector<std::string> subsets =
+      subsetsBefore ? *subsetsBefore : Tally_DictionaryNames(mc->subsets(kTallyVirtual));
   mc->sanitizeSubsets(kTallyVirtual);
   tellDroppedSubsets(parent, subsets, Tally_DictionaryNames(mc->subsets(kTallyVirtual)));
   mc->sanitizePicklists(kTallyVirtual, 0);
@@ -422,7 +424,22 @@ void VornCollectionManager::pb_showCollection_Click() {
   if (readOnly)
     mc->setReadOnly(kTallyVirtual, 1);
   namesFollowFile(mc);
-  openCollectionWindow(mc);
+  // A collection whose window cannot be built, whatever its file holds,
+  // never stops the application (at the start it would end it before any
+  // window is usable): the control window stays, and says why.
+  cQelException *failed = Qel_Protect([&] { openCollectionWindow(mc); });
+  if (!failed)
+    return;
+  if (windowAlive(g.CollectionWindow)) {
+    CleanUpThumbnails();
+    g.CollectionWindow->destroy();
+  }
+  g.CollectionWindow = nullptr;
+  g.CollectionWindowOpen = 0;
+  const char *why = failed->GetText();
+  Tally_StopAlert(this, ("The collection file (" + current() +
+                         ") was read, but its window could not be shown:\n\n" + (why ? why : ""))
+                            .c_str());
 }
 
 // ---- Creating, choosing and modifying collections ----
@@ -654,10 +671,13 @@ void VornCollectionManager::modifyCollection(std::int32_t dispatch, VornCollecti
   std::int32_t cancelled = 0;
   d->uUserDataSet(Tally_CollectionAny(mc));
   d->centreOn(this, true);
+  // The dialog's OK drops the subsets on the fields it deleted; the save
+  // tells them with those its clean-up drops.
+  const std::vector<std::string> subsets = Tally_DictionaryNames(mc->subsets(kTallyVirtual));
   d->runModal([&] { cancelled = d->didCancel(kTallyVirtual); });
   if (cancelled && !saveOnCancel)
     return;
-  if (Tally_SaveCollectionFile(mc, this))
+  if (Tally_SaveCollectionFile(mc, this, &subsets))
     mc->setDirty(kTallyVirtual, 0);
   else
     mc->setDirty(kTallyVirtual, 1);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/CollectionManagerBase.h"
 #include "base/tallyhall.h"
@@ -81,7 +82,11 @@ int Tally_PathKind(const std::string &path, bool *readOnly = nullptr);
 
 // Writes the collection to its file, keeping the previous file under
 // ".bak" once per run; false (after saying so) when it could not be saved.
-bool Tally_SaveCollectionFile(VornCollection *mc, cQelWindow *parent);
+// The subsets the save's clean-up drops are told, and so are those gone
+// since subsetsBefore (the names before a change that dropped some) when
+// given.
+bool Tally_SaveCollectionFile(VornCollection *mc, cQelWindow *parent,
+                              const std::vector<std::string> *subsetsBefore = nullptr);
 
 void appmain();
 

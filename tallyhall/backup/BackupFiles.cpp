@@ -8,13 +8,11 @@
 
 namespace backupfiles {
 
-std::string onDisk(const std::string &path) { return Qel_LocalSystemPath(Tally_MountedPath(path).c_str()); }
-
-bool makeFolder(const std::string &path) { return ::mkdir(onDisk(path).c_str(), 0777) == 0; }
+bool makeFolder(const std::string &path) { return ::mkdir(Tally_OnDisk(path).c_str(), 0777) == 0; }
 
 bool isPlainFile(const std::string &path) {
   struct stat st;
-  return ::stat(onDisk(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::stat(Tally_OnDisk(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool copyFile(const std::string &from, const std::string &to) {

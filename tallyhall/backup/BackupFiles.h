@@ -8,8 +8,6 @@
 
 namespace backupfiles {
 
-// The path as the file system takes it.
-std::string onDisk(const std::string &path);
 bool makeFolder(const std::string &path);
 // A plain file, through links.
 bool isPlainFile(const std::string &path);

@@ -46,9 +46,8 @@ bool startsWith(const std::string &s, const char *prefix) { return s.rfind(prefi
 using backupfiles::copyFile;
 using backupfiles::isPlainFile;
 using backupfiles::makeFolder;
-using backupfiles::onDisk;
 
-bool statOf(const std::string &path, struct stat &st) { return ::stat(onDisk(path).c_str(), &st) == 0; }
+bool statOf(const std::string &path, struct stat &st) { return ::stat(Tally_OnDisk(path).c_str(), &st) == 0; }
 bool exists(const std::string &path) {
   struct stat st;
   return statOf(path, st);
@@ -61,13 +60,13 @@ bool isDirectory(const std::string &path) {
 // holds is read only as what it is.
 bool isOwnPlainFile(const std::string &path) {
   struct stat st;
-  return ::lstat(onDisk(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::lstat(Tally_OnDisk(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 bool isOwnFolder(const std::string &path) {
   struct stat st;
-  return ::lstat(onDisk(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return ::lstat(Tally_OnDisk(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
-bool isReadOnly(const std::string &path) { return ::access(onDisk(path).c_str(), W_OK) != 0; }
+bool isReadOnly(const std::string &path) { return ::access(Tally_OnDisk(path).c_str(), W_OK) != 0; }
 std::FILE *openFile(const std::string &path, const char *mode) {
   return Qel_OpenLocal(Tally_MountedPath(path).c_str(), mode);
 }
@@ -76,7 +75,8 @@ std::FILE *openFile(const std::string &path, const char *mode) {
 // through a link, and only when a plain file stands there or none does (a
 // FIFO would hold the restore until something read it).
 std::FILE *openLog(const std::string &path) {
-  const int fd = ::open(onDisk(path).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  const int fd =
+      ::open(Tally_OnDisk(path).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0)
     return nullptr;
   struct stat st;
@@ -193,9 +193,13 @@ std::time_t modified(const std::string &path, double &size) {
 
 } // namespace
 
+// Each line reaches the file at once, so that a restore killed part-way
+// leaves a log that says how far it went.
 void BackupRestore::log(const std::string &line) {
-  if (log_)
-    std::fputs(line.c_str(), log_);
+  if (!log_)
+    return;
+  std::fputs(line.c_str(), log_);
+  std::fflush(log_);
 }
 
 bool BackupRestore::run(const std::string &chosen) {
@@ -235,6 +239,9 @@ bool BackupRestore::run(const std::string &chosen) {
     note(format("The log (%s) cannot be written as a plain file; the %s goes on without it.", logPath.c_str(),
                 mode_ == kRestore ? "restore" : "copy"));
   log(format("%s begun: %s\n", verb, Tally_LogTime(Tally_Now()).c_str()));
+  // On disk before the first file is replaced, which is synced itself.
+  if (log_)
+    ::fsync(::fileno(log_));
   if (!copyCollectionFile()) {
     if (log_)
       std::fclose(log_);

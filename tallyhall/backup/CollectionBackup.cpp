@@ -52,12 +52,11 @@ char *copy(const std::string &s) { return Qel_NCopyString(s.data(), static_cast<
 using backupfiles::copyFile;
 using backupfiles::isPlainFile;
 using backupfiles::makeFolder;
-using backupfiles::onDisk;
 
 // Puts a folder's entries on disk; a file system that cannot sync a
 // folder keeps them anyway.
 void syncFolder(const std::string &path) {
-  const int fd = ::open(onDisk(path.empty() ? "/" : path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(Tally_OnDisk(path.empty() ? "/" : path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0)
     return;
   ::fsync(fd);
@@ -66,7 +65,7 @@ void syncFolder(const std::string &path) {
 
 void removeFolder(const std::string &path) {
   std::error_code ec;
-  std::filesystem::remove_all(onDisk(path), ec);
+  std::filesystem::remove_all(Tally_OnDisk(path), ec);
 }
 
 // The file an entry names: a full path as it is, anything else taken

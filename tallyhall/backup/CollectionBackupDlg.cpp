@@ -61,6 +61,8 @@ CollectionBackupDlg::CollectionBackupDlg(cQelScreenWindow *parent, const char *t
   sep1 = Grd_Separator(this, {0.5, 13.9, 31.2, 0.3});
   pb_ok = Grd_PushButton(this, "OK", {8.5, 15, 7, 1.9});
   pb_Cancel = Grd_PushButton(this, "Cancel", {16.7, 15, 7, 1.9});
+  // Return in the folder's box backs up, as OK does.
+  pb_ok->defaultSet(1);
   if (visible)
     show();
 }

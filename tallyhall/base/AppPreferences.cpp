@@ -10,6 +10,7 @@
 
 #include "base/DictionaryRange.h"
 #include "drovan/arrays.h"
+#include "drovan/files.h"
 #include "drovan/prefs.h"
 #include "drovan/system.h"
 #include "drovan/values.h"
@@ -191,6 +192,10 @@ std::string Tally_MountedPath(const std::string &path) {
   while (mount.size() > 1 && mount.back() == '/')
     mount.pop_back();
   return mount + rest;
+}
+
+std::string Tally_OnDisk(const std::string &path) {
+  return Qel_LocalSystemPath(Tally_MountedPath(path).c_str());
 }
 
 std::string Tally_DrivePath(const std::string &path) {

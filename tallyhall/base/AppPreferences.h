@@ -46,6 +46,9 @@ std::string Tally_SlashPath(std::string path);
 // drive after "=" ("-TDE=/media/stick"); a path on the drive ("E:/x")
 // then names the file below the mount point. Other paths stay as given.
 std::string Tally_MountedPath(const std::string &path);
+// The path as the file system takes it: below the drive's mount point,
+// in the system's local form.
+std::string Tally_OnDisk(const std::string &path);
 // The other way: a path below the drive's mount point named by the
 // drive's letter ("/media/stick/x" is "E:/x"); other paths as given.
 std::string Tally_DrivePath(const std::string &path);

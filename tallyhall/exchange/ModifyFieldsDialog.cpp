@@ -166,6 +166,39 @@ void carryRenames(VornCollection *mc, const Renames &renames) {
   }
 }
 
+// The subsets with a condition on a field deleted in the dialog go at
+// once, before the renames are carried: their conditions still name the
+// field as it was named when the dialog opened, and that name may now be
+// another field's. The save that follows tells them.
+void dropSubsetsOnDeleted(VornCollection *mc, cQelArray *backup, const Entries &now) {
+  std::vector<std::string> deleted;
+  for (std::int32_t i = 0, n = backup ? backup->nElements() : 0; i < n; ++i) {
+    auto *was = static_cast<VornCollectionEntry *>(backup->getPointer(i));
+    for (VornCollectionEntry *e : now)
+      if (was && e->pendingDelete(kTallyVirtual) &&
+          e->editIndex(kTallyVirtual) == was->editIndex(kTallyVirtual))
+        deleted.emplace_back(was->name(kTallyVirtual));
+  }
+  const auto namesDeleted = [&](const char *name) {
+    return name && *name && std::any_of(deleted.begin(), deleted.end(), [&](const std::string &d) {
+             return Tally_SameText(name, d);
+           });
+  };
+  std::vector<std::string> dropped;
+  for (cQelDictionaryElement *subset : Tally_Entries(mc->subsets(kTallyVirtual))) {
+    cQelArray *conditions = mc->subset(kTallyVirtual, subset->name());
+    for (std::int32_t i = 0, n = conditions ? conditions->nElements() : 0; i < n; ++i) {
+      auto *c = static_cast<CollectionStaticSubsetData *>(conditions->getPointer(i));
+      if (c && namesDeleted(c->myFieldName)) {
+        dropped.emplace_back(subset->name());
+        break;
+      }
+    }
+  }
+  for (const std::string &name : dropped)
+    mc->subsets(kTallyVirtual)->remove(name.c_str());
+}
+
 template <typename Key>
 void sortBy(Entries &entries, Key key) {
   std::stable_sort(entries.begin(), entries.end(),
@@ -496,6 +529,7 @@ void ModifyFieldsDialog::pb_OK_Click(std::int32_t dispatch) {
     Tally_StopAlert(this, kTallyBarInNameMessage);
     return Tally_SelectField(txt_collectionName);
   }
+  dropSubsetsOnDeleted(mc, m_BackupEntries, entriesOf(mc));
   carryRenames(mc, renamesSince(m_BackupEntries, entriesOf(mc)));
   Tally_ApplyFieldChanges(mc, m_MaxPriorUserFieldEditIndex);
   mc->setCurrency(V, rb_dollars->value()  ? kCollectionCurrencyDollars

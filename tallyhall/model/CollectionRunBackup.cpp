@@ -10,7 +10,6 @@
 
 #include "base/tallyhall.h"
 #include "drovan/files.h"
-#include "model/SaveLeftovers.h"
 
 namespace {
 
@@ -41,8 +40,8 @@ bool copyBeside(const std::string &from, const std::string &to) {
     ::close(in);
     return false;
   }
-  std::string temporary = Tally_TemporaryPattern(to);
-  const int out = ::mkstemp(temporary.data());
+  std::string temporary;
+  const int out = QelFileReplacement::makeTemporary(to, temporary);
   if (out < 0) {
     ::close(in);
     return false;
@@ -55,8 +54,7 @@ bool copyBeside(const std::string &from, const std::string &to) {
     ok = n > 0 && writeAll(out, buffer, static_cast<std::size_t>(n));
   }
   ::close(in);
-  // The file's own mode only once whole: until then mkstemp's 0600, by
-  // which the next open knows a leftover.
+  // The file's own mode only once whole: until then the temporary's 0600.
   ok = ok && ::fchmod(out, st.st_mode & 07777) == 0;
   ok = ::fsync(out) == 0 && ok;
   ok = ::close(out) == 0 && ok;

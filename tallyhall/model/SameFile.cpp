@@ -8,9 +8,7 @@
 
 namespace {
 
-bool statOf(const std::string &path, struct stat &st) {
-  return ::stat(Qel_LocalSystemPath(Tally_MountedPath(path).c_str()).c_str(), &st) == 0;
-}
+bool statOf(const std::string &path, struct stat &st) { return ::stat(Tally_OnDisk(path).c_str(), &st) == 0; }
 
 } // namespace
 

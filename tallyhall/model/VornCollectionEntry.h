@@ -57,4 +57,9 @@ public:
   char *m_Picklist;
 };
 
+// The widest list column a field may ask for, in characters: wider than
+// any screen, and yet the list's column pixels and their sums keep well
+// within 32 bits.
+inline constexpr std::int32_t kTallyMostListWidth = 1000;
+
 #endif

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -439,7 +441,10 @@ int readFieldDefinition(VornCollection *c, XMLreader *xr, char *tag, cQelArray *
     } else if (same(attr, "listpos") && integer) {
       list = Qel_StringToLong(value);
     } else if (same(attr, "width") && integer) {
-      width = Qel_StringToLong(value);
+      // A width the list cannot show (a file edited by hand, or by another
+      // program) is brought into range, never handed to the list.
+      width = static_cast<std::int32_t>(
+          std::clamp<long long>(std::strtoll(value, nullptr, 10), INT32_MIN, kTallyMostListWidth));
     } else if (same(attr, "userfield")) {
       userDefined = userDefined || sameIgnoringCase(value, "TRUE");
     } else if (same(attr, "hidden")) {

@@ -39,14 +39,10 @@ std::string withoutTrailingSeparator(std::string path) {
   return path;
 }
 
-// A folder as the file system takes it: one on the portable drive lies
-// below the drive's mount point.
-std::string onDisk(const std::string &path) { return Qel_LocalSystemPath(Tally_MountedPath(path).c_str()); }
-
 // An existing folder that takes new files.
 bool writableFolder(const std::string &path) {
   struct stat st {};
-  const std::string local = onDisk(path);
+  const std::string local = Tally_OnDisk(path);
   return !path.empty() && ::stat(local.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
          ::access(local.c_str(), W_OK) == 0;
 }
@@ -536,7 +532,7 @@ bool HTMLDialog::pageTwoChecks() {
            false;
   const std::string out = parent + "/" + folder;
   struct stat st {};
-  const std::string local = onDisk(out);
+  const std::string local = Tally_OnDisk(out);
   if (::stat(local.c_str(), &st) != 0)
     return true;
   if (!S_ISDIR(st.st_mode))

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "corelang/error.h"
 #include "corelang/exception.h"
@@ -123,6 +124,42 @@ TEST(FileReplacement, TheFileThenItsFolderAreSynced) {
     EXPECT_GE(file, 0) << to;
     EXPECT_GT(folder, file) << to;
   }
+}
+
+// While a replacement is written, the one file beside its target is its
+// temporary, named so that it is known for that target's and nobody
+// else's, the name cut when it is long (never inside a letter's bytes);
+// once committed it is gone.
+TEST(FileReplacement, ItsTemporaryIsKnownByItsMarkedName) {
+  Scratch dir("marked");
+  struct Case {
+    std::string said;   // the system's text (Windows-1252)
+    std::string onDisk; // UTF-8
+  } cases[] = {{"coins.xml", "coins.xml"}, {std::string(250, 'c'), std::string(250, 'c')}, {"x", "x"}};
+  // "x" and 125 two-byte letters: 251 bytes on disk.
+  for (int i = 0; i < 125; ++i) {
+    cases[2].said += "\xe9";
+    cases[2].onDisk += "\xc3\xa9";
+  }
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.onDisk.size());
+    QelFileReplacement replacement((dir / c.said).c_str());
+    ASSERT_NE(replacement.open("wb"), nullptr);
+    std::vector<std::string> beside;
+    for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+      beside.push_back(entry.path().filename().string());
+    ASSERT_EQ(beside.size(), 1u);
+    EXPECT_LE(beside[0].size(), 255u);
+    EXPECT_TRUE(QelFileReplacement::isTemporaryOf(beside[0], dir / c.onDisk)) << beside[0];
+    EXPECT_FALSE(QelFileReplacement::isTemporaryOf(beside[0], dir / ("other" + c.onDisk)));
+    ASSERT_TRUE(replacement.commit());
+    EXPECT_TRUE(std::filesystem::remove(dir / c.onDisk));
+  }
+  for (const char *name :
+       {"coins.xml.drovan-Ab12C.partial", "coins.xml.drovan-Ab12C-.partial",
+        "coins.xml.drovan-Ab12Cd.partial~", "coins.xml.Ab12Cd", ".coins.xml.drovan-Ab12Cd.partial"})
+    EXPECT_FALSE(QelFileReplacement::isTemporaryOf(name, dir / "coins.xml")) << name;
+  EXPECT_TRUE(QelFileReplacement::isTemporaryOf("coins.xml.drovan-Ab12Cd.partial", dir / "coins.xml"));
 }
 
 TEST(FileMove, RenamesReplacesAndKeepsTheSourceWhenTheCopyFails) {

@@ -202,6 +202,19 @@ public:
   // Closes and removes the temporary file.
   void abandon();
 
+  // The temporary of a replacement of target (a path as the file system
+  // names it) is made beside it, named after it with a fixed marker around
+  // six random letters or digits: "<name>.drovan-Ab12Cd.partial", the name
+  // cut (never inside a character's bytes) when the folder's longest name
+  // would not take the rest. Nobody names a file so, so that what a killed
+  // write left can be told from the user's own files for certain. Answers
+  // the new file's descriptor (mode 0600, close-on-exec) and its path in
+  // temporary, or -1.
+  static int makeTemporary(const std::string &target, std::string &temporary);
+  // Whether entry, a name in the folder of target, is one such temporary
+  // of target.
+  static bool isTemporaryOf(const std::string &entry, const std::string &target);
+
 private:
   std::string target_;
   std::string temporary_;

@@ -4,7 +4,8 @@
 # The collection manager started as a user starts it (headless, played by
 # steps) on a damaged current collection. A DATA element announcing two
 # thousand million records is only a hint: the collection opens and shows
-# as the road's tour shows the sample. A file the reader refuses (a NUL
+# as the road's tour shows the sample, and so does one whose list column
+# asks for a thousand million characters. A file the reader refuses (a NUL
 # byte) gives its message and the control window, and the application
 # ends through the control window's Exit; neither stops the start.
 set -u
@@ -41,6 +42,14 @@ if ! "$picdiff" "$road" "$work/huge/huge.png"; then
   echo "huge: the picture differs from $road" >&2
   failed=1
 fi
+
+# A list width of a thousand million characters (a file from another
+# person) is brought into range: the collection opens as the tour shows it.
+sed '/>Value<\/FIELD>/s/width="[0-9]*"/width="1000000000"/' "$collection" >"$work/wide.xml"
+grep -q 'width="1000000000"' "$work/wide.xml" || { echo "wide: no width was changed" >&2; failed=1; }
+sed 's/picture collection.png/picture wide.png/' "$tour" >"$work/wide.steps"
+start wide "$work/wide.xml" "$work/wide.steps"
+[ -s "$work/wide/wide.png" ] || { echo "wide: no picture wide.png" >&2; failed=1; }
 
 # The pictures name the file's folder, which differs from run to run: the
 # messages are checked by the reader's tests, here the start must go on.

@@ -384,27 +384,95 @@ def run_backup_copy(j):
     j.expect(os.path.isdir(bak) and not os.listdir(bak), "the folder in the .bak's place was changed")
 
 
+BACKUP = ['menu "File"', "sleep 0.3", 'menu "" "Backup"', "sleep 0.5", 'clickon "Collection Backup" "OK"',
+          "sleep 1", "key Return", "sleep 0.5"]
+
+
+def restore(path):
+    """From the control window: Restore, the collection window closed, the
+    backed-up file typed, Restore, Yes to overwrite, Yes to show it."""
+    return ['menu "Windows"', "sleep 0.3", 'menu "" "Collection Manager Control Window"', "sleep 0.3",
+            'clickon "*" "Restore or Copy a Collection from Backup ..."', "sleep 0.3", "key Return", "sleep 0.3",
+            "key shift+End", "type " + path, "sleep 0.1", "key Return", "sleep 0.3", "key Return", "sleep 0.3",
+            "key Return", "sleep 0.3", "key Return", "sleep 0.5"]
+
+
 def leftover_temporaries(j):
-    """A save killed part-way left its temporary beside the file; the next
-    start, opening the collection, removes it and nothing else. One killed
-    after it was whole and had the file's mode (0644) goes too."""
+    """A save killed before its rename leaves its whole temporary beside
+    the file; the next start, opening the collection, removes it. The
+    copies the user made beside the collection under names of their own
+    (dates, versions, words, ".bak." copies, hidden ones, and names like
+    the temporaries of old) stay as they are through an open, a save, a
+    backup and a restore."""
+    import glob
     import os
     import time
     j.setup("Shelf.xml")
+    original = j.read(j.file)
+    copies = ["Shelf.xml.161226", "Shelf.xml.2026-12-01", "Shelf.xml.Backup", "Shelf.xml.OLD001", "Shelf.xml.v2",
+              "Shelf.xml.q7Rt2Z", "Shelf.xml.bak.v2Copy", "Shelf.xml.bak.P0o9I8", ".Shelf.xml.W4o1eZ",
+              ".Shelf.xml.swp", "Shelf.xml~"]
     old = time.time() - 3600
-    leftovers = {"Shelf.xml.q7Rt2Z": True, "Shelf.xml.bak.P0o9I8": True, "Shelf.xml.backup": False,
-                 "Other.xml.q7Rt2Z": False, "Shelf.xml.W4o1eZ": True}
-    for name in leftovers:
+    for name in copies:
         path = os.path.join(j.collection, name)
-        whole = name == "Shelf.xml.W4o1eZ"
-        with open(path, "w") as f:
-            f.write(j.read(j.file) if whole else '<?xml version="1.0" encoding="ISO-8859-1"?>\n<COLLECTION>\n')
-        os.chmod(path, 0o644 if whole else 0o600)
+        with open(path, "w", encoding="cp1252") as f:
+            f.write(original.replace("Penny", name))
+        os.chmod(path, 0o644)
         os.utime(path, (old, old))
-    j.run(["sleep 1", "shot start"] + EXIT)
-    for name, removed in leftovers.items():
-        j.expect(os.path.exists(os.path.join(j.collection, name)) != removed,
-                 "%s was %s" % (name, "left" if removed else "removed"))
+
+    def check_copies(after):
+        for name in copies:
+            path = os.path.join(j.collection, name)
+            j.expect(os.path.exists(path) and j.read(path) == original.replace("Penny", name),
+                     "the user's copy %s was removed or changed after %s" % (name, after))
+
+    def leftovers():
+        return glob.glob(os.path.join(j.collection, "Shelf.xml.drovan-??????.partial"))
+
+    j.run(["sleep 1"] + EDIT_AND_SAVE + ["sleep 5"], status=-9, env=j.killed_at_rename(j.file))
+    j.expect(j.read(j.file) == original, "the killed save changed the file")
+    left = leftovers()
+    j.expect(len(left) == 1 and values(j, left[0])[0]["Name"] == "PennyX",
+             "the killed save left %r, not its whole temporary" % left)
+    check_copies("the killed save")
+    # A leftover is known by being older than the process that opens.
+    time.sleep(1.1)
+    j.run(["sleep 1", "shot start"] + EDIT_AND_SAVE + BACKUP + EXIT)
+    j.expect(not leftovers(), "the open left %r" % leftovers())
+    j.expect(values(j, j.file)[0]["Name"] == "PennyX", "the save did not go ahead: %r" % values(j, j.file)[0])
+    check_copies("an open, a save and a backup")
+    backups = glob.glob(os.path.join(j.collection, "Shelf_*", "Shelf.xml"))
+    j.expect(len(backups) == 1, "the backup made %r" % backups)
+    if len(backups) == 1:
+        j.run(["sleep 1"] + EDIT_AND_SAVE + restore(backups[0]) + EXIT)
+        j.expect(values(j, j.file)[0]["Name"] == "PennyX", "the restore did not restore: %r" % values(j, j.file)[0])
+        check_copies("a restore")
+    j.expect(not leftovers(), "a temporary was left: %r" % leftovers())
+
+
+def killed_restore_log(j):
+    """A restore killed as it replaces the collection file leaves a log
+    that says the restore began, and the file as it was."""
+    import os
+    j.setup("Shelf.xml")
+    backup = os.path.join(j.work, "backups", "Shelf_05MAR2010_14_07")
+    os.makedirs(backup)
+    with open(j.file, "rb") as f:
+        original = f.read()
+    with open(os.path.join(backup, "Shelf.xml"), "wb") as f:
+        f.write(original)
+    with open(os.path.join(backup, "BackupDescriptor.txt"), "w", newline="") as f:
+        f.write("Collection name: Shelf\r\nFilename: Shelf.xml\r\nOriginal filename: %s\r\n" % j.file)
+    changed = original.replace(b">Penny<", b">Florin<")
+    with open(j.file, "wb") as f:
+        f.write(changed)
+    j.run(["sleep 1"] + restore(os.path.join(backup, "Shelf.xml")) + ["sleep 5"], status=-9,
+          env=j.killed_at_rename(j.file))
+    with open(j.file, "rb") as f:
+        j.expect(f.read() == changed, "the killed restore changed the collection file")
+    log = os.path.join(j.collection, "CollectionRestoreLog.txt")
+    text = j.read(log) if os.path.exists(log) else ""
+    j.expect(text.startswith("Restore begun: "), "the killed restore's log holds %r" % text)
 
 
 def shelf_with_huge_notes(j):
@@ -768,6 +836,36 @@ def rename_keeps_subset(j):
     j.golden("subset")
 
 
+def deleted_name_given_to_another(j):
+    """Edit / Modify Fields: "Notes" deleted and its name given to
+    "Country" in one go. The subset on the deleted Notes goes, and the user
+    is told its name; it never comes to filter the field now called Notes.
+    The subset on Country follows the field to its new name."""
+    j.setup("Shelf.xml")
+    with_preferences(j, b'  <PREFERENCES>\n   <SUBSET name="French">\n'
+                        b'    <CONDITION boolean="AND" fname="Country" relation="=">France</CONDITION>\n'
+                        b'   </SUBSET>\n   <SUBSET name="Worn">\n'
+                        b'    <CONDITION boolean="AND" fname="Notes" relation="=">worn</CONDITION>\n'
+                        b'   </SUBSET>\n  </PREFERENCES>\n')
+    MODIFY = "Modify Fields"
+    j.run(["sleep 1", 'menu "Edit" "Modify Fields or Image Directory ..."', "sleep 0.5",
+           'clickon "YesNo" "Close collection window and proceed"', "sleep 0.5"]
+          + ['clickin "%s" 60 78' % MODIFY, "sleep 0.3", 'clickon "%s" "Delete"' % MODIFY, "sleep 0.5",
+             'clickon "Delete Field Warning" "OK - proceed to delete"', "sleep 0.5",
+             'clickin "%s" 60 62' % MODIFY, "sleep 0.3", 'clickon "%s" "Modify ..."' % MODIFY, "sleep 0.5",
+             "key ctrl+a", "type Notes", 'clickon "Modify User-Defined Field" "OK"', "sleep 0.5", "shot changed",
+             'clickon "%s" "OK"' % MODIFY, "sleep 1", "shot told", 'clickon "Note" "OK"', "sleep 1"]
+          + EXIT)
+    text = j.read(j.file)
+    j.expect(re.search(r'<FIELD type="stext"[^>]*>\s*Notes\s*</FIELD>', text) is not None
+             and re.search(r">\s*Country\s*<", text) is None,
+             "Country was not renamed Notes")
+    j.expect(re.search(r'<SUBSET name="French">\s*<CONDITION boolean="AND" fname="Notes" relation="=">France<',
+                       text) is not None, "the subset on the renamed field did not follow it")
+    j.expect('name="Worn"' not in text, "the subset on the deleted field now filters the renamed one")
+    j.golden("told")
+
+
 # A listed value of 100,000 characters (the Name of Shelf.xml's first
 # record): three times the core's printf record. Words, so that the
 # writer may wrap it; a word near its end to be found.
@@ -846,11 +944,14 @@ def huge_listed_value(j):
 def picklist_sorts_accents(j):
     """The picklist's A...Z button puts "\u00c9lectronique" with the E's, as
     the list's sort and the report's index do, case ignored; the sorted
-    values are saved in that order."""
+    values are saved in that order. "Zo\u00eb" and "zoe" collate alike:
+    between them the letters decide with case ignored (e before \u00eb), not
+    the bytes (Z before z)."""
     j.setup("Shelf.xml")
-    with_preferences(j, b'  <PREFERENCES>\n   <PICKLIST name="Genres" count="5">\n'
+    with_preferences(j, b'  <PREFERENCES>\n   <PICKLIST name="Genres" count="7">\n'
                         + b"".join(b"    <PICKLIST_VALUE>%s</PICKLIST_VALUE>\n" % v.encode("cp1252") for v in
-                                   ("Soul &amp; Funk", "\u00c9lectronique", "jazz", "Blues", "electro"))
+                                   ("Zo\u00eb", "Soul &amp; Funk", "\u00c9lectronique", "jazz", "zoe", "Blues",
+                                    "electro"))
                         + b'   </PICKLIST>\n  </PREFERENCES>\n')
     with open(j.file, "rb") as f:
         text = f.read()
@@ -862,7 +963,7 @@ def picklist_sorts_accents(j):
           + EXIT + YES_ON_EXIT)
     j.golden("sorted")
     saved = re.findall(r"<PICKLIST_VALUE>([^<]*)</PICKLIST_VALUE>", j.read(j.file))
-    j.expect(saved == ["Blues", "electro", "\u00c9lectronique", "jazz", "Soul &amp; Funk"],
+    j.expect(saved == ["Blues", "electro", "\u00c9lectronique", "jazz", "Soul &amp; Funk", "zoe", "Zo\u00eb"],
              "the picklist was saved in the order %r" % saved)
 
 

@@ -58,8 +58,8 @@ class Journey:
     # One run of the application. Steps are xdotool words; "shot NAME"
     # takes the picture NAME.png. `checks` narrows the display's checks for
     # a run that meets a known fault; the case says which and why.
-    # Returns the standard error.
-    def run(self, steps, status=0, checks=None):
+    # `env` adds to the run's environment. Returns the standard error.
+    def run(self, steps, status=0, checks=None, env=None):
         self.runs += 1
         path = os.path.join(self.user, "run%d.steps" % self.runs)
         with open(path, "w", encoding="utf-8") as out:
@@ -67,16 +67,26 @@ class Journey:
                 if step.startswith("shot "):
                     step = "picture " + step[5:] + ".png"
                 out.write(step + "\n")
+        added = env or {}
         env = dict(os.environ)
         for key in ("DISPLAY", "WAYLAND_DISPLAY"):
             env.pop(key, None)
         env.update(DROVAN_DISPLAY="headless", DROVAN_INPUT=path, DROVAN_CHECKS=checks or os.environ.get("ROAD_CHECKS", "all"))
+        env.update(added)
         done = subprocess.run([self.host, "-pd" + self.user], cwd=self.user, env=env,
                               stdin=subprocess.DEVNULL, capture_output=True, timeout=240)
         err = done.stderr.decode("utf-8", "replace")
         if done.returncode != status:
             raise Failed("run %d ended with status %d, not %d:\n%s" % (self.runs, done.returncode, status, err))
         return err
+
+    # The environment of a run killed, as by kill -9, where it would rename
+    # a file onto `target` (kill_at_rename.c): the run ends with status -9.
+    def killed_at_rename(self, target):
+        env = {"LD_PRELOAD": os.environ["JOURNEY_KILL_AT_RENAME"], "DROVAN_KILL_AT_RENAME": os.path.realpath(target)}
+        # A sanitized build's runtime is then not the first library loaded.
+        env["ASAN_OPTIONS"] = ":".join(o for o in (os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0") if o)
+        return env
 
     def picture(self, name):
         return os.path.join(self.user, name + ".png")

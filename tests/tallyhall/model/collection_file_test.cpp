@@ -473,7 +473,9 @@ TEST_F(CollectionFile, AValueTheReaderWouldRefuseIsNotSaved) {
 }
 
 // A save killed part-way leaves its temporary beside the file; the next
-// open removes those of earlier processes, and nothing else.
+// open removes those of earlier processes, by their marked name, and
+// nothing else: never a copy the user named after the collection, even
+// one that looks like the temporaries of old (a dot and six letters).
 TEST_F(CollectionFile, AnOpenRemovesTheTemporariesOfKilledSaves) {
   const std::string file = path("killed.xml");
   writeBytes(file, readFile(fixture("golden.xml")));
@@ -484,13 +486,20 @@ TEST_F(CollectionFile, AnOpenRemovesTheTemporariesOfKilledSaves) {
     bool old;
     bool removed;
   } cases[] = {
-      {"killed.xml.a1B2c3", 0600, true, true},     // the writer's
-      {"killed.xml.bak.Zx9Q0k", 0600, true, true}, // the run's copy
-      {"killed.xml.x1Y2z3", 0600, false, false},   // a save running now
-      {"killed.xml.backup", 0600, true, false},    // a word the user chose
-      {"killed.xml.Q1w2E3", 0644, true, true},     // given the file's mode, then killed
-      {"killed.xml.a1B2c3d", 0600, true, false},   // not six
-      {"other.xml.a1B2c3", 0600, true, false},     // another file's
+      {"killed.xml.drovan-a1B2c3.partial", 0600, true, true},      // the writer's
+      {"killed.xml.bak.drovan-Zx9Q0k.partial", 0600, true, true},  // the run's copy
+      {"killed.xml.drovan-x1Y2z3.partial", 0600, false, false},    // a save running now
+      {"killed.xml.drovan-Q1w2E3.partial", 0644, true, true},      // given the file's mode, then killed
+      {"killed.xml.drovan-a1B2c.partial", 0600, true, false},      // not six
+      {"killed.xml.drovan-a1B_c3.partial", 0600, true, false},     // not letters
+      {"killed.xml.drovan-a1B2c3.partial.old", 0600, true, false}, // more after the marker
+      {"other.xml.drovan-a1B2c3.partial", 0600, true, false},      // another file's
+      {"killed.xml.a1B2c3", 0600, true, false},                    // the old pattern: a user's name too
+      {"killed.xml.bak.Zx9Q0k", 0600, true, false},
+      {"killed.xml.161226", 0644, true, false}, // a date
+      {"killed.xml.OLD001", 0644, true, false},
+      {"killed.xml.Backup", 0600, true, false},
+      {".killed.xml.Ab12Cd", 0600, true, false},
   };
   for (const Case &c : cases) {
     writeBytes(path(c.name), "<?xml");
@@ -498,15 +507,15 @@ TEST_F(CollectionFile, AnOpenRemovesTheTemporariesOfKilledSaves) {
     if (c.old)
       fs::last_write_time(path(c.name), old);
   }
-  fs::create_symlink(file, path("killed.xml.L1nk00"));
+  fs::create_symlink(file, path("killed.xml.drovan-L1nk00.partial"));
   ASSERT_EQ(run(open(file)), "TRUE");
   for (const Case &c : cases) {
     EXPECT_EQ(!fs::exists(path(c.name)), c.removed) << c.name;
     fs::remove(path(c.name));
   }
-  EXPECT_TRUE(fs::is_symlink(path("killed.xml.L1nk00")));
+  EXPECT_TRUE(fs::is_symlink(path("killed.xml.drovan-L1nk00.partial")));
   EXPECT_TRUE(fs::exists(file));
-  fs::remove(path("killed.xml.L1nk00"));
+  fs::remove(path("killed.xml.drovan-L1nk00.partial"));
 }
 
 // A file name near the file system's 255 bytes leaves no room for the
@@ -524,11 +533,11 @@ TEST_F(CollectionFile, ACollectionWithTheLongestFileNameSaves) {
     std::string name; // on disk (UTF-8)
     std::string leftover;
   } cases[] = {
-      // 251 bytes + ".xml"; the temporary keeps 248 of them.
-      {repeat("c", 251) + ".xml", repeat("c", 251) + ".xml", repeat("c", 248) + ".a1B2c3"},
+      // 251 bytes + ".xml"; the temporary keeps 233 of them.
+      {repeat("c", 251) + ".xml", repeat("c", 251) + ".xml", repeat("c", 233) + ".drovan-a1B2c3.partial"},
       // Two-byte letters: the cut falls between letters, never inside one.
-      {"x" + repeat("\xe9", 125) + ".xml", "x" + repeat("\xc3\xa9", 125) + ".xml",
-       "x" + repeat("\xc3\xa9", 123) + ".Zx9Q0k"},
+      {"xy" + repeat("\xe9", 124) + ".xml", "xy" + repeat("\xc3\xa9", 124) + ".xml",
+       "xy" + repeat("\xc3\xa9", 115) + ".drovan-Zx9Q0k.partial"},
   };
   const std::string golden = readFile(fixture("golden.xml"));
   const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
