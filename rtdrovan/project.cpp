@@ -34,21 +34,23 @@ std::string gConsoleText;
 
 // Compiles and runs the text as console input, statement by statement at
 // top level; a compile error ends one pass and the next goes on after it.
-// Returns the status of the last failing pass (0: everything compiled and
-// ran), and the exception of that failure in *raised when given.
-int16_t runConsoleText(const std::string &text, cQelException **raised = nullptr) {
+// True when every statement compiled and ran without error; the exception
+// of the last failing pass goes to *raised when given.
+bool runConsoleText(const std::string &text, cQelException **raised = nullptr) {
   gConsoleText = text;
   Qel_LexInit(1, stdin, nullptr);
   gQel_ConsoleInput = gConsoleText.data();
   gQel_CurrentConsolePos = gConsoleText.data();
-  int16_t status = 0;
-  int16_t worst = 0;
+  // A pass reports only the status of its last statement (an included
+  // file is one pass): a statement that failed before it is known only by
+  // the count of failures.
+  const int32_t failuresBefore = gQel_TopLevelFailures;
+  bool failed = false;
   while (gQel_CurrentConsolePos && *gQel_CurrentConsolePos) {
     char *before = gQel_CurrentConsolePos;
     cQelException *failure = nullptr;
-    status = Qel_ExecuteSource(&failure);
-    if (status) {
-      worst = status;
+    if (Qel_ExecuteSource(&failure)) {
+      failed = true;
       if (raised)
         *raised = failure;
     }
@@ -58,7 +60,7 @@ int16_t runConsoleText(const std::string &text, cQelException **raised = nullptr
   }
   gQel_ConsoleInput = nullptr;
   gQel_CurrentConsolePos = nullptr;
-  return worst;
+  return !failed && gQel_TopLevelFailures == failuresBefore;
 }
 
 // The name a source is included by: the include directive keeps at most
@@ -93,7 +95,7 @@ bool runSource(const std::string &path) {
     showFailure("Source file name too long: " + path);
     return false;
   }
-  return runConsoleText("#include \"" + name + "\"\n") == 0;
+  return runConsoleText("#include \"" + name + "\"\n");
 }
 
 // A name is read as the sources are: UTF-8 becomes the internal text; a
@@ -172,10 +174,10 @@ int32_t runMain(cQelException **failure) {
   if (!Qel_UserProcSymLookup("main") && !Qel_CppProcSymLookup("main"))
     return -1;
   cQelException *raised = nullptr;
-  int16_t status = runConsoleText("main();\n", &raised);
+  const bool ran = runConsoleText("main();\n", &raised);
   if (failure)
     *failure = raised;
-  return status == 0 ? 1 : 0;
+  return ran ? 1 : 0;
 }
 
 void runProject(int16_t debug) {

@@ -28,8 +28,9 @@ bool readProject(const std::string &path, Project &project, std::string &error);
 const Project &currentProject();
 
 // Compiles and runs every source of the open project at top level, each
-// in its turn; false when one could not be read, failed to compile or
-// raised (its message has been shown).
+// in its turn; false when one could not be read, failed to compile or had
+// a top-level statement that raised, wherever in the file (its message
+// has been shown). The sources after that one are not read.
 bool loadProject();
 
 // Runs "main();" at top level. 1: it ran without error; 0: it raised (the

@@ -47,7 +47,8 @@ int16_t Qel_CompileTrappingErrors();
 int16_t Qel_ExecuteSource(cQelException **exception);
 // Top-level statements (console, project sources) that failed to compile
 // or ended in an error, over the life of the process: a piped console run
-// ends with a status that says so.
+// ends with a status that says so, and a project's load fails on a source
+// with any such statement (a pass of the compiler reports only its last).
 extern int32_t gQel_TopLevelFailures;
 // The builtins cCompileProc and cCompileString.
 class cQelUserProcSym;

@@ -76,6 +76,35 @@ TEST_F(Projects, TraceModesEndWithTheRunsStatus) {
   EXPECT_NE(r.out.find("Ran out of stack space"), std::string::npos) << r.out;
 }
 
+// A top-level statement of a source that ends in an error fails the load
+// whether or not statements follow it in its file: main does not run and
+// the trace modes end with status 1.
+TEST_F(Projects, TopLevelErrorFailsTheLoadWhereverItStands) {
+  const struct {
+    const char *position;
+    const char *project;
+    const char *source;
+  } cases[] = {
+      {"last", "a.dv\n", "long zero = 0;\nvoid main() { 0 <: \"main ran\\n\"; }\n0 <: 1 / zero;\n"},
+      {"followed", "a.dv\n",
+       "long zero = 0;\n0 <: 1 / zero;\nvoid main() { 0 <: \"main ran\\n\"; }\n0 <: 2;\n"},
+      // main lies in the source that is not read.
+      {"followed, a source after it", "a.dv\nb.dv\n", "long zero = 0;\n0 <: 1 / zero;\n0 <: 2;\n"},
+  };
+  for (const auto &c : cases) {
+    write("app.dvp", c.project);
+    write("a.dv", c.source);
+    write("b.dv", "void main() { 0 <: \"main ran\\n\"; }\n");
+    for (const char *mode : {"-tr", "-gl"}) {
+      Outcome r = run(std::string("-nw ") + mode + " app.dvp");
+      EXPECT_EQ(r.status, 1) << c.position << " " << mode << "\n" << r.out;
+      EXPECT_NE(r.out.find("Runtime Error: Division by zero"), std::string::npos)
+          << c.position << " " << mode;
+      EXPECT_EQ(r.out.find("main ran"), std::string::npos) << c.position << " " << mode << "\n" << r.out;
+    }
+  }
+}
+
 TEST_F(Projects, MissingSourceFailsTheRun) {
   write("app.dvp", "gone.dv\n");
   Outcome r = run("-nw -tr app.dvp");
