@@ -98,12 +98,17 @@ DecodeStatus decodePsd(const unsigned char *data, std::size_t size, unsigned cha
     return DecodeStatus::Unsupported;
   const std::size_t w = static_cast<std::size_t>(*width), h = static_cast<std::size_t>(*height);
   const std::size_t sampleBytes = depth / 8, rowBytes = w * sampleBytes;
-  // Run-length data begins with every row's packed length, two bytes each.
+  // Run-length data begins with every row's packed length, two bytes each;
+  // a row takes at least a run of two bytes for every 128 of its bytes, so
+  // that a short file is refused before a block of its announced size is
+  // made.
   const unsigned char *lengths = data + at;
   if (compression == kPackBits) {
     if (static_cast<uint64_t>(channels) * h * 2 > size - at)
       return DecodeStatus::Damaged;
     at += channels * h * 2;
+    if (static_cast<uint64_t>(used) * h * ((rowBytes + 127) / 128 * 2) > size - at)
+      return DecodeStatus::Damaged;
   } else if (static_cast<uint64_t>(used) * h * rowBytes > size - at) {
     return DecodeStatus::Damaged;
   }
