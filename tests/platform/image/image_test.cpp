@@ -389,10 +389,14 @@ TEST(ImageLayer, ReadsWhatOtherProgramsWriteAsPillowDoes) {
                                   << pixel / static_cast<std::size_t>(ww) << ") is " << int(r.pixels[worstAt])
                                   << ", Pillow reads " << int(want[worstAt]);
   }
-  // CMYK is a kind of PSD not read.
+  // CMYK is a kind of PSD not read; a run-length one cut short is damaged.
   Read cmyk(folder + "/cmyk.psd");
   EXPECT_EQ(cmyk.pixels, nullptr);
   EXPECT_STREQ(image::readFailure(), "The picture is of a kind of PSD this program does not show.");
+  const std::string psd = bytesOf(folder + "/rle.psd");
+  int w = 0, h = 0;
+  EXPECT_EQ(decode(psd.substr(0, psd.size() - 40), &w, &h), nullptr);
+  EXPECT_STREQ(image::readFailure(), "The picture is damaged or incomplete.");
   std::filesystem::remove_all(folder);
 }
 
@@ -433,6 +437,12 @@ TEST(ImageLayer, RefusesPicturesShorterThanTheirHeaderSays) {
   EXPECT_NE(unpadded, nullptr);
   image::freePixels(unpadded);
   EXPECT_EQ(decode(files[0].substr(0, files[0].size() - 4), &rw, &rh), nullptr);
+  // A run-length TGA of 300 bytes whose header announces 8000 x 6000
+  // pixels (its runs could fill 9,600 of them).
+  std::string runs(300, '\x7f');
+  runs.replace(0, 18, std::string("\0\0\x0a\0\0\0\0\0\0\0\0\0\x40\x1f\x70\x17\x18\0", 18));
+  EXPECT_EQ(decode(runs, &rw, &rh), nullptr);
+  EXPECT_STREQ(image::readFailure(), "The picture is damaged or incomplete.");
   // 150 bytes whose header announces 3,276,805 x 3 pixels.
   std::string tiny = files[0].substr(0, 150);
   tiny[18] = 0x05;
