@@ -1,6 +1,7 @@
 // cQelImage over the image layer.
 #include "isource/image.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "corelang/qelstring.h"
 #include "image/image.h"
 #include "isource/fileinfo.h"
+#include "posix/plainfile.h"
 #include "win32/win32.h"
 
 #include <vector>
@@ -198,6 +200,30 @@ int32_t cQelImage::Write(const char *name) {
                           kJpegQuality)
              ? 1
              : 0;
+}
+
+int32_t cQelImage::WritePng(const char *name) {
+  const unsigned char *pixels = myFullPixels ? myFullPixels : myScaledPixels;
+  if (!pixels || !name)
+    return 0;
+  const int32_t w = myFullPixels ? myFullWidth : myWidth;
+  const int32_t h = myFullPixels ? myFullHeight : myHeight;
+  return image::writePng(Qel_LocalSystemPath(name).c_str(), pixels, w, h, static_cast<std::size_t>(w) * 3)
+             ? 1
+             : 0;
+}
+
+bool cQelImage::browsersShow(const char *name) {
+  if (!name)
+    return false;
+  std::FILE *f = posixfile::openPlain(Qel_LocalSystemPath(name).c_str(), "rb");
+  if (!f)
+    return false;
+  // Its first bytes tell the kind.
+  unsigned char head[16];
+  const std::size_t n = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  return image::browsersShow(head, n);
 }
 
 void cQelImage::Close() {

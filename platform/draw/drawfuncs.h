@@ -139,6 +139,7 @@
   X(png_image_begin_read_from_memory)                                                                        \
   X(png_image_finish_read)                                                                                   \
   X(png_image_free)                                                                                          \
+  X(png_image_write_to_stdio)                                                                                \
   X(stbi_image_free)                                                                                         \
   X(stbi_info_from_memory)                                                                                   \
   X(stbi_load_from_memory)

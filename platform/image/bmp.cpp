@@ -183,10 +183,6 @@ bool expandRuns(const unsigned char *d, std::size_t size, const Header &h,
   return true;
 }
 
-unsigned char onWhite(unsigned colour, unsigned alpha) {
-  return static_cast<unsigned char>((colour * alpha + 255 * (255 - alpha) + 127) / 255);
-}
-
 // The pixels of uncompressed rows into out, as RGB; false when the file is
 // shorter than its rows.
 bool readRows(const unsigned char *d, std::size_t size, const Header &h,
@@ -195,13 +191,15 @@ bool readRows(const unsigned char *d, std::size_t size, const Header &h,
   const int64_t rowBytes = (w * h.bits + 31) / 32 * 4;
   if (h.offset + rowBytes * (rows - 1) + (w * h.bits + 7) / 8 > static_cast<int64_t>(size))
     return false;
-  // A picture whose alpha is 0 everywhere was written without one.
+  // A 16- or 32-bit picture with an alpha mask is laid on white, unless
+  // its alpha is 0 everywhere: then it was written without one.
+  auto pixelAt = [&](const unsigned char *row, int64_t x) -> uint32_t {
+    return h.bits == 16 ? u16(row + x * 2) : u32(row + x * 4);
+  };
   bool useAlpha = false;
-  if (h.alpha.mask && h.bits == 32)
-    for (int64_t i = 0; i < w * rows && !useAlpha; ++i) {
-      const int64_t at = h.offset + (i / w) * rowBytes + (i % w) * 4;
-      useAlpha = (u32(d + at) & h.alpha.mask) != 0;
-    }
+  if (h.alpha.mask && h.bits >= 16 && h.bits != 24)
+    for (int64_t i = 0; i < w * rows && !useAlpha; ++i)
+      useAlpha = (pixelAt(d + h.offset + (i / w) * rowBytes, i % w) & h.alpha.mask) != 0;
   for (int64_t r = 0; r < rows; ++r) {
     const unsigned char *src = d + h.offset + r * rowBytes;
     unsigned char *dst = out + (h.topDown ? r : rows - 1 - r) * w * 3;
@@ -218,7 +216,7 @@ bool readRows(const unsigned char *d, std::size_t size, const Header &h,
         dst[2] = src[x * 3];
         continue;
       }
-      const uint32_t pixel = h.bits == 16 ? u16(src + x * 2) : u32(src + x * 4);
+      const uint32_t pixel = pixelAt(src, x);
       const unsigned a = useAlpha ? h.alpha.of(pixel) : 255;
       dst[0] = onWhite(h.red.of(pixel), a);
       dst[1] = onWhite(h.green.of(pixel), a);
@@ -234,27 +232,27 @@ bool isBmp(const unsigned char *data, std::size_t size) {
   return size >= 2 && data[0] == 'B' && data[1] == 'M';
 }
 
-BmpStatus decodeBmp(const unsigned char *data, std::size_t size, unsigned char **pixels, int64_t *width,
-                    int64_t *height) {
+DecodeStatus decodeBmp(const unsigned char *data, std::size_t size, unsigned char **pixels, int64_t *width,
+                       int64_t *height) {
   assert(pixels && width && height && "decodeBmp needs its outputs");
   *pixels = nullptr;
   Header h;
   if (!readHeader(data, size, h))
-    return BmpStatus::Damaged;
+    return DecodeStatus::Damaged;
   *width = h.width;
   *height = h.height;
   if (h.compression < 0 || h.compression == 4 || h.compression == 5)
-    return BmpStatus::Unsupported;
+    return DecodeStatus::Unsupported;
   if (!validKind(h) || h.width <= 0 || h.height <= 0)
-    return BmpStatus::Damaged;
+    return DecodeStatus::Damaged;
   const std::size_t bytes = rgbBytes(h.width, h.height);
   if (bytes == 0)
-    return BmpStatus::TooLarge;
+    return DecodeStatus::TooLarge;
   if (h.offset >= static_cast<int64_t>(size))
-    return BmpStatus::Damaged;
+    return DecodeStatus::Damaged;
   auto *out = static_cast<unsigned char *>(std::malloc(bytes));
   if (!out)
-    return BmpStatus::NoMemory;
+    return DecodeStatus::NoMemory;
   const std::vector<unsigned char> palette = readPalette(data, size, h);
   bool whole = true;
   if (h.compression == kRle8 || h.compression == kRle4) {
@@ -270,10 +268,10 @@ BmpStatus decodeBmp(const unsigned char *data, std::size_t size, unsigned char *
   }
   if (!whole) {
     std::free(out);
-    return BmpStatus::Damaged;
+    return DecodeStatus::Damaged;
   }
   *pixels = out;
-  return BmpStatus::Decoded;
+  return DecodeStatus::Decoded;
 }
 
 } // namespace image

@@ -7,26 +7,18 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace image {
+#include "image/decode.h"
 
-enum class BmpStatus {
-  Decoded,
-  // The header or the data is cut short or makes no sense.
-  Damaged,
-  // Bigger than kMaxPixels; the announced size is in width and height.
-  TooLarge,
-  // A kind not read: embedded JPEG or PNG, OS/2 Huffman or RLE24.
-  Unsupported,
-  NoMemory,
-};
+namespace image {
 
 // Whether the bytes begin as a bitmap file does.
 bool isBmp(const unsigned char *data, std::size_t size);
 
 // Decodes a bitmap file; on Decoded, *pixels is a malloc'd RGB block of
-// *width x *height. With TooLarge the sides are the announced ones.
-BmpStatus decodeBmp(const unsigned char *data, std::size_t size, unsigned char **pixels, int64_t *width,
-                    int64_t *height);
+// *width x *height. With TooLarge the sides are the announced ones;
+// Unsupported is a BMP that wraps a JPEG or PNG, or OS/2's Huffman or RLE24.
+DecodeStatus decodeBmp(const unsigned char *data, std::size_t size, unsigned char **pixels, int64_t *width,
+                       int64_t *height);
 
 } // namespace image
 

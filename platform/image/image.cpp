@@ -1,12 +1,13 @@
 #include "image/image.h"
 #include "image/bmp.h"
+#include "image/pnm.h"
+#include "image/psd.h"
 #include "posix/plainfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <climits>
 #include <csetjmp>
 #include <cstdio>
@@ -256,11 +257,9 @@ unsigned char *decodeJpeg(const unsigned char *data, std::size_t size, int *widt
 // Transparent parts are laid on white, as a page shows them, blending the
 // stored colours as browsers and other programs do.
 void layOnWhite(const unsigned char *rgba, unsigned char *rgb, std::size_t pixels) {
-  for (std::size_t i = 0; i < pixels; ++i, rgba += 4, rgb += 3) {
-    const unsigned alpha = rgba[3];
+  for (std::size_t i = 0; i < pixels; ++i, rgba += 4, rgb += 3)
     for (int c = 0; c < 3; ++c)
-      rgb[c] = static_cast<unsigned char>((rgba[c] * alpha + 255 * (255 - alpha) + 127) / 255);
-  }
+      rgb[c] = onWhite(rgba[c], rgba[3]);
 }
 
 unsigned char *decodePng(const unsigned char *data, std::size_t size, int *width, int *height) {
@@ -301,95 +300,108 @@ unsigned char *decodePng(const unsigned char *data, std::size_t size, int *width
   return pixels;
 }
 
-// ---- Pictures whose data is shorter than their header says ----
-// stb_image reads past the end of its data as zeros, so that a short PNM
-// or uncompressed TGA would decode to a picture of the announced size.
-// The bytes those formats hold follow from their headers; a file with fewer
-// is refused before anything is decoded.
+// ---- The layer's own readers ----
 
-int64_t le16(const unsigned char *p) { return p[0] | p[1] << 8; }
-
-// The header of a binary PNM: width, height and largest value, then one
-// blank before the data.
-int64_t pnmBytes(const unsigned char *d, std::size_t size) {
-  std::size_t at = 2;
-  int64_t values[3];
-  for (int64_t &value : values) {
-    for (;;) {
-      while (at < size && std::isspace(d[at]))
-        ++at;
-      if (at >= size || d[at] != '#')
-        break;
-      while (at < size && d[at] != '\n' && d[at] != '\r')
-        ++at;
-    }
-    if (at >= size || !std::isdigit(d[at]))
-      return 0;
-    value = 0;
-    while (at < size && std::isdigit(d[at]) && value < kMaxPixels)
-      value = value * 10 + (d[at++] - '0');
-  }
-  if (rgbBytes(values[0], values[1]) == 0)
-    return 0;
-  const int64_t channels = d[1] == '6' ? 3 : 1;
-  const int64_t sampleBytes = values[2] > 255 ? 2 : 1;
-  return static_cast<int64_t>(at) + 1 + values[0] * values[1] * channels * sampleBytes;
-}
-
-// An uncompressed TGA (types 1 to 3): header, identifier, palette, pixels.
-// TGA has no signature; its palette flag (0 or 1) tells it from the others.
-int64_t tgaBytes(const unsigned char *d, std::size_t size) {
-  if (size < 18 || d[1] > 1 || d[2] < 1 || d[2] > 3)
-    return 0;
-  const int64_t palette = d[1] ? le16(d + 5) * d[7] / 8 : 0;
-  const int64_t w = le16(d + 12), h = le16(d + 14);
-  if (rgbBytes(w, h) == 0)
-    return 0;
-  return 18 + d[0] + palette + w * h * ((d[16] + 7) / 8);
-}
-
-// The bytes a picture's header announces, where the format fixes them.
-int64_t announcedBytes(const unsigned char *d, std::size_t size) {
-  if (d[0] == 'P' && (d[1] == '5' || d[1] == '6'))
-    return pnmBytes(d, size);
-  return tgaBytes(d, size);
-}
-
-unsigned char *decodeBitmap(const unsigned char *data, std::size_t size, int *width, int *height) {
-  unsigned char *pixels = nullptr;
-  int64_t w = 0, h = 0;
-  switch (decodeBmp(data, size, &pixels, &w, &h)) {
-  case BmpStatus::Decoded: break;
-  case BmpStatus::Damaged: return failDamaged();
-  case BmpStatus::TooLarge: return failTooLarge(w, h);
-  case BmpStatus::Unsupported: return fail("The picture is of a kind of BMP this program does not show.");
-  case BmpStatus::NoMemory: return fail("There is not enough memory to show the picture.");
+unsigned char *decoded(DecodeStatus status, unsigned char *pixels, int64_t w, int64_t h, const char *kind,
+                       int *width, int *height) {
+  switch (status) {
+  case DecodeStatus::Decoded: break;
+  case DecodeStatus::Damaged: return failDamaged();
+  case DecodeStatus::TooLarge: return failTooLarge(w, h);
+  case DecodeStatus::Unsupported:
+    return fail(std::string("The picture is of a kind of ") + kind + " this program does not show.");
+  case DecodeStatus::NoMemory: return fail("There is not enough memory to show the picture.");
   }
   *width = static_cast<int>(w);
   *height = static_cast<int>(h);
   return pixels;
 }
 
+unsigned char *decodeBitmap(const unsigned char *data, std::size_t size, int *width, int *height) {
+  unsigned char *pixels = nullptr;
+  int64_t w = 0, h = 0;
+  const DecodeStatus status = decodeBmp(data, size, &pixels, &w, &h);
+  return decoded(status, pixels, w, h, "BMP", width, height);
+}
+
+unsigned char *decodeNetpbm(const unsigned char *data, std::size_t size, int *width, int *height) {
+  unsigned char *pixels = nullptr;
+  int64_t w = 0, h = 0;
+  const DecodeStatus status = decodePnm(data, size, &pixels, &w, &h);
+  return decoded(status, pixels, w, h, "PNM", width, height);
+}
+
+unsigned char *decodePhotoshop(const unsigned char *data, std::size_t size, int *width, int *height) {
+  unsigned char *pixels = nullptr;
+  int64_t w = 0, h = 0;
+  const DecodeStatus status = decodePsd(data, size, &pixels, &w, &h);
+  return decoded(status, pixels, w, h, "PSD", width, height);
+}
+
+// ---- GIF and TGA, through stb_image ----
+// Only these two kinds reach stb_image: every byte string that its JPEG,
+// PNG, BMP, PNM or PSD test would take is read above (or refused), and its
+// Softimage and Radiance readers are not offered.
+
+bool isGif(const unsigned char *d, std::size_t size) { return size >= 4 && std::memcmp(d, "GIF8", 4) == 0; }
+
+// The kinds of stb_image that are not read: Softimage PIC and Radiance HDR.
+bool isOtherKind(const unsigned char *d, std::size_t size) {
+  return (size >= 4 && std::memcmp(d, "\x53\x80\xF6\x34", 4) == 0) ||
+         (size >= 2 && d[0] == '#' && d[1] == '?');
+}
+
+// What libjpeg reads, and what stb_image would take as a JPEG: a 0xFF, any
+// number of fill bytes 0xFF, then the start marker.
+bool isJpeg(const unsigned char *d, std::size_t size) {
+  if (d[0] != 0xFF)
+    return false;
+  std::size_t at = 1;
+  while (at < size && d[at] == 0xFF)
+    ++at;
+  return at < size && d[at] == 0xD8;
+}
+
+int64_t le16(const unsigned char *p) { return p[0] | p[1] << 8; }
+
+// The bytes a TGA needs at least: its header, identifier and palette, then
+// its pixels, or for the run-length kinds (9 to 11) one packet of a byte
+// and a pixel for every 128 pixels. stb_image reads past the end of its
+// data as zeros and leaves a palette it could not fill unset, so that a
+// short file would decode to a picture of the announced size (a few
+// hundred bytes to one of 50 million pixels). TGA has no signature; its
+// palette flag (0 or 1) tells it from the others. 0 when it is no TGA.
+int64_t tgaBytes(const unsigned char *d, std::size_t size) {
+  if (size < 18 || d[1] > 1 || (d[2] & 7) < 1 || (d[2] & 7) > 3 || (d[2] & ~11) != 0)
+    return 0;
+  const int64_t palette = d[1] ? le16(d + 5) * ((d[7] + 7) / 8) : 0;
+  const int64_t w = le16(d + 12), h = le16(d + 14);
+  if (rgbBytes(w, h) == 0)
+    return 0;
+  const int64_t head = 18 + d[0] + palette, pixelBytes = (d[16] + 7) / 8;
+  return d[2] & 8 ? head + (w * h + 127) / 128 * (1 + pixelBytes) : head + w * h * pixelBytes;
+}
+
 unsigned char *decodeOther(const unsigned char *data, std::size_t size, int *width, int *height) {
   int w = 0, h = 0, components = 0;
   const int length = size > static_cast<std::size_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(size);
   // The size the header announces is checked before anything is made.
-  if (!stbi_info_from_memory(data, length, &w, &h, &components))
+  if (isOtherKind(data, size) || !stbi_info_from_memory(data, length, &w, &h, &components))
     return fail("The file is not a picture of a kind this program shows.");
   if (size > static_cast<std::size_t>(INT32_MAX) || rgbBytes(w, h) == 0)
     return failTooLarge(w, h);
-  if (announcedBytes(data, size) > static_cast<int64_t>(size))
+  if (!isGif(data, size) && tgaBytes(data, size) > static_cast<int64_t>(size))
     return failDamaged();
   // With its alpha, so that transparent parts (a GIF's transparent colour,
-  // a TGA's or PSD's alpha) are laid on white as a PNG's are.
-  unsigned char *decoded = stbi_load_from_memory(data, length, &w, &h, &components, 4);
-  if (!decoded)
+  // a TGA's alpha) are laid on white as a PNG's are.
+  unsigned char *rgba = stbi_load_from_memory(data, length, &w, &h, &components, 4);
+  if (!rgba)
     return failDamaged();
   const std::size_t bytes = rgbBytes(w, h);
   auto *pixels = bytes ? static_cast<unsigned char *>(std::malloc(bytes)) : nullptr;
   if (pixels)
-    layOnWhite(decoded, pixels, bytes / 3);
-  stbi_image_free(decoded);
+    layOnWhite(rgba, pixels, bytes / 3);
+  stbi_image_free(rgba);
   if (!pixels)
     return fail("There is not enough memory to show the picture.");
   *width = w;
@@ -405,12 +417,16 @@ unsigned char *readMemory(const unsigned char *data, std::size_t size, int *widt
   gFailure.clear();
   if (!data || size < 4)
     return fail("The file is not a picture of a kind this program shows.");
-  if (data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+  if (isJpeg(data, size))
     return decodeJpeg(data, size, width, height);
   if (std::memcmp(data, "\x89PNG", 4) == 0)
     return decodePng(data, size, width, height);
   if (isBmp(data, size))
     return decodeBitmap(data, size, width, height);
+  if (isPnm(data, size))
+    return decodeNetpbm(data, size, width, height);
+  if (isPsd(data, size))
+    return decodePhotoshop(data, size, width, height);
   return decodeOther(data, size, width, height);
 }
 
@@ -579,16 +595,28 @@ mode_t createMode() {
   return 0666 & ~mask;
 }
 
-} // namespace
+bool encodePng(std::FILE *file, const unsigned char *pixels, int width, int height, std::size_t rowBytes) {
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(width);
+  png.height = static_cast<png_uint_32>(height);
+  png.format = PNG_FORMAT_RGB;
+  const bool ok = png_image_write_to_stdio(&png, file, 0, pixels, static_cast<png_int_32>(rowBytes), nullptr);
+  png_image_free(&png);
+  return ok;
+}
 
-bool writeJpeg(const char *path, const unsigned char *pixels, int width, int height, std::size_t rowBytes,
-               int quality) {
+// Writes the file beside the target through `encode` and renames it over
+// the target once complete, so that a failed write leaves the file that was
+// there. Only a plain file is replaced (a link's target, the link kept),
+// never a device or a pipe.
+template <typename Encode>
+bool writeReplacing(const char *path, const unsigned char *pixels, int width, int height,
+                    std::size_t rowBytes, Encode encode) {
   if (!path || !*path || !pixels || rgbBytes(width, height) == 0 ||
       rowBytes < static_cast<std::size_t>(width) * 3)
     return false;
-  // Written beside the target and renamed over it once complete, so that a
-  // failed write leaves the file that was there. Only a plain file is
-  // replaced (a link's target, the link kept), never a device or a pipe.
   const std::string target = finalTarget(path);
   struct stat old;
   const bool exists = stat(target.c_str(), &old) == 0;
@@ -604,10 +632,7 @@ bool writeJpeg(const char *path, const unsigned char *pixels, int width, int hei
     unlink(temporary.c_str());
     return false;
   }
-  bool ok = encodeJpeg(file, pixels, width, height, rowBytes,
-                       quality < 1     ? 1
-                       : quality > 100 ? 100
-                                       : quality);
+  bool ok = encode(file);
   ok = std::fflush(file) == 0 && std::ferror(file) == 0 && ok;
   ok = fchmod(fd, exists ? old.st_mode & 07777 : createMode()) == 0 && ok;
   ok = fsync(fd) == 0 && ok;
@@ -617,6 +642,26 @@ bool writeJpeg(const char *path, const unsigned char *pixels, int width, int hei
     return false;
   }
   return true;
+}
+
+} // namespace
+
+bool writeJpeg(const char *path, const unsigned char *pixels, int width, int height, std::size_t rowBytes,
+               int quality) {
+  const int q = quality < 1 ? 1 : quality > 100 ? 100 : quality;
+  return writeReplacing(path, pixels, width, height, rowBytes, [&](std::FILE *file) {
+    return encodeJpeg(file, pixels, width, height, rowBytes, q);
+  });
+}
+
+bool writePng(const char *path, const unsigned char *pixels, int width, int height, std::size_t rowBytes) {
+  return writeReplacing(path, pixels, width, height, rowBytes,
+                        [&](std::FILE *file) { return encodePng(file, pixels, width, height, rowBytes); });
+}
+
+bool browsersShow(const unsigned char *data, std::size_t size) {
+  return size >= 4 && ((data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) ||
+                       std::memcmp(data, "\x89PNG", 4) == 0 || isGif(data, size) || isBmp(data, size));
 }
 
 } // namespace image

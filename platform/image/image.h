@@ -19,9 +19,10 @@ inline constexpr int64_t kMaxPixels = int64_t(1) << 26;
 std::size_t rgbBytes(int64_t width, int64_t height);
 
 // Reads JPEG (libjpeg), PNG (libpng), BMP (every kind but embedded JPEG or
-// PNG and OS/2's Huffman and RLE24) and, through stb_image, GIF (its first
-// frame), TGA, PSD, PNM and the other formats stb_image knows; transparent
-// parts are laid on white. Null
+// PNG and OS/2's Huffman and RLE24), PNM (P1 to P6, up to 16 bits a
+// sample), PSD (the merged picture: grey, palette or RGB, 8 or 16 bits)
+// and, through stb_image, GIF (its first frame) and TGA; transparent parts
+// are laid on white. Null
 // when the file cannot be opened or decoded or is too large. A JPEG is
 // drawn upright as its EXIF orientation says, CMYK ones included, and one
 // over kMaxPixels is decoded reduced (by 2, 4 or 8) to fit under it.
@@ -43,6 +44,13 @@ bool resize(const unsigned char *src, int srcWidth, int srcHeight, std::size_t s
 // cannot be made or a write fails.
 bool writeJpeg(const char *path, const unsigned char *pixels, int width, int height, std::size_t rowBytes,
                int quality);
+// Writes an 8-bit RGB PNG, as writeJpeg writes.
+bool writePng(const char *path, const unsigned char *pixels, int width, int height, std::size_t rowBytes);
+
+// Whether the bytes are a picture of a kind that web browsers show as it
+// is (JPEG, PNG, GIF, BMP); the others (TGA, PSD, PNM) want a copy in one
+// of those.
+bool browsersShow(const unsigned char *data, std::size_t size);
 
 } // namespace image
 

@@ -247,6 +247,18 @@ std::string imageCell(CollectionViewer *viewer, const std::string &value, const 
       image->Close();
       writeFailed("Failed to copy image '" + full + "' to " + copy + ".");
     }
+    // A browser shows no TGA, PSD or PNM: the page links a PNG made from
+    // the picture, the original copy beside it (the full-size pixels are
+    // still there before the thumbnail is made).
+    std::string linkName = copyName;
+    if (!cQelImage::browsersShow(full.c_str())) {
+      linkName = files.base + "_" + std::to_string(k) + ".png";
+      const std::string png = files.folder + "/images/" + linkName;
+      if (!image->WritePng(png.c_str())) {
+        image->Close();
+        writeFailed("Failed to write image " + png + ".");
+      }
+    }
     const std::int32_t side =
         webtext::thumbnailLongSide(image->Width(), image->Height(), gDrovan_tallyhall.ThumbnailSizeWidth,
                                    gDrovan_tallyhall.ThumbnailSizeHeight);
@@ -261,7 +273,7 @@ std::string imageCell(CollectionViewer *viewer, const std::string &value, const 
     image->Close();
     if (!written)
       writeFailed("Failed to write thumbnail " + thumbnail + ".");
-    parts.push_back("<a href=\"images/" + webtext::urlAttribute(copyName) +
+    parts.push_back("<a href=\"images/" + webtext::urlAttribute(linkName) +
                     "\" rel=\"lightbox\" title=\"Image window\"><img src=\"thumbnails/" +
                     webtext::urlAttribute(thumbName) + "\"\nalt=\"Image\" width=\"" + std::to_string(w) +
                     "\" height=\"" + std::to_string(h) + "\" /></a>");

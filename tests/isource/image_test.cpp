@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,91 @@ TEST(Image, KeepingTheFullPictureAndWritingAfterClose) {
   EXPECT_EQ(empty->Write(out.c_str()), 0);
   empty->Scale(100, 10, 0);
   EXPECT_EQ(size(empty), "0x0");
+}
+
+// Netpbm pictures as cImage reads them: a grey ramp in 16-bit PGM and PPM
+// stays grey and in its place (where 16-bit samples read as 8-bit ones
+// gave false colours from beyond the pixels), and the plain and 1-bit
+// kinds are read as well.
+TEST(Image, ReadsNetpbmPicturesOfEveryKind) {
+  Scratch dir("imagepnm");
+  const int w = 64, h = 48;
+  auto grey = [&](int x, int y) { return static_cast<unsigned>((x * 1021 + y * 317) % 65536); };
+  auto write = [&](const std::string &name, const std::string &bytes) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+    return dir / name;
+  };
+  for (const int channels : {1, 3}) {
+    std::string file =
+        (channels == 1 ? "P5\n" : "P6\n") + std::to_string(w) + " " + std::to_string(h) + "\n65535\n";
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        for (int c = 0; c < channels; ++c) {
+          file += static_cast<char>(grey(x, y) >> 8);
+          file += static_cast<char>(grey(x, y) & 0xFF);
+        }
+    cQelImage *i = cQelImage::create();
+    const std::string path = write(channels == 1 ? "grey16.pgm" : "grey16.ppm", file);
+    ASSERT_EQ(i->Read(path.c_str()), 1) << path << ": " << cQelImage::readFailure();
+    ASSERT_EQ(size(i), "64x48");
+    int wrong = 0;
+    for (int p = 0; p < w * h; ++p) {
+      const unsigned char *px = i->myFullPixels + p * 3;
+      const unsigned want = (grey(p % w, p / w) * 255 + 32767) / 65535;
+      if ((px[0] != want || px[1] != want || px[2] != want) && ++wrong <= 3)
+        ADD_FAILURE() << path << ": pixel " << p << " is (" << int(px[0]) << ", " << int(px[1]) << ", "
+                      << int(px[2]) << "), not grey " << want;
+    }
+    i->Close();
+  }
+  const struct {
+    const char *name;
+    const char *bytes;
+    const char *size;
+  } kinds[] = {
+      {"plain.pbm", "P1\n2 2\n1 0\n0 1\n", "2x2"},
+      {"plain.pgm", "P2 3 1 255\n0 128 255\n", "3x1"},
+      {"plain.ppm", "P3 1 2 255\n1 2 3\n4 5 6\n", "1x2"},
+      {"raw.pbm", "P4 12 2\n\xff\xf0\x80\x10", "12x2"},
+  };
+  for (const auto &k : kinds) {
+    cQelImage *i = cQelImage::create();
+    EXPECT_EQ(i->Read(write(k.name, k.bytes).c_str()), 1) << k.name << ": " << cQelImage::readFailure();
+    EXPECT_EQ(size(i), k.size) << k.name;
+    i->Close();
+  }
+}
+
+// A picture that browsers do not show is written as a PNG for them, at
+// full size, which another decoder reads back.
+TEST(Image, WritesPngForBrowsers) {
+  Scratch dir("imagepng");
+  const std::string jpg = picture(dir, 40, 30), ppm = dir / "a.ppm", png = dir / "a.png";
+  std::string bytes = "P6 3 2 255\n";
+  for (int p = 0; p < 6; ++p)
+    bytes += std::string(1, static_cast<char>(p * 40)) + std::string(1, '\x10') + std::string(1, '\xf0');
+  std::ofstream(ppm, std::ios::binary) << bytes;
+  EXPECT_TRUE(cQelImage::browsersShow(jpg.c_str()));
+  EXPECT_FALSE(cQelImage::browsersShow(ppm.c_str()));
+  EXPECT_FALSE(cQelImage::browsersShow((dir / "missing.gif").c_str()));
+  cQelImage *i = cQelImage::create();
+  EXPECT_EQ(i->WritePng(png.c_str()), 0);
+  ASSERT_EQ(i->Read(ppm.c_str()), 1);
+  i->Scale(2, 10, 1);
+  ASSERT_EQ(i->WritePng(png.c_str()), 1);
+  EXPECT_TRUE(cQelImage::browsersShow(png.c_str()));
+  int w = 0, h = 0, n = 0;
+  unsigned char *back = stbi_load(png.c_str(), &w, &h, &n, 3);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(w, 3);
+  EXPECT_EQ(h, 2);
+  for (int p = 0; p < 6; ++p) {
+    EXPECT_EQ(back[p * 3], p * 40) << p;
+    EXPECT_EQ(back[p * 3 + 1], 0x10) << p;
+    EXPECT_EQ(back[p * 3 + 2], 0xf0) << p;
+  }
+  stbi_image_free(back);
+  i->Close();
 }
 
 } // namespace

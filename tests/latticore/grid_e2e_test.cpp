@@ -120,10 +120,12 @@ protected:
   void drag(int x0, int y0, std::vector<std::pair<int, int>> to) {
     harness_.advance(1000);
     std::deque<std::function<void()>> steps;
-    for (auto [px, py] : to)
-      steps.push_back([=, this] { harness_.mouseMove(area_, px, py); });
-    auto [lx, ly] = to.back();
-    steps.push_back([=, this] { harness_.mouseUp(area_, lx, ly); });
+    // Points, not structured bindings, are captured: clang 14 (the fuzz
+    // and sanitizer builds) cannot capture a binding.
+    for (const std::pair<int, int> &point : to)
+      steps.push_back([=, this] { harness_.mouseMove(area_, point.first, point.second); });
+    const std::pair<int, int> last = to.back();
+    steps.push_back([=, this] { harness_.mouseUp(area_, last.first, last.second); });
     harness_.onIdle([&steps] {
       if (steps.empty())
         return false;

@@ -5,12 +5,21 @@ and beside each NAME.want.ppm: the pixels Pillow reads from it (its first
 frame), transparent parts laid on white, 16-bit samples cut to 8 bits.
 
 Pillow writes palette (P), grey (L), grey with alpha (LA), RGBA and 16-bit
-grey PNGs, progressive and CMYK JPEGs, animated and transparent GIFs and
-1-, 8- and 24-bit and 32-bit BMPs; ImageMagick writes 16-bit RGB and
-interlaced PNGs, and 4-bit, RLE8, 16-bit (5-6-5 and 5-5-5), 32-bit with
-alpha and OS/2 BMPs. Neither writes RLE4 or top-down BMPs: those two are
-written here, from Pillow's pixels, as the format describes them, and
-Pillow's reading of them is still the measure."""
+grey PNGs, progressive and CMYK JPEGs, animated and transparent GIFs,
+1-, 8- and 24-bit and 32-bit BMPs and TGAs of every kind but a run-length
+palette one; ImageMagick writes 16-bit RGB and interlaced PNGs,
+interlaced and dithered 256-colour GIFs, 4-bit,
+RLE8, 16-bit (5-6-5 and 5-5-5), 32-bit with alpha and OS/2 BMPs, the
+run-length palette TGA, PSDs (plain and run-length, RGB, 16-bit RGB,
+grey, palette, with alpha, and CMYK, which the layer refuses) and PNMs of every kind (P1 to P6, 8 and 16 bits, a largest value of 15).
+Neither writes RLE4 or top-down BMPs: those two are written here, from
+Pillow's pixels, as the format describes them, and Pillow's reading of
+them is still the measure.
+
+Pillow does not read the alpha of 16-bit BMPs (ARGB4444, ARGB1555, which
+ImageMagick writes with a version 5 header; the ARGB1555 one is also made
+a version 4 header here), nor 16-bit PSDs: their measure is ImageMagick's
+source picture laid on white by Pillow."""
 import os
 import struct
 import subprocess
@@ -117,17 +126,38 @@ def top_down(source, path):
         f.write(data)
 
 
+def version4(source, path):
+    """A version 5 BMP turned version 4: the header's last 16 bytes (colour
+    profile fields) dropped and the pixels' offset moved."""
+    with open(source, "rb") as f:
+        data = bytearray(f.read())
+    assert struct.unpack_from("<I", data, 14)[0] == 124
+    del data[14 + 108:14 + 124]
+    struct.pack_into("<I", data, 14, 108)
+    struct.pack_into("<I", data, 10, struct.unpack_from("<I", data, 10)[0] - 16)
+    struct.pack_into("<I", data, 2, len(data))
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def on_white(picture):
+    """The picture's transparent parts laid on white, 8 bits a sample."""
+    picture = picture.convert("RGBA")
+    white = Image.new("RGBA", picture.size, (255, 255, 255, 255))
+    return Image.alpha_composite(white, picture).convert("RGB")
+
+
 def pillow_pixels(path):
     """The first frame as Pillow reads it, on white, 8 bits a sample."""
     picture = Image.open(path)
-    picture.seek(0)
+    # A PSD's frames are its layers; without a seek it is the whole picture.
+    if picture.format != "PSD":
+        picture.seek(0)
     if picture.mode in ("I;16", "I;16B", "I"):
         grey = Image.new("L", picture.size)
         grey.putdata([value // 257 for value in picture.getdata()])
         return grey.convert("RGB")
-    picture = picture.convert("RGBA")
-    white = Image.new("RGBA", picture.size, (255, 255, 255, 255))
-    return Image.alpha_composite(white, picture).convert("RGB")
+    return on_white(picture)
 
 
 def main(folder, convert):
@@ -160,6 +190,8 @@ def main(folder, convert):
     transparent = flat.quantize(8)
     # The colour of the top-left corner (red) becomes transparent.
     transparent.save(at("transparent.gif"), transparency=transparent.getpixel((0, 0)))
+    magick("flat.png", ["-interlace", "GIF"], "GIF", "interlaced.gif")
+    magick("source.png", [], "GIF", "dithered.gif")
 
     pictures.convert("1").save(at("bmp1.bmp"))
     flat.quantize(16).save(at("bmp8.bmp"))
@@ -178,10 +210,50 @@ def main(folder, convert):
     top_down(at("bmp8.bmp"), at("topdown8.bmp"))
     top_down(at("bmp1.bmp"), at("topdown1.bmp"))
 
+    # Alpha kept in 4 bits, and alpha that is there or not (a clear corner).
+    clear_corner = pictures.convert("RGBA")
+    ImageDraw.Draw(clear_corner).rectangle([0, 0, 5, 5], fill=(0, 0, 0, 0))
+    clear_corner.save(at("corner.png"))
+    magick("faded.png", ["-define", "bmp:subtype=ARGB4444"], "BMP", "argb4444.bmp")
+    magick("corner.png", ["-define", "bmp:subtype=ARGB1555"], "BMP", "argb1555.bmp")
+    version4(at("argb1555.bmp"), at("argb1555v4.bmp"))
+    measures = {"argb4444.bmp": "faded.png", "argb1555.bmp": "corner.png", "argb1555v4.bmp": "corner.png"}
+
+    faded(pictures).save(at("rgba.tga"))
+    pictures.save(at("rgb.tga"))
+    pictures.save(at("rle.tga"), compression="tga_rle")
+    pictures.convert("L").save(at("l.tga"))
+    pictures.convert("L").save(at("lrle.tga"), compression="tga_rle")
+    flat.quantize(16).save(at("p.tga"))
+    magick("flat.png", ["-type", "Palette", "-compress", "RLE"], "TGA", "prle.tga")
+
+    magick("source.png", [], "PSD", "rle.psd")
+    magick("source.png", ["-compress", "None"], "PSD", "plain.psd")
+    magick("source.png", ["-colorspace", "Gray"], "PSD", "grey.psd")
+    magick("faded.png", [], "PSD", "alpha.psd")
+    magick("source.png", ["-depth", "16"], "PSD", "rgb16.psd")
+    magick("flat.png", ["-type", "Palette"], "PSD", "palette.psd")
+    magick("source.png", ["-colorspace", "CMYK"], "PSD", "cmyk.psd")
+    measures["rgb16.psd"] = "source.png"
+
+    magick("source.png", [], "PPM", "p6.ppm")
+    magick("source.png", [], "PGM", "p5.pgm")
+    magick("source.png", ["-depth", "16"], "PPM", "p6x16.ppm")
+    magick("source.png", ["-depth", "16"], "PGM", "p5x16.pgm")
+    magick("source.png", ["-depth", "4"], "PPM", "p6x4.ppm")
+    magick("source.png", ["-compress", "none"], "PPM", "p3.ppm")
+    magick("source.png", ["-compress", "none", "-depth", "16"], "PGM", "p2x16.pgm")
+    magick("flat.png", ["-monochrome"], "PBM", "p4.pbm")
+    magick("flat.png", ["-monochrome", "-compress", "none"], "PBM", "p1.pbm")
+
+    sources = ("source.png", "flat.png", "faded.png", "corner.png")
     for name in sorted(os.listdir(folder)):
-        if name in ("source.png", "flat.png", "faded.png") or name.endswith(".ppm"):
+        if name in sources or name.endswith(".want.ppm") or name == "cmyk.psd":
             continue
-        pillow_pixels(at(name)).save(at(name + ".want.ppm"))
+        if name in measures:
+            on_white(Image.open(at(measures[name]))).save(at(name + ".want.ppm"))
+        else:
+            pillow_pixels(at(name)).save(at(name + ".want.ppm"))
 
 
 if __name__ == "__main__":

@@ -251,6 +251,12 @@ public:
   virtual void Draw(cQelObject *window, int32_t x, int32_t y, int32_t customBitmap, int32_t fullBitmap);
   virtual int32_t Write(const char *name);
   virtual void Close();
+  // Writes the full-size pixels (the scaled ones once those are released)
+  // as an 8-bit RGB PNG; 0 when there are none or the write fails.
+  int32_t WritePng(const char *name);
+  // Whether the file is a picture that web browsers show as it is (JPEG,
+  // PNG, GIF, BMP), where a TGA, PSD or PNM wants a copy in one of those.
+  static bool browsersShow(const char *name);
 
   // Language methods.
   virtual int32_t read(const char *name);

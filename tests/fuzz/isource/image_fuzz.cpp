@@ -1,4 +1,5 @@
-// Fuzzes the image layer's readers (libjpeg, libpng, stb_image) with
+// Fuzzes the image layer's readers (libjpeg, libpng, our BMP, PNM and PSD
+// readers, stb_image for GIF and TGA) with
 // arbitrary bytes; a picture that decodes is also resized both ways.
 // Any input must give a picture or nothing, never a crash.
 #include "image/image.h"
@@ -14,6 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     return 0;
   if (image::rgbBytes(w, h) == 0)
     __builtin_trap(); // a picture the layer refuses to make was made
+  // A few hundred bytes of run-length BMP may rightly make a picture of
+  // tens of millions of pixels (the runs skip them); shrinking one under
+  // the sanitizers takes the fuzzer's time, not the readers'.
+  if (static_cast<int64_t>(w) * h > (int64_t(1) << 20)) {
+    image::freePixels(pixels);
+    return 0;
+  }
   std::vector<unsigned char> small(7 * 5 * 3);
   image::resize(pixels, w, h, static_cast<std::size_t>(w) * 3, small.data(), 7, 5, 21, 3, 10);
   image::resize(pixels, w, h, static_cast<std::size_t>(w) * 3, small.data(), 7, 5, 21, 3, 1);

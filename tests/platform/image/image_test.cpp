@@ -308,13 +308,63 @@ TEST(ImageLayer, ReadsWhatOtherProgramsWriteAsPillowDoes) {
     const char *name;
     int tolerance;
   } cases[] = {
-      {"p.png", 0},        {"l.png", 0},         {"la.png", 1},          {"rgba.png", 1},
-      {"grey16.png", 1},   {"rgb16.png", 1},     {"interlaced.png", 0},  {"progressive.jpg", 2},
-      {"cmyk.jpg", 2},     {"animated.gif", 0},  {"transparent.gif", 0}, {"bmp1.bmp", 0},
-      {"bmp4.bmp", 0},     {"bmp8.bmp", 0},      {"bmpgrey.bmp", 0},     {"bmp24.bmp", 0},
-      {"bmp32.bmp", 0},    {"bmp565.bmp", 1},    {"bmp555.bmp", 1},      {"bmp32alpha.bmp", 1},
-      {"os2.bmp", 0},      {"rle8.bmp", 0},      {"rle4.bmp", 0},        {"topdown1.bmp", 0},
-      {"topdown8.bmp", 0}, {"topdown24.bmp", 0},
+      {"p.png", 0},
+      {"l.png", 0},
+      {"la.png", 1},
+      {"rgba.png", 1},
+      {"grey16.png", 1},
+      {"rgb16.png", 1},
+      {"interlaced.png", 0},
+      {"progressive.jpg", 2},
+      {"cmyk.jpg", 2},
+      {"animated.gif", 0},
+      {"transparent.gif", 0},
+      {"bmp1.bmp", 0},
+      {"bmp4.bmp", 0},
+      {"bmp8.bmp", 0},
+      {"bmpgrey.bmp", 0},
+      {"bmp24.bmp", 0},
+      {"bmp32.bmp", 0},
+      {"bmp565.bmp", 1},
+      {"bmp555.bmp", 1},
+      {"bmp32alpha.bmp", 1},
+      {"os2.bmp", 0},
+      {"rle8.bmp", 0},
+      {"rle4.bmp", 0},
+      {"topdown1.bmp", 0},
+      {"topdown8.bmp", 0},
+      {"topdown24.bmp", 0},
+      // Alpha in 4 bits and in 1, measured against the source on white.
+      {"argb4444.bmp", 18},
+      {"argb1555.bmp", 9},
+      {"argb1555v4.bmp", 9},
+      // TGA of every kind: palette, RGB, grey, each plain and run-length.
+      {"p.tga", 0},
+      {"rgb.tga", 0},
+      {"rgba.tga", 1},
+      {"l.tga", 0},
+      {"prle.tga", 0},
+      {"rle.tga", 0},
+      {"lrle.tga", 0},
+      // PSD: RGB plain and run-length, 16-bit, grey, palette, with alpha.
+      {"rle.psd", 0},
+      {"plain.psd", 0},
+      {"rgb16.psd", 1},
+      {"grey.psd", 0},
+      {"palette.psd", 0},
+      {"alpha.psd", 1},
+      // PNM: P1 to P6, 8 and 16 bits a sample (Pillow cuts 16 to 8 bits).
+      {"p1.pbm", 0},
+      {"p2x16.pgm", 1},
+      {"p3.ppm", 0},
+      {"p4.pbm", 0},
+      {"p5.pgm", 0},
+      {"p5x16.pgm", 1},
+      {"p6.ppm", 0},
+      {"p6x16.ppm", 1},
+      {"p6x4.ppm", 0},
+      {"interlaced.gif", 0},
+      {"dithered.gif", 0},
   };
   for (const auto &c : cases) {
     const std::string path = folder + "/" + c.name;
@@ -339,6 +389,14 @@ TEST(ImageLayer, ReadsWhatOtherProgramsWriteAsPillowDoes) {
                                   << pixel / static_cast<std::size_t>(ww) << ") is " << int(r.pixels[worstAt])
                                   << ", Pillow reads " << int(want[worstAt]);
   }
+  // CMYK is a kind of PSD not read; a run-length one cut short is damaged.
+  Read cmyk(folder + "/cmyk.psd");
+  EXPECT_EQ(cmyk.pixels, nullptr);
+  EXPECT_STREQ(image::readFailure(), "The picture is of a kind of PSD this program does not show.");
+  const std::string psd = bytesOf(folder + "/rle.psd");
+  int w = 0, h = 0;
+  EXPECT_EQ(decode(psd.substr(0, psd.size() - 40), &w, &h), nullptr);
+  EXPECT_STREQ(image::readFailure(), "The picture is damaged or incomplete.");
   std::filesystem::remove_all(folder);
 }
 
@@ -361,6 +419,8 @@ TEST(ImageLayer, RefusesPicturesShorterThanTheirHeaderSays) {
   const std::string pixels(p.begin(), p.end());
   files.push_back("P6\n63 40\n255\n" + pixels);
   files.push_back("P5 63 # a comment\n40\n255\n" + pixels.substr(0, w * h));
+  files.push_back("P5 63 40 65535\n" + pixels.substr(0, w * h * 2));
+  files.push_back("P4 63 40\n" + pixels.substr(0, 8 * h));
   for (const std::string &file : files) {
     int rw = 0, rh = 0;
     unsigned char *whole = decode(file, &rw, &rh);
@@ -377,6 +437,12 @@ TEST(ImageLayer, RefusesPicturesShorterThanTheirHeaderSays) {
   EXPECT_NE(unpadded, nullptr);
   image::freePixels(unpadded);
   EXPECT_EQ(decode(files[0].substr(0, files[0].size() - 4), &rw, &rh), nullptr);
+  // A run-length TGA of 300 bytes whose header announces 8000 x 6000
+  // pixels (its runs could fill 9,600 of them).
+  std::string runs(300, '\x7f');
+  runs.replace(0, 18, std::string("\0\0\x0a\0\0\0\0\0\0\0\0\0\x40\x1f\x70\x17\x18\0", 18));
+  EXPECT_EQ(decode(runs, &rw, &rh), nullptr);
+  EXPECT_STREQ(image::readFailure(), "The picture is damaged or incomplete.");
   // 150 bytes whose header announces 3,276,805 x 3 pixels.
   std::string tiny = files[0].substr(0, 150);
   tiny[18] = 0x05;
@@ -385,6 +451,94 @@ TEST(ImageLayer, RefusesPicturesShorterThanTheirHeaderSays) {
   tiny[21] = 0x00;
   tiny[22] = 3;
   EXPECT_EQ(decode(tiny, &rw, &rh), nullptr);
+}
+
+// Netpbm pictures written by hand where other programs write no such
+// file: comments anywhere between numbers, plain bits without blanks,
+// largest values from 1 to 65535 (values above it taken as it); and the
+// headers and data that are refused.
+TEST(ImageLayer, ReadsEveryNetpbmKindAndRefusesBrokenOnes) {
+  using namespace std::string_literals;
+  const std::string w = "\xff\xff\xff", k = std::string(3, '\0');
+  const struct {
+    std::string file;
+    std::string pixels; // RGB, empty when refused
+    const char *failure;
+  } cases[] = {
+      {"P1\n# bits\n3 2\n1 0 1\n010\n", k + w + k + w + k + w, ""},
+      {"P4 3 2\n\xa0\x40", k + w + k + w + k + w, ""},
+      {"P4 9 1\n\x80\x80", k + w + w + w + w + w + w + w + k, ""},
+      {"P2 3 1 15 0 # dark\n15 20", k + w + w, ""},
+      {"P2 1 1 1 1", w, ""},
+      {"P3 1 1 65535 65535 0 32768", "\xff\x00\x80"s, ""},
+      {"P5 2 1 65535\n\x80\x00\xff\xff"s, "\x80\x80\x80" + w, ""},
+      {"P6 1 1 1000\n\x03\xe8\x00\x00\x01\xf4"s, "\xff\x00\x80"s, ""},
+      {"P6\n1\n1\n255\n\x01\x02\x03P6 1 1 255 \x04\x05\x06", "\x01\x02\x03", ""},
+      {"P2 1 1 0 0", "", "The picture is damaged or incomplete."},
+      {"P2 1 1 65536 0", "", "The picture is damaged or incomplete."},
+      {"P3 1 1 255 1 2", "", "The picture is damaged or incomplete."},
+      {"P1 2 1 0 2", "", "The picture is damaged or incomplete."},
+      {"P5 2 1 255\x01\x02", "", "The picture is damaged or incomplete."},
+      {"P5 1 1 255\n", "", "The picture is damaged or incomplete."},
+      {"P5x 1 1 255\n\x01", "", "The picture is damaged or incomplete."},
+      {"P6 0 1 255\n", "", "The picture is damaged or incomplete."},
+      {"P5 100000 100000 255\n\x01", "", "The picture is too large to show (100000 x 100000 pixels)."},
+      {"P5 99999999999999999999999 2 255\n\x01", "",
+       "The picture is too large to show (1099511627776 x 2 pixels)."},
+      {"P7\nWIDTH 1\nHEIGHT 1\nDEPTH 1\nMAXVAL 255\nTUPLTYPE GRAYSCALE\nENDHDR\n\x01", "",
+       "The file is not a picture of a kind this program shows."},
+  };
+  for (const auto &c : cases) {
+    int rw = 0, rh = 0;
+    unsigned char *got = decode(c.file, &rw, &rh);
+    if (c.pixels.empty()) {
+      EXPECT_EQ(got, nullptr) << c.file;
+      EXPECT_STREQ(image::readFailure(), c.failure) << c.file;
+    } else if (!got) {
+      ADD_FAILURE() << c.file << ": " << image::readFailure();
+    } else {
+      EXPECT_EQ(std::string(reinterpret_cast<char *>(got), static_cast<std::size_t>(rw) * rh * 3), c.pixels)
+          << c.file;
+    }
+    image::freePixels(got);
+  }
+}
+
+// A camera-sized 16-bit picture, grey and RGB: every sample in place (a
+// reader that took the samples for 8-bit ones read past its block).
+TEST(ImageLayer, ReadsLarge16BitNetpbmPictures) {
+  const int w = 3000, h = 2000;
+  for (const int channels : {1, 3}) {
+    std::string file =
+        (channels == 1 ? "P5 " : "P6 ") + std::to_string(w) + " " + std::to_string(h) + " 65535\n";
+    const std::size_t header = file.size();
+    file.resize(header + static_cast<std::size_t>(w) * h * channels * 2);
+    // Sample (x, y, c): the high byte x + c, the low byte y, mod 256.
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        for (int c = 0; c < channels; ++c) {
+          const std::size_t at = header + ((static_cast<std::size_t>(y) * w + x) * channels + c) * 2;
+          file[at] = static_cast<char>((x + c) & 0xFF);
+          file[at + 1] = static_cast<char>(y & 0xFF);
+        }
+    int rw = 0, rh = 0;
+    unsigned char *got = decode(file, &rw, &rh);
+    ASSERT_NE(got, nullptr) << image::readFailure();
+    EXPECT_EQ(rw, w);
+    EXPECT_EQ(rh, h);
+    int wrong = 0;
+    for (int y = 0; y < h && wrong < 5; y += 7)
+      for (int x = 0; x < w && wrong < 5; x += 3)
+        for (int c = 0; c < 3; ++c) {
+          const unsigned sample = ((x + (channels == 3 ? c : 0)) & 0xFF) << 8 | (y & 0xFF);
+          const unsigned want = (sample * 255 + 32767) / 65535;
+          const unsigned read = got[(static_cast<std::size_t>(y) * w + x) * 3 + c];
+          if (read != want && ++wrong <= 5)
+            ADD_FAILURE() << channels << " channel(s): sample " << c << " of (" << x << ", " << y << ") is "
+                          << read << ", not " << want;
+        }
+    image::freePixels(got);
+  }
 }
 
 TEST(ImageLayer, AFailedWriteLeavesThePreviousFile) {

@@ -1127,3 +1127,38 @@ def tab_leaves_no_selection(j):
     j.run(["sleep 1", 'clickon "Coins*" "Edit ..."', "sleep 1"] + ["key Tab"] * 3
           + ["sleep 0.3", "shot tabbed", 'clickon "Edit Data*" "Cancel"', "sleep 0.5"] + EXIT)
     j.golden("tabbed")
+
+
+def web_site_pictures(j):
+    """The web site of records whose pictures other programs wrote: a TGA,
+    a PSD, a 16-bit PPM and a 1-bit PBM are linked as PNGs made from them
+    (browsers show none of those kinds), with the picture's own pixels; a
+    BMP and a PNG are linked as their copies. The thumbnails show the 16-bit
+    picture grey and the clear corner of a BMP with 4-bit alpha white."""
+    import os
+    import subprocess
+    browser = os.path.join(j.work, "browser.sh")
+    with open(browser, "w") as out:
+        out.write("#!/bin/sh\nexit 0\n")
+    os.chmod(browser, 0o755)
+    j.setup(prefs=['ZOLM_browser_command : "%s"' % browser])
+    script = os.path.join(HERE, "web_pictures.py")
+    images = os.path.join(j.collection, "images")
+    subprocess.run(["/usr/bin/python3", script, "make", images, "/usr/bin/convert"], check=True)
+    names = ["photo.tga", "layers.psd", "grey16.ppm", "bits.pbm", "corner.bmp", "plain.png"]
+    text = j.read(j.file).replace('listpos="-1" width="20" userfield="TRUE">Pictures',
+                                  'listpos="8" width="20" userfield="TRUE">Pictures')
+    for number, name in enumerate(names, 1):
+        text = text.replace('<FIELD fname="Number">%d</FIELD>' % number,
+                            '<FIELD fname="Number">%d</FIELD>\n   <FIELD fname="Pictures">%s</FIELD>'
+                            % (number, name), 1)
+    with open(j.file, "wb") as f:
+        f.write(text.encode("cp1252"))
+    NEXT = ['clickon "Web Site Creation Wizard" "Next >"', "sleep 0.5"]
+    j.run(["sleep 1", 'menu "File" "Generate Web Site (with wizard)"', "sleep 1"] + NEXT
+          + click(522, 259, "0.2") + ["type " + j.work] + NEXT * 3
+          + ['clickon "Web Site Creation Wizard" "Finish"', "sleep 0.5", 'clickon "*" "Generate Web Site"',
+             "sleep 2", 'await "*" "OK"', 'clickon "*" "OK"', "sleep 0.5"] + EXIT + ['clickon "*" "No"', "sleep 0.5"])
+    site = os.path.join(j.work, "Coins")
+    done = subprocess.run(["/usr/bin/python3", script, "check", site, images], capture_output=True, text=True)
+    j.expect(done.returncode == 0, "the site's pictures:\n" + done.stdout + done.stderr)
