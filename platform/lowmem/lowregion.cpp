@@ -27,16 +27,82 @@ constexpr std::uintptr_t kRegionLimit = 0x7FFF0000u;
 constexpr std::uintptr_t kRegionLimit = 0xFFFF0000u;
 #endif
 constexpr std::size_t kCommitStep = 4u << 20;
-// Runs freed last keep their pages, so that a program that makes and drops
-// large blocks in turn (a string grown by appending) does not fault them in
-// again each time; they serve requests that fill their run (see allocPages).
-// A bounded number and size: the rest goes back at once.
-constexpr std::size_t kKeptRuns = 64;
+// Freed runs keep their pages, so that a program that makes and drops large
+// blocks in turn (a string grown by appending) does not fault them in again
+// each time: they serve the next requests as they are. Neighbouring kept
+// runs are joined, so that a request a little larger than any block freed
+// before (the next, longer string) still finds its pages among them. A
+// bounded amount: past it the highest pages go back at once.
 constexpr std::size_t kKeptBytes = 32u << 20;
 
-struct Run {
-  std::uintptr_t at;
-  std::size_t size;
+// Free runs of one kind in address order and by size, neighbours joined.
+class RunSet {
+public:
+  std::size_t bytes() const { return total; }
+  bool empty() const { return byAddress.empty(); }
+
+  // Adds a run and joins it to the runs it touches; returns the joined run.
+  std::pair<std::uintptr_t, std::size_t> add(std::uintptr_t at, std::size_t size) {
+    auto next = byAddress.find(at + size);
+    if (next != byAddress.end()) {
+      std::size_t nextSize = next->second;
+      erase(next->first, nextSize);
+      size += nextSize;
+    }
+    auto prev = byAddress.lower_bound(at);
+    if (prev != byAddress.begin()) {
+      --prev;
+      if (prev->first + prev->second == at) {
+        std::uintptr_t prevAt = prev->first;
+        std::size_t prevSize = prev->second;
+        erase(prevAt, prevSize);
+        at = prevAt;
+        size += prevSize;
+      }
+    }
+    insert(at, size);
+    return {at, size};
+  }
+
+  // The start of the smallest run of at least `size` bytes, cut to that
+  // size (the rest stays in the set); 0 when none is large enough.
+  std::uintptr_t take(std::size_t size) {
+    auto fit = bySize.lower_bound(size);
+    if (fit == bySize.end())
+      return 0;
+    std::size_t runSize = fit->first;
+    std::uintptr_t at = fit->second;
+    erase(at, runSize);
+    if (runSize > size)
+      insert(at + size, runSize - size);
+    return at;
+  }
+
+  // The run at the highest address.
+  std::pair<std::uintptr_t, std::size_t> highest() const { return *byAddress.rbegin(); }
+
+  void erase(std::uintptr_t at, std::size_t size) {
+    byAddress.erase(at);
+    total -= size;
+    auto range = bySize.equal_range(size);
+    for (auto it = range.first; it != range.second; ++it) {
+      if (it->second == at) {
+        bySize.erase(it);
+        return;
+      }
+    }
+  }
+
+private:
+  void insert(std::uintptr_t at, std::size_t size) {
+    byAddress[at] = size;
+    bySize.emplace(size, at);
+    total += size;
+  }
+
+  std::map<std::uintptr_t, std::size_t> byAddress;
+  std::multimap<std::size_t, std::uintptr_t> bySize;
+  std::size_t total = 0;
 };
 
 struct Region {
@@ -45,11 +111,9 @@ struct Region {
   std::uintptr_t committed = 0; // pages below this are readable and writable
   std::uintptr_t top = 0;       // pages below this have been handed out
   std::size_t inUse = 0;
-  std::map<std::uintptr_t, std::size_t> freeByAddress;
-  std::multimap<std::size_t, std::uintptr_t> freeBySize;
-  Run kept[kKeptRuns] = {}; // oldest first; pages still resident
-  std::size_t keptCount = 0;
-  std::size_t keptBytes = 0;
+  RunSet released; // pages given back to the system: they read zero
+  RunSet kept;     // pages still resident, as their last user left them
+  std::size_t releases = 0;
 };
 
 Region &region() {
@@ -119,74 +183,29 @@ bool commitTo(Region &r, std::uintptr_t want) {
   return true;
 }
 
-void insertFree(Region &r, std::uintptr_t at, std::size_t size) {
-  r.freeByAddress[at] = size;
-  r.freeBySize.emplace(size, at);
-}
-
-void eraseFree(Region &r, std::uintptr_t at, std::size_t size) {
-  r.freeByAddress.erase(at);
-  auto range = r.freeBySize.equal_range(size);
-  for (auto it = range.first; it != range.second; ++it) {
-    if (it->second == at) {
-      r.freeBySize.erase(it);
-      return;
-    }
-  }
-}
-
 // Gives a run's pages back to the system, which makes them read as zero,
-// and joins the run to its free neighbours.
+// and joins the run to its released neighbours.
 void release(Region &r, std::uintptr_t at, std::size_t size) {
   madvise(reinterpret_cast<void *>(at), size, MADV_DONTNEED);
-  auto next = r.freeByAddress.find(at + size);
-  if (next != r.freeByAddress.end()) {
-    std::size_t nextSize = next->second;
-    eraseFree(r, next->first, nextSize);
-    size += nextSize;
+  ++r.releases;
+  auto [joinedAt, joinedSize] = r.released.add(at, size);
+  if (joinedAt + joinedSize == r.top) { // the run ends at the top: lower the top instead
+    r.released.erase(joinedAt, joinedSize);
+    r.top = joinedAt;
   }
-  auto prev = r.freeByAddress.lower_bound(at);
-  if (prev != r.freeByAddress.begin()) {
-    --prev;
-    if (prev->first + prev->second == at) {
-      std::uintptr_t prevAt = prev->first;
-      std::size_t prevSize = prev->second;
-      eraseFree(r, prevAt, prevSize);
-      at = prevAt;
-      size += prevSize;
-    }
-  }
-  if (at + size == r.top) { // the run ends at the top: lower the top instead
-    r.top = at;
-    return;
-  }
-  insertFree(r, at, size);
 }
 
-Run removeKept(Region &r, std::size_t index) {
-  Run run = r.kept[index];
-  for (std::size_t i = index + 1; i < r.keptCount; ++i)
-    r.kept[i - 1] = r.kept[i];
-  --r.keptCount;
-  r.keptBytes -= run.size;
-  return run;
-}
-
-// The smallest kept run of at least `size` bytes, cut to that size (the rest
-// is released); 0 when none fits. A run more than twice the size is left for
-// a larger request.
-std::uintptr_t takeKept(Region &r, std::size_t size) {
-  std::size_t best = kKeptRuns;
-  for (std::size_t i = 0; i < r.keptCount; ++i)
-    if (r.kept[i].size >= size && r.kept[i].size / 2 <= size &&
-        (best == kKeptRuns || r.kept[i].size < r.kept[best].size))
-      best = i;
-  if (best == kKeptRuns)
-    return 0;
-  Run run = removeKept(r, best);
-  if (run.size > size)
-    release(r, run.at + size, run.size - size);
-  return run.at;
+// Releases kept pages, the highest first, until at most `bytes` are kept;
+// of the last run only what is over goes back, in one call.
+void trimTo(Region &r, std::size_t bytes) {
+  while (r.kept.bytes() > bytes) {
+    auto [at, size] = r.kept.highest();
+    std::size_t cut = std::min(size, roundPages(r.kept.bytes() - bytes));
+    r.kept.erase(at, size);
+    if (cut < size)
+      r.kept.add(at, size - cut);
+    release(r, at + size - cut, cut);
+  }
 }
 
 } // namespace
@@ -194,7 +213,7 @@ std::uintptr_t takeKept(Region &r, std::size_t size) {
 void *allocPages(std::size_t bytes, bool zero) {
   Region &r = ready();
   std::size_t size = roundPages(bytes ? bytes : 1);
-  if (std::uintptr_t at = takeKept(r, size)) {
+  if (std::uintptr_t at = r.kept.take(size)) {
     r.inUse += size;
     // Dropped rather than cleared: a caller that wants zeros may not touch
     // every page soon (an Area), and should not find them all resident.
@@ -202,14 +221,8 @@ void *allocPages(std::size_t bytes, bool zero) {
       madvise(reinterpret_cast<void *>(at), size, MADV_DONTNEED);
     return reinterpret_cast<void *>(at);
   }
-  // Best fit among returned runs first, so that the region stays compact.
-  auto fit = r.freeBySize.lower_bound(size);
-  if (fit != r.freeBySize.end()) {
-    std::size_t runSize = fit->first;
-    std::uintptr_t at = fit->second;
-    eraseFree(r, at, runSize);
-    if (runSize > size)
-      insertFree(r, at + size, runSize - size);
+  // Best fit among released runs next, so that the region stays compact.
+  if (std::uintptr_t at = r.released.take(size)) {
     r.inUse += size;
     return reinterpret_cast<void *>(at);
   }
@@ -234,23 +247,15 @@ void freePages(void *pages, std::size_t bytes) {
     release(r, at, size);
     return;
   }
-  while (r.keptCount == kKeptRuns || r.keptBytes + size > kKeptBytes) {
-    Run oldest = removeKept(r, 0);
-    release(r, oldest.at, oldest.size);
-  }
-  r.kept[r.keptCount++] = {at, size};
-  r.keptBytes += size;
+  r.kept.add(at, size);
+  trimTo(r, kKeptBytes);
 }
 
-void trimKept(std::size_t bytes) {
-  Region &r = region();
-  while (r.keptBytes > bytes) {
-    Run oldest = removeKept(r, 0);
-    release(r, oldest.at, oldest.size);
-  }
-}
+void trimKept(std::size_t bytes) { trimTo(region(), bytes); }
 
-std::size_t keptBytes() { return region().keptBytes; }
+std::size_t keptBytes() { return region().kept.bytes(); }
+
+std::size_t releaseCount() { return region().releases; }
 
 void populatePages(void *pages, std::size_t bytes) {
 #ifdef MADV_POPULATE_WRITE

@@ -20,17 +20,21 @@ constexpr std::size_t kPageSize = 4096;
 // exhausted. Reserves the region on first use.
 void *allocPages(std::size_t bytes, bool zero = true);
 
-// Returns a run from allocPages. The last few runs freed keep their pages for
-// the next requests; the others are handed back to the system.
+// Returns a run from allocPages. Its pages are kept, joined to the kept runs
+// beside it, for the next requests, up to a bound; past it, and for a very
+// large run, they are handed back to the system.
 void freePages(void *pages, std::size_t bytes);
 
-// Hands the oldest of the runs that freePages kept back to the system until
-// the kept ones hold at most `bytes`: their pages are resident memory that
-// nobody uses until a request comes for them.
+// Hands kept pages back to the system, the highest first, until the kept
+// ones hold at most `bytes`: they are resident memory that nobody uses until
+// a request comes for them.
 void trimKept(std::size_t bytes);
 
 // Bytes of the runs that freePages kept with their pages.
 std::size_t keptBytes();
+
+// How many times pages were handed back to the system (a system call each).
+std::size_t releaseCount();
 
 // Makes a run of allocPages resident in one call, where each first write
 // to a page would otherwise fault on its own; a hint, ignored when the

@@ -42,33 +42,41 @@ std::size_t residentPages(void *run, std::size_t pages) {
   return count;
 }
 
-// Freed runs are kept with their pages for the next requests; trimming hands
-// the oldest back to the system and leaves the newer ones to be reused as
-// they are.
-TEST(LowRegion, TrimmingKeptRunsReleasesTheOldestFirst) {
-  constexpr std::size_t kRun = 3 * lowmem::kPageSize;
+// Freed runs keep their pages and join their kept neighbours, so that a
+// request larger than either (the next, longer copy of a growing string)
+// takes them as they are, without a system call; trimming hands back the
+// highest pages first, and of a run only what is over.
+TEST(LowRegion, KeptRunsJoinServeLargerRequestsAndTrimFromTheTop) {
+  constexpr std::size_t kPage = lowmem::kPageSize;
   lowmem::trimKept(0);
   ASSERT_EQ(lowmem::keptBytes(), 0u);
-  auto *older = static_cast<unsigned char *>(lowmem::allocPages(kRun));
-  auto *newer = static_cast<unsigned char *>(lowmem::allocPages(kRun));
-  auto *guard = lowmem::allocPages(lowmem::kPageSize); // keeps them off the top
-  std::memset(older, 0xAA, kRun);
-  std::memset(newer, 0xBB, kRun);
-  lowmem::freePages(older, kRun);
-  lowmem::freePages(newer, kRun);
-  EXPECT_EQ(lowmem::keptBytes(), 2 * kRun);
-  EXPECT_EQ(residentPages(older, 3), 3u);
+  auto *older = static_cast<unsigned char *>(lowmem::allocPages(3 * kPage));
+  auto *newer = static_cast<unsigned char *>(lowmem::allocPages(3 * kPage));
+  auto *guard = lowmem::allocPages(kPage); // keeps them off the top
+  ASSERT_EQ(newer, older + 3 * kPage);
+  std::memset(older, 0xAA, 3 * kPage);
+  std::memset(newer, 0xBB, 3 * kPage);
+  const std::size_t releases = lowmem::releaseCount();
+  lowmem::freePages(older, 3 * kPage);
+  lowmem::freePages(newer, 3 * kPage);
+  EXPECT_EQ(lowmem::keptBytes(), 6 * kPage);
+  EXPECT_EQ(residentPages(older, 6), 6u);
 
-  lowmem::trimKept(kRun + lowmem::kPageSize);
-  EXPECT_EQ(lowmem::keptBytes(), kRun);
-  EXPECT_EQ(residentPages(older, 3), 0u) << "the oldest run went back";
-  EXPECT_EQ(residentPages(newer, 3), 3u);
-  auto *reused = static_cast<unsigned char *>(lowmem::allocPages(kRun, false));
-  EXPECT_EQ(reused, newer);
-  EXPECT_EQ(reused[kRun - 1], 0xBB) << "a kept run comes back as it was";
-  EXPECT_EQ(lowmem::keptBytes(), 0u);
-  lowmem::freePages(reused, kRun);
-  lowmem::freePages(guard, lowmem::kPageSize);
+  auto *larger = static_cast<unsigned char *>(lowmem::allocPages(5 * kPage, false));
+  EXPECT_EQ(larger, older) << "the two kept runs serve a request larger than either";
+  EXPECT_EQ(larger[0], 0xAA) << "a kept run comes back as it was";
+  EXPECT_EQ(larger[5 * kPage - 1], 0xBB);
+  EXPECT_EQ(lowmem::keptBytes(), kPage);
+  EXPECT_EQ(lowmem::releaseCount(), releases);
+
+  lowmem::freePages(larger, 5 * kPage);
+  EXPECT_EQ(lowmem::keptBytes(), 6 * kPage);
+  lowmem::trimKept(2 * kPage);
+  EXPECT_EQ(lowmem::keptBytes(), 2 * kPage);
+  EXPECT_EQ(lowmem::releaseCount(), releases + 1) << "one call for the pages over";
+  EXPECT_EQ(residentPages(older, 2), 2u);
+  EXPECT_EQ(residentPages(older + 2 * kPage, 4), 0u) << "the highest pages went back";
+  lowmem::freePages(guard, kPage);
   lowmem::trimKept(0);
 }
 
