@@ -309,7 +309,8 @@ uintptr_t soloAllocate(unsigned size, bool atomic, bool forFill) {
     uint32_t payload = (size + 3) & ~3u;
     uint32_t raw = payload + 96;
     void *memory = nullptr;
-    if (bytesInUse() + raw <= gHeap.collectLimit && gHeap.rawBytes + raw <= gHeap.hardLimit)
+    if (bytesInUse() + raw <= gHeap.collectLimit && gHeap.rawBytes + raw <= gHeap.hardLimit &&
+        soloBudgetAllows(raw))
       memory = takeSoloRaw(raw, forFill);
     if (!memory && !takeStarved()) {
       gQel_MemGCSource = 2;
@@ -336,6 +337,9 @@ uintptr_t soloAllocate(unsigned size, bool atomic, bool forFill) {
       std::memset(start, 0, reinterpret_cast<char *>(block) - start);
       std::memset(filledEnd, 0, start + raw - filledEnd);
     }
+    gHeap.soloCycleBytes += static_cast<int64_t>(soloRawTaken(raw));
+    if (raw > gHeap.soloCycleLargest)
+      gHeap.soloCycleLargest = raw;
     solo->raw = memory;
     solo->rawSize = raw;
     solo->payload = payload;

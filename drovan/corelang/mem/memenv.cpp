@@ -46,15 +46,30 @@ void Qel_MemEnvFree(void *memory, unsigned size) {
 
 namespace qelmem {
 
-// A Solo of a page or more takes a run of whole pages, which goes back to
-// the system when the Solo is freed. From the low heap's size classes it
-// would stay in its class's free list, fit for that class alone: a string
-// grown by appending passes through every class and would leave each as full
-// as the garbage one collection lets pile up.
-static bool soloTakesPages(unsigned size) { return size >= lowmem::kPageSize; }
+// A Solo past half a page takes a run of whole pages, which goes back to
+// the system when the Solo is freed; a smaller one takes a block of one
+// size class of the low heap, whatever its size. Freed blocks of the low
+// heap stay in their class's free list, fit for that class alone: a string
+// grown by appending would pass through every class and leave each as full
+// as the garbage one collection lets pile up, where one class is taken again
+// by the next strings as the pages are.
+constexpr unsigned kSmallSoloRaw = 2048 - 16; // the low heap's header makes it 2 KB
+static bool soloTakesPages(unsigned size) { return size > kSmallSoloRaw; }
+
+// The pages a Solo of `size` bytes takes: past eight pages, a whole eighth
+// of the power of two below, so that a Solo a little larger than one freed
+// before (the next step of a string grown by appending) takes the same run
+// again, at the cost of an eighth at most.
+static std::size_t soloRunSize(unsigned size) {
+  std::size_t pages = (std::size_t{size} + lowmem::kPageSize - 1) / lowmem::kPageSize;
+  if (pages <= 8)
+    return pages * lowmem::kPageSize;
+  std::size_t step = (std::size_t{1} << (63 - __builtin_clzll(pages))) / 8;
+  return (pages + step - 1) / step * step * lowmem::kPageSize;
+}
 
 // A run of whole pages from the low region, counted as the heap's.
-static void *takePages(unsigned size, bool zero) {
+static void *takePages(std::size_t size, bool zero) {
   void *memory = lowmem::allocPages(size, zero);
   if (!memory) {
     ++gHeap.rawFailures;
@@ -65,33 +80,40 @@ static void *takePages(unsigned size, bool zero) {
   return memory;
 }
 
-static void givePages(void *memory, unsigned size) {
+static void givePages(void *memory, std::size_t size) {
   lowmem::freePages(memory, size);
   gHeap.rawBytes -= size;
   --gHeap.rawCount;
 }
 
+std::size_t soloRawTaken(unsigned size) { return soloTakesPages(size) ? soloRunSize(size) : kSmallSoloRaw; }
+
 void *soloRawAlloc(unsigned size, bool zero) {
   if (!soloTakesPages(size))
-    return rawAlloc(size, zero, true);
-  return takePages(size, zero);
+    return rawAlloc(kSmallSoloRaw, zero, true);
+  return takePages(soloRunSize(size), zero);
 }
 
 // The runs that the low region keeps from freed Solos for the next ones are
 // resident while nothing uses them: they may fill only what the collect limit
-// still leaves free, so that the pages of a heap stay within the limit that
-// its collections keep. The runs the next Solos take come off first.
+// and the Solos' budget still leave free, so that the pages of a heap stay
+// within what its collections keep. The runs the next Solos take come off
+// first: after a collection they are the cycle's garbage, which the next
+// cycle takes again.
 void trimKeptPages() {
   int64_t room = static_cast<int64_t>(gHeap.collectLimit) - bytesInUse();
+  int64_t soloRoom = soloBudget(0) - gHeap.soloCycleBytes;
+  if (soloRoom < room)
+    room = soloRoom;
   lowmem::trimKept(room > 0 ? static_cast<std::size_t>(room) : 0);
 }
 
 void soloRawFree(void *memory, unsigned size) {
   if (!soloTakesPages(size)) {
-    Qel_MemEnvFree(memory, size);
+    Qel_MemEnvFree(memory, kSmallSoloRaw);
     return;
   }
-  givePages(memory, size);
+  givePages(memory, soloRunSize(size));
 }
 
 // Whole pages, so that no allocator header is written into them: an Area

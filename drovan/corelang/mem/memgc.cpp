@@ -733,6 +733,10 @@ void Qel_MemCollect(char *probe) {
   if (limit > gHeap.hardLimit)
     limit = gHeap.hardLimit;
   gHeap.collectLimit = static_cast<uint32_t>(limit);
+  gHeap.soloCycleBytes = 0;
+  gHeap.soloLastLargest = gHeap.soloCycleLargest;
+  gHeap.soloCycleLargest = 0;
+  gHeap.liveAfterCollect = bytesInUse();
   trimKeptPages();
   gHeap.starved =
       gQel_MemGCSource != 0 && bytesInUse() + static_cast<int64_t>(gHeap.hardLimit / 32) > gHeap.hardLimit;

@@ -174,6 +174,9 @@ void Qel_MemCsInit(unsigned hard, unsigned threshold, unsigned initial) {
   gHeap.rawBytes = 0;
   gHeap.rawCount = gHeap.rawFailures = 0;
   gHeap.liveBytes = 0;
+  gHeap.soloCycleBytes = 0;
+  gHeap.soloCycleLargest = gHeap.soloLastLargest = 0;
+  gHeap.liveAfterCollect = 0;
   gQel_OutOfMemCounter = 0;
 
   gHeap.ringHeads = static_cast<Area **>(Qel_MemEnvAlloc(kMaxRings * sizeof(Area *), 1, 0));

@@ -12,6 +12,7 @@
 #include "corelang/mem/memcs.h"
 #include "corelang/qellimits.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
@@ -167,6 +168,12 @@ struct Heap {
   uint64_t rawBytes = 0;
   int64_t rawCount = 0, rawFailures = 0;
   int64_t liveBytes = 0; // Area block sizes + Solo payloads held in live blocks
+  // Solos taken since the last collection: their raw bytes, the largest one
+  // (or the last cycle's, when larger), and the bytes in use that the
+  // collection left (see soloBudget).
+  int64_t soloCycleBytes = 0;
+  uint32_t soloCycleLargest = 0, soloLastLargest = 0;
+  int64_t liveAfterCollect = 0;
 
   Area **ringHeads = nullptr; // kMaxRings
   Ring rings[kMaxRings];
@@ -278,6 +285,29 @@ bool promptLimit(const char *message, const char *defaultAnswer, char *answer, u
 inline bool initialized() { return gHeap.initialized; }
 inline int64_t bytesInUse() {
   return gQel_MemAllocType == 1 ? static_cast<int64_t>(gHeap.rawBytes) : gHeap.liveBytes;
+}
+
+// The bytes that soloRawAlloc takes for a request of `size` (whole pages for
+// a large one).
+std::size_t soloRawTaken(unsigned size);
+
+// Large blocks that die young (a text built by appending, each step a new
+// copy) are collected once a small heap has taken this many bytes of Solos
+// since its last collection: the collect limit alone would let them pile up
+// to its whole size, which for a small heap is many times what is live. A
+// collection costs about what is live, so the budget is never below it; nor
+// below four times the largest Solo of this cycle or the last, so that a
+// block of many pages is not collected for at each request, and the pages
+// that the last cycle's garbage left are kept for this one.
+constexpr int64_t kSoloBudgetMin = int64_t{256} << 10;
+inline int64_t soloBudget(uint32_t request) {
+  int64_t largest = std::max({request, gHeap.soloCycleLargest, gHeap.soloLastLargest});
+  int64_t budget = 4 * largest > kSoloBudgetMin ? 4 * largest : kSoloBudgetMin;
+  return gHeap.liveAfterCollect > budget ? gHeap.liveAfterCollect : budget;
+}
+// Whether a Solo of `raw` bytes fits in the cycle's budget.
+inline bool soloBudgetAllows(uint32_t raw) {
+  return gHeap.soloCycleBytes + static_cast<int64_t>(soloRawTaken(raw)) <= soloBudget(raw);
 }
 
 // meminit

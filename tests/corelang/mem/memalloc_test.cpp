@@ -8,6 +8,7 @@
 #include "lowmem/lowregion.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -132,6 +133,41 @@ TEST_F(LargeHeapTest, AppendLoopHoldsNoMorePagesThanTheCollectLimit) {
   EXPECT_EQ(std::strlen(reinterpret_cast<const char *>(gRoot[0])), length);
   EXPECT_LE(peak - before, std::size_t{gHeap.softLimit} * 3 / 2)
       << "pages held past the start: " << (peak - before) / 1024 << " KB";
+}
+
+// A text built line by line on a small heap, each line a new copy of the
+// text so far (up to 40 KB). The dead copies are collected in small batches
+// and their pages taken again by the next copies: the heap holds little more
+// than a batch, and hardly a copy's pages go back to the system or come from
+// it (a system call each, and a fault for each page of a fresh run).
+TEST_F(LargeHeapTest, LinesAppendedReuseTheirPagesAndHoldLittle) {
+  registerRoots();
+  cleanCollect();
+  lowmem::trimKept(0); // what the heaps of earlier tests left
+  const std::size_t before = heldPages();
+  const std::size_t releasesBefore = lowmem::releaseCount();
+  const int64_t collectionsBefore = gHeap.stats->gcSolo + gHeap.stats->gcArea;
+  std::size_t peak = before;
+  unsigned length = 0;
+  constexpr int kLines = 4000;
+  for (int i = 0; i < kLines; ++i) {
+    char line[32];
+    const auto n = static_cast<unsigned>(std::snprintf(line, sizeof line, "line %d\n", i));
+    char *longer = Qel_MemStringAllocForFill(length + n + 1);
+    if (length)
+      std::memcpy(longer, reinterpret_cast<const char *>(gRoot[0]), length);
+    std::memcpy(longer + length, line, n + 1);
+    length += n;
+    gRoot[0] = reinterpret_cast<uintptr_t>(longer);
+    peak = std::max(peak, heldPages());
+  }
+  EXPECT_EQ(std::strlen(reinterpret_cast<const char *>(gRoot[0])), length);
+  const std::size_t releases = lowmem::releaseCount() - releasesBefore;
+  EXPECT_LE(releases, std::size_t{kLines / 20}) << releases << " page runs given back to the system";
+  EXPECT_LE(peak - before, std::size_t{1} << 20)
+      << "pages held past the start: " << (peak - before) / 1024 << " KB";
+  const int64_t collections = gHeap.stats->gcSolo + gHeap.stats->gcArea - collectionsBefore;
+  EXPECT_LE(collections, kLines / 10) << collections << " collections: each should free a batch of copies";
 }
 
 TEST_F(LargeHeapTest, NoBlockStartsAtAnAddressWithZeroLow16Bits) {
