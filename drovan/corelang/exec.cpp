@@ -237,6 +237,106 @@ void catLong(char *slot, const char *text, int32_t value, bool numberFirst) {
   wrP(slot, c);
 }
 
+// The joins that follow a join at once: "s cat "line " cat i cat "\n"" joins
+// a text constant, a long and a text to what the first join made, each a
+// copy of the whole text so far. Read ahead, the pieces are joined in one
+// string; a text built line by line would otherwise copy itself once per
+// piece. Only pieces read without effects are taken: a text constant, or a
+// local or global string, or long converted to text, each followed by its
+// join.
+constexpr std::size_t kCatChainRoom = std::size_t{1} << 30;
+
+struct CatChain {
+  static constexpr int kMost = 16;
+  const char *text[kMost];
+  std::size_t length[kMost];
+  char digits[kMost][kQelLongTextMax];
+  int count = 0;
+  int32_t end = 0;          // the offset after the last join taken
+  int32_t instructions = 0; // the instructions the pieces stand for
+};
+
+// The storage a local or global lvalue instruction at pc names (null when
+// the instruction is neither), and the offset after it.
+char *plainLvalue(const uint8_t *code, int32_t pc, int32_t codeLen, int32_t &after) {
+  const uint16_t op = static_cast<uint16_t>(Qel_CodeReadI16(code + pc));
+  if (op == Lvalue_P) {
+    char *fp = qelops::currentLocalsFrame();
+    if (!fp || pc + 4 > codeLen)
+      return nullptr;
+    after = pc + 4;
+    return fp + Qel_CodeReadI16(code + pc + 2);
+  }
+  if (op == GlobalLvalue_P) {
+    if (pc + 6 > codeLen)
+      return nullptr;
+    auto a = static_cast<uint32_t>(Qel_CodeReadI32(code + pc + 2));
+    if (!qelops::directAddress(a))
+      return nullptr;
+    after = pc + 6;
+    return lowmem::fromLow32<char>(a);
+  }
+  return nullptr;
+}
+
+// Takes one piece at pc into the chain; false when pc holds none.
+bool takeCatPiece(const uint8_t *code, int32_t pc, int32_t codeLen, CatChain &chain) {
+  if (pc + 2 > codeLen)
+    return false;
+  const int i = chain.count;
+  int32_t at = pc;
+  int32_t instructions = 0;
+  if (Qel_CodeReadI16(code + pc) == Constant_S) {
+    if (pc + 4 > codeLen)
+      return false;
+    int16_t n = Qel_CodeReadI16(code + pc + 2);
+    if (n <= 0 || pc + 4 + n > codeLen)
+      return false;
+    chain.text[i] = reinterpret_cast<const char *>(code + pc + 4);
+    chain.length[i] = strnlen(chain.text[i], static_cast<std::size_t>(n));
+    at = pc + 4 + n;
+    instructions = 1;
+  } else {
+    char *p = plainLvalue(code, pc, codeLen, at);
+    if (!p || at + 2 > codeLen)
+      return false;
+    const uint16_t read = static_cast<uint16_t>(Qel_CodeReadI16(code + at));
+    if (read == P_Rvalue_P) {
+      chain.text[i] = rdP(p);
+      chain.length[i] = chain.text[i] ? std::strlen(chain.text[i]) : 0;
+      at += 2;
+      instructions = 2;
+    } else if (read == P_Rvalue_L && at + 4 <= codeLen && Qel_CodeReadI16(code + at + 2) == L_Convert_S) {
+      chain.text[i] = chain.digits[i];
+      chain.length[i] = Qel_FormatLong(chain.digits[i], rdL(p));
+      at += 4;
+      instructions = 3;
+    } else {
+      return false;
+    }
+  }
+  if (at + 2 > codeLen || Qel_CodeReadI16(code + at) != S_S_Cat_S)
+    return false;
+  ++chain.count;
+  chain.end = at + 2;
+  chain.instructions += instructions + 1;
+  return true;
+}
+
+// The pieces joined at once after the join at pc, no more than `room` bytes
+// in all (a text past it is left to the joins one by one, which refuse it).
+void readCatChain(const uint8_t *code, int32_t pc, int32_t codeLen, std::size_t room, CatChain &chain) {
+  std::size_t total = 0;
+  while (chain.count < CatChain::kMost && takeCatPiece(code, pc, codeLen, chain)) {
+    total += chain.length[chain.count - 1];
+    if (total > room) {
+      --chain.count; // its join runs as written
+      return;
+    }
+    pc = chain.end;
+  }
+}
+
 // ---- Truth -----------------------------------------------------------------------------
 
 inline bool truthL(const char *s) { return qelops::longTrue(rdL(s)); }
@@ -1788,14 +1888,30 @@ op_S_S_Cat_S : {
   const char *a = rdP(UNDER);
   const char *b = rdP(SP);
   std::size_t la = a ? std::strlen(a) : 0, lb = b ? std::strlen(b) : 0;
-  char *c = Qel_MemStringAllocForFill(static_cast<unsigned>(la + lb + 1));
+  CatChain chain;
+  // Not while tracing, which shows each join.
+  if (table == fastTable && la + lb < kCatChainRoom)
+    readCatChain(code, PC, codeLen, kCatChainRoom - la - lb, chain);
+  std::size_t more = 0;
+  for (int i = 0; i < chain.count; ++i)
+    more += chain.length[i];
+  char *c = Qel_MemStringAllocForFill(static_cast<unsigned>(la + lb + more + 1));
   if (la)
     std::memcpy(c, a, la);
   if (lb)
     std::memcpy(c + la, b, lb);
-  c[la + lb] = 0;
+  char *to = c + la + lb;
+  for (int i = 0; i < chain.count; ++i) {
+    std::memcpy(to, chain.text[i], chain.length[i]);
+    to += chain.length[i];
+  }
+  *to = 0;
   POP();
   wrP(SP, c);
+  if (chain.count) {
+    PC = static_cast<int16_t>(chain.end);
+    gQel_InstCounter += chain.instructions;
+  }
   DISPATCH();
 }
 op_L_X_Append_X : {
