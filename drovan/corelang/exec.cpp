@@ -337,6 +337,41 @@ void readCatChain(const uint8_t *code, int32_t pc, int32_t codeLen, std::size_t 
   }
 }
 
+struct CatJoined {
+  char *text;
+  int32_t end;          // the offset after the last join taken
+  int32_t instructions; // the instructions skipped
+};
+
+// S_S_Cat_S at pc: a and b (NIL: empty) joined, with the joins read ahead
+// when `ahead`. Apart from the interpreter, so that its pieces and digits
+// take no room in the interpreter's frame, which the collector scans while
+// the frame lives.
+__attribute__((noinline)) CatJoined catJoin(const char *a, const char *b, const uint8_t *code, int32_t pc,
+                                            int32_t codeLen, bool ahead) {
+  std::size_t la = a ? std::strlen(a) : 0, lb = b ? std::strlen(b) : 0;
+  CatChain chain;
+  if (ahead && la + lb < kCatChainRoom)
+    readCatChain(code, pc, codeLen, kCatChainRoom - la - lb, chain);
+  std::size_t more = 0;
+  for (int i = 0; i < chain.count; ++i)
+    more += chain.length[i];
+  char *c = Qel_MemStringAllocForFill(static_cast<unsigned>(la + lb + more + 1));
+  if (la)
+    std::memcpy(c, a, la);
+  if (lb)
+    std::memcpy(c + la, b, lb);
+  char *to = c + la + lb;
+  for (int i = 0; i < chain.count; ++i) {
+    std::memcpy(to, chain.text[i], chain.length[i]);
+    to += chain.length[i];
+  }
+  *to = 0;
+  if (!chain.count)
+    return {c, pc, 0};
+  return {c, chain.end, chain.instructions};
+}
+
 // ---- Truth -----------------------------------------------------------------------------
 
 inline bool truthL(const char *s) { return qelops::longTrue(rdL(s)); }
@@ -1885,32 +1920,13 @@ op_X_ConstEnd_X : {
   NEXT();
 }
 op_S_S_Cat_S : {
-  const char *a = rdP(UNDER);
-  const char *b = rdP(SP);
-  std::size_t la = a ? std::strlen(a) : 0, lb = b ? std::strlen(b) : 0;
-  CatChain chain;
   // Not while tracing, which shows each join.
-  if (table == fastTable && la + lb < kCatChainRoom)
-    readCatChain(code, PC, codeLen, kCatChainRoom - la - lb, chain);
-  std::size_t more = 0;
-  for (int i = 0; i < chain.count; ++i)
-    more += chain.length[i];
-  char *c = Qel_MemStringAllocForFill(static_cast<unsigned>(la + lb + more + 1));
-  if (la)
-    std::memcpy(c, a, la);
-  if (lb)
-    std::memcpy(c + la, b, lb);
-  char *to = c + la + lb;
-  for (int i = 0; i < chain.count; ++i) {
-    std::memcpy(to, chain.text[i], chain.length[i]);
-    to += chain.length[i];
-  }
-  *to = 0;
+  CatJoined joined = catJoin(rdP(UNDER), rdP(SP), code, PC, codeLen, table == fastTable);
   POP();
-  wrP(SP, c);
-  if (chain.count) {
-    PC = static_cast<int16_t>(chain.end);
-    gQel_InstCounter += chain.instructions;
+  wrP(SP, joined.text);
+  if (joined.end != PC) {
+    PC = static_cast<int16_t>(joined.end);
+    gQel_InstCounter += joined.instructions;
   }
   DISPATCH();
 }

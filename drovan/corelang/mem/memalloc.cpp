@@ -309,10 +309,14 @@ uintptr_t soloAllocate(unsigned size, bool atomic, bool forFill) {
     uint32_t payload = (size + 3) & ~3u;
     uint32_t raw = payload + 96;
     void *memory = nullptr;
-    if (bytesInUse() + raw <= gHeap.collectLimit && gHeap.rawBytes + raw <= gHeap.hardLimit &&
-        soloBudgetAllows(raw))
+    const bool withinLimits =
+        bytesInUse() + raw <= gHeap.collectLimit && gHeap.rawBytes + raw <= gHeap.hardLimit;
+    // Only the Solos' budget refuses: the heap has room, so a starving heap
+    // collects for it as well.
+    const bool paced = withinLimits && !soloBudgetAllows(raw);
+    if (withinLimits && !paced)
       memory = takeSoloRaw(raw, forFill);
-    if (!memory && !takeStarved()) {
+    if (!memory && (paced || !takeStarved())) {
       gQel_MemGCSource = 2;
       if (soloAllocMessages())
         Qel_MemLog("[Solo allocation failure garbage collect]\n");

@@ -101,7 +101,8 @@ void *soloRawAlloc(unsigned size, bool zero) {
 // first: after a collection they are the cycle's garbage, which the next
 // cycle takes again.
 void trimKeptPages() {
-  int64_t room = static_cast<int64_t>(gHeap.collectLimit) - bytesInUse();
+  // The limit counts payloads; the runs are rounded up by an eighth at most.
+  int64_t room = (static_cast<int64_t>(gHeap.collectLimit) - bytesInUse()) * 9 / 8;
   int64_t soloRoom = soloBudget(0) - gHeap.soloCycleBytes;
   if (soloRoom < room)
     room = soloRoom;

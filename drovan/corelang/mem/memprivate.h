@@ -291,19 +291,24 @@ inline int64_t bytesInUse() {
 // a large one).
 std::size_t soloRawTaken(unsigned size);
 
-// Large blocks that die young (a text built by appending, each step a new
-// copy) are collected once a small heap has taken this many bytes of Solos
-// since its last collection: the collect limit alone would let them pile up
-// to its whole size, which for a small heap is many times what is live. A
-// collection costs about what is live, so the budget is never below it; nor
-// below four times the largest Solo of this cycle or the last, so that a
-// block of many pages is not collected for at each request, and the pages
-// that the last cycle's garbage left are kept for this one.
+// Blocks of a few pages that die young (a text built line by line, each
+// step a new copy) are collected once a small heap has taken this many bytes
+// of Solos since its last collection: the collect limit alone would let
+// them pile up to its whole size, which for a small heap is many times what
+// is live. A collection costs about what is live, so the budget is never
+// below it; nor below four times the largest Solo of this cycle or the last,
+// so that the pages the last cycle's garbage left are kept for this one.
+// Past kSoloPacedMost a copy costs more than a collection of a small heap,
+// and its garbage is few blocks: such cycles are left to the collect limit.
 constexpr int64_t kSoloBudgetMin = int64_t{256} << 10;
+constexpr uint32_t kSoloPacedMost = 256u << 10;
+constexpr int64_t kSoloUnpaced = INT64_MAX / 2;
 inline int64_t soloBudget(uint32_t request) {
-  int64_t largest = std::max({request, gHeap.soloCycleLargest, gHeap.soloLastLargest});
-  int64_t budget = 4 * largest > kSoloBudgetMin ? 4 * largest : kSoloBudgetMin;
-  return gHeap.liveAfterCollect > budget ? gHeap.liveAfterCollect : budget;
+  uint32_t largest = std::max({request, gHeap.soloCycleLargest, gHeap.soloLastLargest});
+  if (largest > kSoloPacedMost)
+    return kSoloUnpaced;
+  int64_t budget = std::max(4 * int64_t{largest}, kSoloBudgetMin);
+  return std::max(gHeap.liveAfterCollect, budget);
 }
 // Whether a Solo of `raw` bytes fits in the cycle's budget.
 inline bool soloBudgetAllows(uint32_t raw) {
