@@ -252,6 +252,7 @@ struct CatChain {
   std::size_t length[kMost];
   char digits[kMost][kQelLongTextMax];
   int count = 0;
+  std::size_t total = 0;    // the bytes of the pieces
   int32_t end = 0;          // the offset after the last join taken
   int32_t instructions = 0; // the instructions the pieces stand for
 };
@@ -279,8 +280,9 @@ char *plainLvalue(const uint8_t *code, int32_t pc, int32_t codeLen, int32_t &aft
   return nullptr;
 }
 
-// Takes one piece at pc into the chain; false when pc holds none.
-bool takeCatPiece(const uint8_t *code, int32_t pc, int32_t codeLen, CatChain &chain) {
+// Takes one piece at pc into the chain; false, and the chain as it was,
+// when pc holds none or the piece would take the pieces past `room` bytes.
+bool takeCatPiece(const uint8_t *code, int32_t pc, int32_t codeLen, std::size_t room, CatChain &chain) {
   if (pc + 2 > codeLen)
     return false;
   const int i = chain.count;
@@ -315,9 +317,10 @@ bool takeCatPiece(const uint8_t *code, int32_t pc, int32_t codeLen, CatChain &ch
       return false;
     }
   }
-  if (at + 2 > codeLen || Qel_CodeReadI16(code + at) != S_S_Cat_S)
+  if (at + 2 > codeLen || Qel_CodeReadI16(code + at) != S_S_Cat_S || chain.length[i] > room - chain.total)
     return false;
   ++chain.count;
+  chain.total += chain.length[i];
   chain.end = at + 2;
   chain.instructions += instructions + 1;
   return true;
@@ -326,15 +329,8 @@ bool takeCatPiece(const uint8_t *code, int32_t pc, int32_t codeLen, CatChain &ch
 // The pieces joined at once after the join at pc, no more than `room` bytes
 // in all (a text past it is left to the joins one by one, which refuse it).
 void readCatChain(const uint8_t *code, int32_t pc, int32_t codeLen, std::size_t room, CatChain &chain) {
-  std::size_t total = 0;
-  while (chain.count < CatChain::kMost && takeCatPiece(code, pc, codeLen, chain)) {
-    total += chain.length[chain.count - 1];
-    if (total > room) {
-      --chain.count; // its join runs as written
-      return;
-    }
+  while (chain.count < CatChain::kMost && takeCatPiece(code, pc, codeLen, room, chain))
     pc = chain.end;
-  }
 }
 
 struct CatJoined {
@@ -353,10 +349,7 @@ __attribute__((noinline)) CatJoined catJoin(const char *a, const char *b, const 
   CatChain chain;
   if (ahead && la + lb < kCatChainRoom)
     readCatChain(code, pc, codeLen, kCatChainRoom - la - lb, chain);
-  std::size_t more = 0;
-  for (int i = 0; i < chain.count; ++i)
-    more += chain.length[i];
-  char *c = Qel_MemStringAllocForFill(static_cast<unsigned>(la + lb + more + 1));
+  char *c = Qel_MemStringAllocForFill(static_cast<unsigned>(la + lb + chain.total + 1));
   if (la)
     std::memcpy(c, a, la);
   if (lb)

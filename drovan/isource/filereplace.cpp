@@ -88,10 +88,13 @@ int QelFileReplacement::makeTemporary(const std::string &target, std::string &te
 }
 
 bool QelFileReplacement::isTemporaryOf(const std::string &entry, const std::string &target) {
-  const std::string stem = temporaryStem(target);
+  // The marker's end first: a clean-up asks this of every name in a folder,
+  // and the stem costs a system call.
   const std::size_t after = std::strlen(kMarkAfter);
-  if (entry.size() != stem.size() + kRandom + after || entry.compare(0, stem.size(), stem) != 0 ||
-      entry.compare(stem.size() + kRandom, after, kMarkAfter) != 0)
+  if (entry.size() <= kRandom + after || entry.compare(entry.size() - after, after, kMarkAfter) != 0)
+    return false;
+  const std::string stem = temporaryStem(target);
+  if (entry.size() != stem.size() + kRandom + after || entry.compare(0, stem.size(), stem) != 0)
     return false;
   for (std::size_t i = stem.size(); i < stem.size() + kRandom; ++i)
     if (!isRandomLetter(entry[i]))
@@ -120,10 +123,8 @@ std::FILE *QelFileReplacement::open(const char *mode) {
     return nullptr;
   mode_ = exists ? old.st_mode & 07777 : createMode();
   int fd = makeTemporary(target_, temporary_);
-  if (fd < 0) {
-    temporary_.clear();
+  if (fd < 0)
     return nullptr;
-  }
   // The new file keeps the old one's owner; one whose owner cannot be kept
   // is refused rather than taken over.
   if (exists && (old.st_uid != geteuid() || old.st_gid != getegid()) &&

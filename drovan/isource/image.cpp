@@ -11,7 +11,6 @@
 #include "corelang/qelstring.h"
 #include "image/image.h"
 #include "isource/fileinfo.h"
-#include "posix/plainfile.h"
 #include "win32/win32.h"
 
 #include <vector>
@@ -214,9 +213,7 @@ int32_t cQelImage::WritePng(const char *name) {
 }
 
 bool cQelImage::browsersShow(const char *name) {
-  if (!name)
-    return false;
-  std::FILE *f = posixfile::openPlain(Qel_LocalSystemPath(name).c_str(), "rb");
+  std::FILE *f = Qel_OpenLocalPlainFile(name, "rb");
   if (!f)
     return false;
   // Its first bytes tell the kind.

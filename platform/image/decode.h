@@ -1,4 +1,4 @@
-// What the layer's own readers (BMP, PNM) share: how a decode ended, and
+// What the layer's own readers (BMP, PNM, PSD) share: how a decode ended, and
 // how a transparent pixel is laid on white.
 #ifndef DVIMAGE_DECODE_H
 #define DVIMAGE_DECODE_H

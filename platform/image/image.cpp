@@ -317,25 +317,17 @@ unsigned char *decoded(DecodeStatus status, unsigned char *pixels, int64_t w, in
   return pixels;
 }
 
-unsigned char *decodeBitmap(const unsigned char *data, std::size_t size, int *width, int *height) {
-  unsigned char *pixels = nullptr;
-  int64_t w = 0, h = 0;
-  const DecodeStatus status = decodeBmp(data, size, &pixels, &w, &h);
-  return decoded(status, pixels, w, h, "BMP", width, height);
-}
+using OwnDecoder = DecodeStatus (*)(const unsigned char *, std::size_t, unsigned char **, int64_t *,
+                                    int64_t *);
 
-unsigned char *decodeNetpbm(const unsigned char *data, std::size_t size, int *width, int *height) {
+// A picture through one of the layer's own readers; `kind` names it in
+// the message for a kind the reader does not show.
+unsigned char *decodeOwn(OwnDecoder decode, const char *kind, const unsigned char *data, std::size_t size,
+                         int *width, int *height) {
   unsigned char *pixels = nullptr;
   int64_t w = 0, h = 0;
-  const DecodeStatus status = decodePnm(data, size, &pixels, &w, &h);
-  return decoded(status, pixels, w, h, "PNM", width, height);
-}
-
-unsigned char *decodePhotoshop(const unsigned char *data, std::size_t size, int *width, int *height) {
-  unsigned char *pixels = nullptr;
-  int64_t w = 0, h = 0;
-  const DecodeStatus status = decodePsd(data, size, &pixels, &w, &h);
-  return decoded(status, pixels, w, h, "PSD", width, height);
+  const DecodeStatus status = decode(data, size, &pixels, &w, &h);
+  return decoded(status, pixels, w, h, kind, width, height);
 }
 
 // ---- GIF and TGA, through stb_image ----
@@ -344,6 +336,9 @@ unsigned char *decodePhotoshop(const unsigned char *data, std::size_t size, int 
 // Softimage and Radiance readers are not offered.
 
 bool isGif(const unsigned char *d, std::size_t size) { return size >= 4 && std::memcmp(d, "GIF8", 4) == 0; }
+bool isPng(const unsigned char *d, std::size_t size) {
+  return size >= 4 && std::memcmp(d, "\x89PNG", 4) == 0;
+}
 
 // The kinds of stb_image that are not read: Softimage PIC and Radiance HDR.
 bool isOtherKind(const unsigned char *d, std::size_t size) {
@@ -351,8 +346,9 @@ bool isOtherKind(const unsigned char *d, std::size_t size) {
          (size >= 2 && d[0] == '#' && d[1] == '?');
 }
 
-// What libjpeg reads, and what stb_image would take as a JPEG: a 0xFF, any
-// number of fill bytes 0xFF, then the start marker.
+// What stb_image would take as a JPEG: a 0xFF, any number of fill bytes
+// 0xFF, then the start marker. libjpeg reads the plain form and refuses
+// the others as damaged, so that none reaches stb_image.
 bool isJpeg(const unsigned char *d, std::size_t size) {
   if (d[0] != 0xFF)
     return false;
@@ -419,14 +415,14 @@ unsigned char *readMemory(const unsigned char *data, std::size_t size, int *widt
     return fail("The file is not a picture of a kind this program shows.");
   if (isJpeg(data, size))
     return decodeJpeg(data, size, width, height);
-  if (std::memcmp(data, "\x89PNG", 4) == 0)
+  if (isPng(data, size))
     return decodePng(data, size, width, height);
   if (isBmp(data, size))
-    return decodeBitmap(data, size, width, height);
+    return decodeOwn(decodeBmp, "BMP", data, size, width, height);
   if (isPnm(data, size))
-    return decodeNetpbm(data, size, width, height);
+    return decodeOwn(decodePnm, "PNM", data, size, width, height);
   if (isPsd(data, size))
-    return decodePhotoshop(data, size, width, height);
+    return decodeOwn(decodePsd, "PSD", data, size, width, height);
   return decodeOther(data, size, width, height);
 }
 
@@ -660,8 +656,8 @@ bool writePng(const char *path, const unsigned char *pixels, int width, int heig
 }
 
 bool browsersShow(const unsigned char *data, std::size_t size) {
-  return size >= 4 && ((data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) ||
-                       std::memcmp(data, "\x89PNG", 4) == 0 || isGif(data, size) || isBmp(data, size));
+  return size >= 4 && ((data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) || isPng(data, size) ||
+                       isGif(data, size) || isBmp(data, size));
 }
 
 } // namespace image

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 
 #if defined(DROVAN_ASAN) || defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -39,7 +40,6 @@ constexpr std::size_t kKeptBytes = 32u << 20;
 class RunSet {
 public:
   std::size_t bytes() const { return total; }
-  bool empty() const { return byAddress.empty(); }
 
   // Adds a run and joins it to the runs it touches; returns the joined run.
   std::pair<std::uintptr_t, std::size_t> add(std::uintptr_t at, std::size_t size) {
@@ -67,11 +67,10 @@ public:
   // The start of the smallest run of at least `size` bytes, cut to that
   // size (the rest stays in the set); 0 when none is large enough.
   std::uintptr_t take(std::size_t size) {
-    auto fit = bySize.lower_bound(size);
+    auto fit = bySize.lower_bound({size, 0});
     if (fit == bySize.end())
       return 0;
-    std::size_t runSize = fit->first;
-    std::uintptr_t at = fit->second;
+    const auto [runSize, at] = *fit;
     erase(at, runSize);
     if (runSize > size)
       insert(at + size, runSize - size);
@@ -83,25 +82,22 @@ public:
 
   void erase(std::uintptr_t at, std::size_t size) {
     byAddress.erase(at);
+    bySize.erase({size, at});
     total -= size;
-    auto range = bySize.equal_range(size);
-    for (auto it = range.first; it != range.second; ++it) {
-      if (it->second == at) {
-        bySize.erase(it);
-        return;
-      }
-    }
   }
 
-private:
+  // Adds a run that touches none in the set.
   void insert(std::uintptr_t at, std::size_t size) {
     byAddress[at] = size;
     bySize.emplace(size, at);
     total += size;
   }
 
+private:
   std::map<std::uintptr_t, std::size_t> byAddress;
-  std::multimap<std::size_t, std::uintptr_t> bySize;
+  // Many runs share a size (Areas, Solos' rounded runs): ordered by size,
+  // then address, so that one is found and removed without a search.
+  std::set<std::pair<std::size_t, std::uintptr_t>> bySize;
   std::size_t total = 0;
 };
 
@@ -203,7 +199,7 @@ void trimTo(Region &r, std::size_t bytes) {
     std::size_t cut = std::min(size, roundPages(r.kept.bytes() - bytes));
     r.kept.erase(at, size);
     if (cut < size)
-      r.kept.add(at, size - cut);
+      r.kept.insert(at, size - cut);
     release(r, at + size - cut, cut);
   }
 }

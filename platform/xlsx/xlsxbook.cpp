@@ -197,8 +197,8 @@ bool copyWithExactValues(const std::string &from, const std::string &to,
     return false;
   zipFile out = zipOpen64(to.c_str(), APPEND_STATUS_CREATE);
   bool ok = out != nullptr;
-  for (int more = ok ? unzGoToFirstFile(in) : UNZ_END_OF_LIST_OF_FILE; ok && more == UNZ_OK;
-       more = unzGoToNextFile(in)) {
+  int more = ok ? unzGoToFirstFile(in) : UNZ_END_OF_LIST_OF_FILE;
+  for (; ok && more == UNZ_OK; more = unzGoToNextFile(in)) {
     char name[512];
     unz_file_info64 info;
     ok = unzGetCurrentFileInfo64(in, &info, name, sizeof name, nullptr, 0, nullptr, 0) == UNZ_OK &&
@@ -223,6 +223,8 @@ bool copyWithExactValues(const std::string &from, const std::string &to,
                                static_cast<unsigned>(std::min(sizeof chunk, data.size() - done))) == ZIP_OK;
     ok = zipCloseFileInZip(out) == ZIP_OK && ok;
   }
+  // A list that ends in an error, not at its end, leaves parts behind.
+  ok = ok && more == UNZ_END_OF_LIST_OF_FILE;
   unzClose(in);
   if (out && zipClose(out, nullptr) != ZIP_OK)
     ok = false;

@@ -106,21 +106,30 @@ void rewriteRecords(VornCollection *mc, const std::vector<std::int32_t> &removed
   }
 }
 
-// The fields renamed while the dialog was open, old name to new: a field
-// keeps its edit index until OK renumbers the fields.
+// What the dialog did to the fields it opened with: the renames, old name
+// to new, and the old names of the fields deleted. A field keeps its edit
+// index until OK renumbers the fields.
 using Renames = std::vector<std::pair<std::string, std::string>>;
+struct FieldChanges {
+  Renames renames;
+  std::vector<std::string> deleted;
+};
 
-Renames renamesSince(cQelArray *backup, const Entries &now) {
-  Renames out;
+FieldChanges changesSince(cQelArray *backup, const Entries &now) {
+  FieldChanges out;
   for (std::int32_t i = 0, n = backup ? backup->nElements() : 0; i < n; ++i) {
     auto *was = static_cast<VornCollectionEntry *>(backup->getPointer(i));
     if (!was)
       continue;
     const std::string old = was->name(kTallyVirtual);
-    for (VornCollectionEntry *e : now)
-      if (!e->pendingDelete(kTallyVirtual) && e->editIndex(kTallyVirtual) == was->editIndex(kTallyVirtual) &&
-          old != e->name(kTallyVirtual))
-        out.emplace_back(old, e->name(kTallyVirtual));
+    for (VornCollectionEntry *e : now) {
+      if (e->editIndex(kTallyVirtual) != was->editIndex(kTallyVirtual))
+        continue;
+      if (e->pendingDelete(kTallyVirtual))
+        out.deleted.push_back(old);
+      else if (old != e->name(kTallyVirtual))
+        out.renames.emplace_back(old, e->name(kTallyVirtual));
+    }
   }
   return out;
 }
@@ -170,15 +179,9 @@ void carryRenames(VornCollection *mc, const Renames &renames) {
 // once, before the renames are carried: their conditions still name the
 // field as it was named when the dialog opened, and that name may now be
 // another field's. The save that follows tells them.
-void dropSubsetsOnDeleted(VornCollection *mc, cQelArray *backup, const Entries &now) {
-  std::vector<std::string> deleted;
-  for (std::int32_t i = 0, n = backup ? backup->nElements() : 0; i < n; ++i) {
-    auto *was = static_cast<VornCollectionEntry *>(backup->getPointer(i));
-    for (VornCollectionEntry *e : now)
-      if (was && e->pendingDelete(kTallyVirtual) &&
-          e->editIndex(kTallyVirtual) == was->editIndex(kTallyVirtual))
-        deleted.emplace_back(was->name(kTallyVirtual));
-  }
+void dropSubsetsOnDeleted(VornCollection *mc, const std::vector<std::string> &deleted) {
+  if (deleted.empty())
+    return;
   const auto namesDeleted = [&](const char *name) {
     return name && *name && std::any_of(deleted.begin(), deleted.end(), [&](const std::string &d) {
              return Tally_SameText(name, d);
@@ -529,8 +532,9 @@ void ModifyFieldsDialog::pb_OK_Click(std::int32_t dispatch) {
     Tally_StopAlert(this, kTallyBarInNameMessage);
     return Tally_SelectField(txt_collectionName);
   }
-  dropSubsetsOnDeleted(mc, m_BackupEntries, entriesOf(mc));
-  carryRenames(mc, renamesSince(m_BackupEntries, entriesOf(mc)));
+  const FieldChanges changes = changesSince(m_BackupEntries, entriesOf(mc));
+  dropSubsetsOnDeleted(mc, changes.deleted);
+  carryRenames(mc, changes.renames);
   Tally_ApplyFieldChanges(mc, m_MaxPriorUserFieldEditIndex);
   mc->setCurrency(V, rb_dollars->value()  ? kCollectionCurrencyDollars
                      : rb_euros->value()  ? kCollectionCurrencyEuros

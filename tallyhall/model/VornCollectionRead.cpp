@@ -10,7 +10,6 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -443,8 +442,7 @@ int readFieldDefinition(VornCollection *c, XMLreader *xr, char *tag, cQelArray *
     } else if (same(attr, "width") && integer) {
       // A width the list cannot show (a file edited by hand, or by another
       // program) is brought into range, never handed to the list.
-      width = static_cast<std::int32_t>(
-          std::clamp<long long>(std::strtoll(value, nullptr, 10), INT32_MIN, kTallyMostListWidth));
+      width = std::min(Qel_StringToLong(value), kTallyMostListWidth);
     } else if (same(attr, "userfield")) {
       userDefined = userDefined || sameIgnoringCase(value, "TRUE");
     } else if (same(attr, "hidden")) {

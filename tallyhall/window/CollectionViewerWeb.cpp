@@ -241,7 +241,8 @@ std::string imageCell(CollectionViewer *viewer, const std::string &value, const 
       image->Close();
       continue;
     }
-    const std::string copyName = files.base + "_" + std::to_string(k) + full.substr(dot);
+    const std::string stem = files.base + "_" + std::to_string(k);
+    const std::string copyName = stem + full.substr(dot);
     const std::string copy = files.folder + "/images/" + copyName;
     if (!copyFile(full, copy)) {
       image->Close();
@@ -252,7 +253,7 @@ std::string imageCell(CollectionViewer *viewer, const std::string &value, const 
     // still there before the thumbnail is made).
     std::string linkName = copyName;
     if (!cQelImage::browsersShow(full.c_str())) {
-      linkName = files.base + "_" + std::to_string(k) + ".png";
+      linkName = stem + ".png";
       const std::string png = files.folder + "/images/" + linkName;
       if (!image->WritePng(png.c_str())) {
         image->Close();
@@ -265,8 +266,7 @@ std::string imageCell(CollectionViewer *viewer, const std::string &value, const 
     if (side > 0)
       image->Scale(side, 14, 0);
     // A thumbnail is JPEG data, named so whatever the picture it reduces.
-    const std::string thumbName =
-        isJpegName(copyName) ? copyName : files.base + "_" + std::to_string(k) + ".jpg";
+    const std::string thumbName = isJpegName(copyName) ? copyName : stem + ".jpg";
     const std::string thumbnail = files.folder + "/thumbnails/" + thumbName;
     const bool written = image->Write(thumbnail.c_str()) != 0;
     const std::int32_t w = image->Width(), h = image->Height();

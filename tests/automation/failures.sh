@@ -7,16 +7,7 @@
 # and the program printed. Each stream and the client's replies are
 # compared whole.
 set -u
-drovan=$1
-script=$2
-if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] || [ -z "${SESSION_STARTED:-}" ]; then
-  SESSION_STARTED=1 exec dbus-run-session -- "$0" "$@"
-fi
-work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-DROVAN_WS="$work/acc.dvw" "$drovan" -nw <"$script" >make.log 2>&1
-[ -s acc.dvw ] || { echo "no workspace was saved"; cat make.log; exit 1; }
+. "$(dirname "$0")/workspace.sh"
 # What any start of the core prints: the banner and the libraries loaded.
 "$drovan" -nw </dev/null >start.out 2>&1
 

@@ -6,16 +6,7 @@
 # standard error. A second server started with -Automation:2 answers under
 # its own name.
 set -u
-drovan=$1
-script=$2
-if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] || [ -z "${SESSION_STARTED:-}" ]; then
-  SESSION_STARTED=1 exec dbus-run-session -- "$0" "$@"
-fi
-work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-DROVAN_WS="$work/acc.dvw" "$drovan" -nw <"$script" >make.log 2>&1
-[ -s acc.dvw ] || { echo "no workspace was saved"; cat make.log; exit 1; }
+. "$(dirname "$0")/workspace.sh"
 
 base=org.drovan.Automation.CLSID_
 name=${base}32260300_502B_11CF_A009_02608CD9D16A

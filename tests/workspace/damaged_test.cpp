@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -265,6 +266,28 @@ void say(int fd, const std::string &text) {
   }
 }
 
+// What a child reported: its lines that start with one of `prefixes`, the
+// count of its CASES line (0 when it did not finish) and its last lines.
+struct ChildReport {
+  std::string faults;
+  int32_t cases = 0;
+  std::string tail;
+};
+
+ChildReport readReport(const std::string &report, std::initializer_list<const char *> prefixes) {
+  ChildReport r;
+  for (std::size_t from = 0, nl; (nl = report.find('\n', from)) != std::string::npos; from = nl + 1) {
+    std::string line = report.substr(from, nl - from);
+    for (const char *prefix : prefixes)
+      if (line.rfind(prefix, 0) == 0)
+        r.faults += line + "\n";
+    if (line.rfind("CASES ", 0) == 0)
+      r.cases = std::stoi(line.substr(6));
+  }
+  r.tail = report.substr(report.size() > 400 ? report.size() - 400 : 0);
+  return r;
+}
+
 // The changes made to each byte: xor with the first, else set to the second.
 const uint8_t kChanges[][2] = {{0x01, 0}, {0x80, 0}, {0, 0xFF}};
 
@@ -406,20 +429,11 @@ TEST_F(DamagedWorkspaces, EveryChangedRecordHeaderIsRefused) {
     attempt(b, "the older magic number");
     say(fd, "CASES " + std::to_string(cases) + "\n");
   });
-  std::string loaded;
-  std::size_t from = 0;
-  int32_t cases = 0;
-  for (std::size_t nl; (nl = report.find('\n', from)) != std::string::npos; from = nl + 1) {
-    std::string line = report.substr(from, nl - from);
-    if (line.rfind("LOADED ", 0) == 0)
-      loaded += line + "\n";
-    if (line.rfind("CASES ", 0) == 0)
-      cases = std::stoi(line.substr(6));
-  }
-  ASSERT_GT(cases, static_cast<int32_t>(headers.size() * 25))
+  const ChildReport r = readReport(report, {"LOADED "});
+  ASSERT_GT(r.cases, static_cast<int32_t>(headers.size() * 25))
       << "the child did not finish; its last lines:\n"
-      << report.substr(report.size() > 400 ? report.size() - 400 : 0);
-  EXPECT_EQ(loaded, "");
+      << r.tail;
+  EXPECT_EQ(r.faults, "");
 }
 
 // Every byte of every procedure's string defaults and word code, and of
@@ -465,19 +479,9 @@ TEST_F(DamagedWorkspaces, EveryChangedConstantOrCodeByteIsRefused) {
     }
     say(fd, "CASES " + std::to_string(cases) + "\n");
   });
-  std::string faults;
-  std::size_t from = 0;
-  int32_t cases = 0;
-  for (std::size_t nl; (nl = report.find('\n', from)) != std::string::npos; from = nl + 1) {
-    std::string line = report.substr(from, nl - from);
-    if (line.rfind("LOADED ", 0) == 0 || line.rfind("REASON ", 0) == 0)
-      faults += line + "\n";
-    if (line.rfind("CASES ", 0) == 0)
-      cases = std::stoi(line.substr(6));
-  }
-  ASSERT_GT(cases, 3000) << "the child did not finish; its last lines:\n"
-                         << report.substr(report.size() > 400 ? report.size() - 400 : 0);
-  EXPECT_EQ(faults, "");
+  const ChildReport r = readReport(report, {"LOADED ", "REASON "});
+  ASSERT_GT(r.cases, 3000) << "the child did not finish; its last lines:\n" << r.tail;
+  EXPECT_EQ(r.faults, "");
 }
 
 // A file written before the sums took in the record headers (the older

@@ -308,12 +308,14 @@ uintptr_t soloAllocate(unsigned size, bool atomic, bool forFill) {
       memRuntimeError("Memory allocation error: attempt to allocate %d bytes", static_cast<int>(size));
     uint32_t payload = (size + 3) & ~3u;
     uint32_t raw = payload + 96;
+    // The raw memory counts what the Solo takes (whole pages, a class).
+    const std::size_t taken = soloRawTaken(raw);
     void *memory = nullptr;
     const bool withinLimits =
-        bytesInUse() + raw <= gHeap.collectLimit && gHeap.rawBytes + raw <= gHeap.hardLimit;
+        bytesInUse() + raw <= gHeap.collectLimit && gHeap.rawBytes + taken <= gHeap.hardLimit;
     // Only the Solos' budget refuses: the heap has room, so a starving heap
     // collects for it as well.
-    const bool paced = withinLimits && !soloBudgetAllows(raw);
+    const bool paced = withinLimits && !soloBudgetAllows(raw, taken);
     if (withinLimits && !paced)
       memory = takeSoloRaw(raw, forFill);
     if (!memory && (paced || !takeStarved())) {
@@ -321,7 +323,7 @@ uintptr_t soloAllocate(unsigned size, bool atomic, bool forFill) {
       if (soloAllocMessages())
         Qel_MemLog("[Solo allocation failure garbage collect]\n");
       Qel_OutermostCollect();
-      if (bytesInUse() + raw <= gHeap.hardLimit && gHeap.rawBytes + raw <= gHeap.hardLimit)
+      if (bytesInUse() + raw <= gHeap.hardLimit && gHeap.rawBytes + taken <= gHeap.hardLimit)
         memory = takeSoloRaw(raw, forFill);
     }
     if (!memory) {
@@ -341,7 +343,7 @@ uintptr_t soloAllocate(unsigned size, bool atomic, bool forFill) {
       std::memset(start, 0, reinterpret_cast<char *>(block) - start);
       std::memset(filledEnd, 0, start + raw - filledEnd);
     }
-    gHeap.soloCycleBytes += static_cast<int64_t>(soloRawTaken(raw));
+    gHeap.soloCycleBytes += static_cast<int64_t>(taken);
     if (raw > gHeap.soloCycleLargest)
       gHeap.soloCycleLargest = raw;
     solo->raw = memory;

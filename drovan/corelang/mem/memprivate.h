@@ -310,9 +310,10 @@ inline int64_t soloBudget(uint32_t request) {
   int64_t budget = std::max(4 * int64_t{largest}, kSoloBudgetMin);
   return std::max(gHeap.liveAfterCollect, budget);
 }
-// Whether a Solo of `raw` bytes fits in the cycle's budget.
-inline bool soloBudgetAllows(uint32_t raw) {
-  return gHeap.soloCycleBytes + static_cast<int64_t>(soloRawTaken(raw)) <= soloBudget(raw);
+// Whether a Solo of `raw` bytes, which takes `taken`, fits in the cycle's
+// budget.
+inline bool soloBudgetAllows(uint32_t raw, std::size_t taken) {
+  return gHeap.soloCycleBytes + static_cast<int64_t>(taken) <= soloBudget(raw);
 }
 
 // meminit

@@ -806,17 +806,21 @@ def with_preferences(j, block):
         f.write(text[:at] + block + text[at:])
 
 
+# Two subsets of Shelf.xml: "French" on Country, "Worn" on Notes.
+FRENCH_AND_WORN = (b'  <PREFERENCES>\n   <SUBSET name="French">\n'
+                   b'    <CONDITION boolean="AND" fname="Country" relation="=">France</CONDITION>\n'
+                   b'   </SUBSET>\n   <SUBSET name="Worn">\n'
+                   b'    <CONDITION boolean="AND" fname="Notes" relation="=">worn</CONDITION>\n'
+                   b'   </SUBSET>\n  </PREFERENCES>\n')
+
+
 def rename_keeps_subset(j):
     """Edit / Modify Fields: "Country" renamed "Land" and "Notes" deleted.
     The subset on Country follows the new name, in the file and in use (it
     still selects the French coins); the subset on Notes goes, and the
     user is told its name."""
     j.setup("Shelf.xml")
-    with_preferences(j, b'  <PREFERENCES>\n   <SUBSET name="French">\n'
-                        b'    <CONDITION boolean="AND" fname="Country" relation="=">France</CONDITION>\n'
-                        b'   </SUBSET>\n   <SUBSET name="Worn">\n'
-                        b'    <CONDITION boolean="AND" fname="Notes" relation="=">worn</CONDITION>\n'
-                        b'   </SUBSET>\n  </PREFERENCES>\n')
+    with_preferences(j, FRENCH_AND_WORN)
     MODIFY = "Modify Fields"
     j.run(["sleep 1", 'menu "Edit" "Modify Fields or Image Directory ..."', "sleep 0.5",
            'clickon "YesNo" "Close collection window and proceed"', "sleep 0.5", "shot fields"]
@@ -842,11 +846,7 @@ def deleted_name_given_to_another(j):
     is told its name; it never comes to filter the field now called Notes.
     The subset on Country follows the field to its new name."""
     j.setup("Shelf.xml")
-    with_preferences(j, b'  <PREFERENCES>\n   <SUBSET name="French">\n'
-                        b'    <CONDITION boolean="AND" fname="Country" relation="=">France</CONDITION>\n'
-                        b'   </SUBSET>\n   <SUBSET name="Worn">\n'
-                        b'    <CONDITION boolean="AND" fname="Notes" relation="=">worn</CONDITION>\n'
-                        b'   </SUBSET>\n  </PREFERENCES>\n')
+    with_preferences(j, FRENCH_AND_WORN)
     MODIFY = "Modify Fields"
     j.run(["sleep 1", 'menu "Edit" "Modify Fields or Image Directory ..."', "sleep 0.5",
            'clickon "YesNo" "Close collection window and proceed"', "sleep 0.5"]
