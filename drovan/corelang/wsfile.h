@@ -10,13 +10,16 @@
 // made to mislead the reader can carry sums that fit it, so a workspace is
 // trusted as a program is.
 //
-// Files written before the sums took in the header have the magic number
-// kQelWsMagicBodySums and sums of what follows the header alone; they load
-// as they did, and a sum of 0 there marks a record written before sums were
-// kept, which is not checked. A file of the current magic has no such
-// record: a sum of 0 is a damaged one. The magic numbers differ in one byte
-// only, but a file changed from one to the other fails its sums: a current
-// file's sums hold its identifiers, which an older file's do not.
+// Files of the magic number kQelWsMagic hold one of two kinds of sums, told
+// apart by the sums themselves, as the header has no room for a mark:
+// files written before the sums took in the header hold sums of what
+// follows the header alone, and a sum of 0 there marks a record written
+// before sums were kept, which is not checked. The first record whose sum
+// fits one kind and not the other decides the file's kind, and every
+// record is checked by it; a file of header sums has no record of sum 0
+// (a header sum is never 0), so such a record is a damaged one. Files of
+// kQelWsMagicHeaderSums (the magic number the previous build gave files
+// of header sums) hold header sums and load as they did.
 //
 // The writer checks every write; a short write raises "Save workspace write
 // failed". The reader works on the whole file in memory and never reads
@@ -30,8 +33,8 @@
 #include <string>
 #include <vector>
 
-inline constexpr uint32_t kQelWsMagic = 0x1234FEDD;
-inline constexpr uint32_t kQelWsMagicBodySums = 0x1234FEDC;
+inline constexpr uint32_t kQelWsMagic = 0x1234FEDC;
+inline constexpr uint32_t kQelWsMagicHeaderSums = 0x1234FEDD;
 inline constexpr uint32_t kQelWsEndMagic = 0xCDEF4321;
 inline constexpr int32_t kQelWsHeaderBytes = 36;
 inline constexpr int32_t kQelWsRecordHeaderBytes = 12;
@@ -129,7 +132,7 @@ inline int32_t Qel_WsI32(const uint8_t *p, int32_t at) {
 // The check sum of a record as its header holds it, never 0: of the n
 // bytes of the record from its header on, the sum itself left out.
 uint16_t Qel_WsRecordSum(const uint8_t *record, std::size_t n);
-// The sum of a record of a file of the older magic: of the n bytes that
+// The sum of a record of a file of the older sums: of the n bytes that
 // follow its header.
 uint16_t Qel_WsBodySum(const uint8_t *data, std::size_t n);
 

@@ -172,8 +172,19 @@ private:
   // the record it starts unless it is an end record.
   void nextRecord(bool end);
 
+  // Whether the record from `at` to `end` fits its held sum, by the
+  // file's kind of sums, which the first record whose sum fits only one
+  // kind decides.
+  bool sumFits(uint16_t held, std::size_t at, std::size_t end);
+
+  // The kinds of sums a file may hold (wsfile.h): not yet told apart,
+  // sums of the header and what follows it, or of what follows it alone.
+  enum class Sums { Unknown, Header, Body };
+
   cQelWsReader &in_;
-  bool headerSums_ = true; // the sums hold the record headers (the current magic)
+  Sums sums_ = Sums::Unknown;
+  std::string unsummedName_; // the first record of sum 0 while the kind is unknown
+  bool unsummed_ = false;
   bool open_ = false;
   std::size_t openAt_ = 0; // the open record's header
   std::string openName_;
@@ -186,10 +197,7 @@ void Parser::nextRecord(bool end) {
     open_ = false;
     const uint8_t *d = in_.data();
     auto held = static_cast<uint16_t>(Qel_WsI16(d, static_cast<int32_t>(openAt_ + 10)));
-    std::size_t from = openAt_ + kQelWsRecordHeaderBytes;
-    bool fits = headerSums_ ? held == Qel_WsRecordSum(d + openAt_, headerAt - openAt_)
-                            : !held || held == Qel_WsBodySum(d + from, headerAt - from);
-    if (!fits)
+    if (!sumFits(held, openAt_, headerAt))
       badf("Invalid workspace file: the record of %s is damaged (check sum)", openName_.c_str());
   }
   if (end)
@@ -199,13 +207,38 @@ void Parser::nextRecord(bool end) {
   openName_.clear();
 }
 
+bool Parser::sumFits(uint16_t held, std::size_t at, std::size_t end) {
+  const uint8_t *d = in_.data();
+  std::size_t from = at + kQelWsRecordHeaderBytes;
+  bool header = held == Qel_WsRecordSum(d + at, end - at);
+  bool body = !held || held == Qel_WsBodySum(d + from, end - from);
+  if (sums_ == Sums::Header)
+    return header;
+  if (sums_ == Sums::Body)
+    return body;
+  if (header && !body) {
+    // Header sums are never 0: a record of sum 0 before this one is damaged.
+    if (unsummed_)
+      badf("Invalid workspace file: the record of %s is damaged (check sum)", unsummedName_.c_str());
+    sums_ = Sums::Header;
+  } else if (body && !header && held) {
+    sums_ = Sums::Body;
+  } else if (!held && !unsummed_) {
+    // Unchecked in a file written before sums were kept, damaged in one
+    // of header sums: the next records tell.
+    unsummed_ = true;
+    unsummedName_ = openName_;
+  }
+  return header || body;
+}
+
 void Parser::header(Header &h) {
   if (in_.size() < static_cast<std::size_t>(kQelWsHeaderBytes))
     bad(kQelWsEofMessage);
   uint32_t magic = in_.u32();
-  if (magic != kQelWsMagic && magic != kQelWsMagicBodySums)
+  if (magic != kQelWsMagic && magic != kQelWsMagicHeaderSums)
     bad("File is not a valid workspace file (bad magic number)");
-  headerSums_ = magic == kQelWsMagic;
+  sums_ = magic == kQelWsMagicHeaderSums ? Sums::Header : Sums::Unknown;
   if (in_.i32() != gQel->ProductVersionNumber)
     bad("Product version mismatch (workspace needs to be re-built)");
   if (in_.i32() != gQel_CodeVersionNumber)

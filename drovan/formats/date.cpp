@@ -31,6 +31,13 @@ bool partsFitShort(const char *text) {
   return true;
 }
 
+// Whether the text starts with a number, its month: a text without one is
+// no date, which the reading would take as 0/0/1900 (11/30/1899).
+bool holdsDate(const char *text) {
+  long month = 0;
+  return std::sscanf(text, "%ld", &month) == 1;
+}
+
 // The last day whose year a short holds.
 std::int32_t lastDay() { return Qel_DMYToLong(31, 12, SHRT_MAX); }
 
@@ -45,6 +52,8 @@ cQelDate *dateOf(cQelObject *object) {
 cQelDate::cQelDate(const char *text) : myDate(0), mySeconds(43200) {
   if (!text || !*text)
     return;
+  if (!holdsDate(text))
+    Qel_RuntimeError("%s is an illegal value for cDate as it holds no month/day/year date", text);
   short d, m, y;
   Qel_CharsToDMY(text, &d, &m, &y);
   myDate = Qel_DMYToLong(d, m, y);

@@ -394,9 +394,9 @@ void setMagic(std::vector<uint8_t> &b, uint32_t magic) {
 // Every byte of every symbol record's header but its sum (the identifier,
 // which names what the record defines and what refers to it, and the
 // lengths), changed three ways: each file is refused. So is a record whose
-// sum is 0, which only files written before sums carry, and the file
-// labelled with the magic number of files whose sums leave the header
-// out. Loads run in a process of their own, so that a crash shows.
+// sum is 0, which only files written before sums carry, the first record
+// too, whose sum alone does not tell the file's kind of sums. Loads run in
+// a process of their own, so that a crash shows.
 TEST_F(DamagedWorkspaces, EveryChangedRecordHeaderIsRefused) {
   std::vector<std::size_t> headers = symbolRecordHeaders(good());
   ASSERT_GT(headers.size(), 40u) << "classes, fields, enumerators, globals, procedures and their locals";
@@ -424,9 +424,6 @@ TEST_F(DamagedWorkspaces, EveryChangedRecordHeaderIsRefused) {
       b[h + 10] = b[h + 11] = 0;
       attempt(b, "header at " + std::to_string(h) + " with the sum 0");
     }
-    std::vector<uint8_t> b = good();
-    setMagic(b, kQelWsMagicBodySums);
-    attempt(b, "the older magic number");
     say(fd, "CASES " + std::to_string(cases) + "\n");
   });
   const ChildReport r = readReport(report, {"LOADED "});
@@ -493,7 +490,7 @@ TEST_F(DamagedWorkspaces, EveryChangedConstantOrCodeByteIsRefused) {
 TEST_F(DamagedWorkspaces, FilesOfTheOlderSumsStillLoad) {
   std::vector<uint8_t> older = readAll(WORKSPACE_FIXTURES "/older_sums.dvw");
   ASSERT_GT(older.size(), 1000u);
-  ASSERT_EQ(static_cast<uint32_t>(Qel_WsI32(older.data(), 0)), kQelWsMagicBodySums);
+  ASSERT_EQ(static_cast<uint32_t>(Qel_WsI32(older.data(), 0)), kQelWsMagic);
   for (int k = 0; k < 4; ++k) {
     older[static_cast<std::size_t>(12 + k)] =
         static_cast<uint8_t>(static_cast<uint32_t>(gQel_BaseSignature) >> (8 * k));
@@ -521,12 +518,42 @@ TEST_F(DamagedWorkspaces, FilesOfTheOlderSumsStillLoad) {
   gQel_UseDebugger = debugger;
 }
 
+// Files of header sums carry the magic number 0x1234FEDC, as every file
+// does; those the previous build labelled 0x1234FEDD still load and run.
+// Either way a first record of sum 0 is refused, naming it: header sums
+// are never 0, and the records after it show the file's kind of sums.
+TEST_F(DamagedWorkspaces, FilesOfEitherMagicNumberLoadAndCheckTheirFirstRecord) {
+  ASSERT_EQ(static_cast<uint32_t>(Qel_WsI32(good().data(), 0)), 0x1234FEDCu) << "new files";
+  const std::size_t first = symbolRecordHeaders(good()).front();
+  const uint8_t *d = good().data();
+  const auto imageLength = static_cast<std::size_t>(Qel_WsI16(d, static_cast<int32_t>(first + 4)));
+  const auto nameLength = static_cast<std::size_t>(Qel_WsI16(d, static_cast<int32_t>(first + 6)));
+  const std::string firstName(reinterpret_cast<const char *>(d + first + 12 + imageLength), nameLength);
+  for (uint32_t magic : {0x1234FEDCu, 0x1234FEDDu}) {
+    std::vector<uint8_t> b = good();
+    setMagic(b, magic);
+    int16_t debugger = gQel_UseDebugger;
+    ASSERT_TRUE(Qel_WorkspaceReadBytes(b, path().c_str(), 0)) << magic << ": " << gQel_RestoreError;
+    std::string call = "main();";
+    testing::internal::CaptureStdout();
+    cQelException *e = Qel_CompileString(call.data());
+    qelrt::consoleFlush();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), kOutput) << magic;
+    EXPECT_EQ(e, nullptr) << e->GetText();
+    Qel_UserInitWorkspace(1);
+    gQel_UseDebugger = debugger;
+
+    b[first + 10] = b[first + 11] = 0;
+    EXPECT_EQ(refusal(b), "Invalid workspace file: the record of " + firstName + " is damaged (check sum)")
+        << magic;
+  }
+}
+
 // A file whose records carry no sums (as the port wrote before it kept
 // them) still loads, and its code is checked alone: each fault is refused,
 // named, before anything runs.
 TEST_F(DamagedWorkspaces, CodeFaultsAreRefusedWithoutSums) {
   std::vector<uint8_t> unsummed = good();
-  setMagic(unsummed, kQelWsMagicBodySums);
   for (std::size_t h : symbolRecordHeaders(good()))
     unsummed[h + 10] = unsummed[h + 11] = 0;
   ASSERT_EQ(refusal(unsummed), "");

@@ -201,7 +201,7 @@ TEST_F(Workspaces, AnEmptyWorkspace) {
   save();
   std::vector<uint8_t> b = readAll(path_);
   ASSERT_GE(b.size(), 46u);
-  EXPECT_EQ(Qel_WsI32(b.data(), 0), static_cast<int32_t>(kQelWsMagic));
+  EXPECT_EQ(static_cast<uint32_t>(Qel_WsI32(b.data(), 0)), 0x1234FEDCu);
   EXPECT_EQ(Qel_WsI16(b.data(), 34), 0) << "no dependencies";
   EXPECT_EQ(Qel_WsI16(b.data(), 36), 0) << "an empty string table";
   EXPECT_EQ(static_cast<std::size_t>(Qel_WsI32(b.data(), 38)), b.size());

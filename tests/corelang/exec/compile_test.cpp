@@ -54,6 +54,35 @@ TEST(CompileString, InstructionBudgetStopsARun) {
   EXPECT_EQ(e, nullptr);
 }
 
+// Joins in a row read ahead count the instructions they skip, as the
+// joins one by one count them, so that the budget and the polls see the
+// same run; an instruction trace, or a step by instruction, shows each join.
+TEST(CompileString, JoinsReadAheadCountWhatTheySkipAndGiveWayToTraces) {
+  run("string joinRow() { string s = \"a\"; long i = 7; s = s cat \"b\" cat i cat s cat \"c\"; return s; }");
+  const std::string call = "0 <: joinRow();";
+  gQel_InstCounter = 0;
+  ASSERT_EQ(run(call), "ab7ac");
+  const int32_t counted = gQel_InstCounter;
+  struct Mode {
+    const char *name;
+    int16_t *flag;
+    int16_t on;
+  };
+  for (const Mode &m :
+       {Mode{"instruction trace", &gQel_DoInstTrace, 1}, Mode{"step", &gQel_DebuggerFlags, 0x02}}) {
+    gQel_InstCounter = 0;
+    *m.flag = m.on;
+    std::string out = run(call);
+    *m.flag = 0;
+    EXPECT_EQ(gQel_InstCounter, counted) << m.name;
+    EXPECT_NE(out.find("ab7ac"), std::string::npos) << m.name << ": " << out;
+    int joins = 0;
+    for (std::size_t at = out.find("S_S_Cat_S"); at != std::string::npos; at = out.find("S_S_Cat_S", at + 1))
+      ++joins;
+    EXPECT_EQ(joins, 4) << m.name << ": " << out;
+  }
+}
+
 TEST(CompileString, EmptyTextIsNothing) {
   cQelException *e = reinterpret_cast<cQelException *>(1);
   EXPECT_EQ(run("", &e), "");
