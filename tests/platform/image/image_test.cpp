@@ -338,7 +338,9 @@ TEST(ImageLayer, ReadsWhatOtherProgramsWriteAsPillowDoes) {
       {"argb4444.bmp", 18},
       {"argb1555.bmp", 9},
       {"argb1555v4.bmp", 9},
-      // TGA of every kind: palette, RGB, grey, each plain and run-length.
+      // TGA of every kind: palette, RGB, grey, each plain and run-length;
+      // 15- and 16-bit, grey with alpha, in each row and column order; maps
+      // of 16- and 32-bit entries, and one whose first entry is index 200.
       {"p.tga", 0},
       {"rgb.tga", 0},
       {"rgba.tga", 1},
@@ -346,11 +348,21 @@ TEST(ImageLayer, ReadsWhatOtherProgramsWriteAsPillowDoes) {
       {"prle.tga", 0},
       {"rle.tga", 0},
       {"lrle.tga", 0},
+      {"la.tga", 1},
+      {"rgb15.tga", 1},
+      {"rgb16.tga", 1},
+      {"topdown.tga", 0},
+      {"righttoleft.tga", 0},
+      {"pfirst.tga", 0},
+      {"pmap16.tga", 1},
+      {"pmap32.tga", 1},
       // PSD: RGB plain and run-length, 16-bit, grey, palette, with alpha.
       {"rle.psd", 0},
       {"plain.psd", 0},
       {"rgb16.psd", 1},
       {"grey.psd", 0},
+      {"grey16.psd", 1},
+      {"greyalpha.psd", 1},
       {"palette.psd", 0},
       {"alpha.psd", 1},
       // PNM: P1 to P6, 8 and 16 bits a sample (Pillow cuts 16 to 8 bits).
