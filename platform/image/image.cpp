@@ -71,9 +71,13 @@ unsigned char *fail(std::string why) {
 
 unsigned char *failDamaged() { return fail("The picture is damaged or incomplete."); }
 
+// `sides` is "width x height".
+unsigned char *failTooLarge(const std::string &sides) {
+  return fail("The picture is too large to show (" + sides + " pixels).");
+}
+
 unsigned char *failTooLarge(int64_t width, int64_t height) {
-  return fail("The picture is too large to show (" + std::to_string(width) + " x " + std::to_string(height) +
-              " pixels).");
+  return failTooLarge(std::to_string(width) + " x " + std::to_string(height));
 }
 
 // ---- EXIF orientation ----
@@ -331,6 +335,17 @@ unsigned char *decodeOwn(OwnDecoder decode, const char *kind, const unsigned cha
   return decoded(status, pixels, w, h, kind, width, height);
 }
 
+// A Netpbm header may announce sides of any number of digits: a message
+// gives them as the file writes them, not as the reader holds them.
+unsigned char *decodeNetpbm(const unsigned char *data, std::size_t size, int *width, int *height) {
+  unsigned char *pixels = nullptr;
+  int64_t w = 0, h = 0;
+  const DecodeStatus status = decodePnm(data, size, &pixels, &w, &h);
+  if (status == DecodeStatus::TooLarge)
+    return failTooLarge(pnmSides(data, size));
+  return decoded(status, pixels, w, h, "PNM", width, height);
+}
+
 // ---- GIF, through stb_image ----
 // Only GIF reaches stb_image, whose other readers (TGA among them, which
 // misplaces a colour map that does not start at entry 0) are not used.
@@ -392,7 +407,7 @@ unsigned char *readMemory(const unsigned char *data, std::size_t size, int *widt
   if (isBmp(data, size))
     return decodeOwn(decodeBmp, "BMP", data, size, width, height);
   if (isPnm(data, size))
-    return decodeOwn(decodePnm, "PNM", data, size, width, height);
+    return decodeNetpbm(data, size, width, height);
   if (isPsd(data, size))
     return decodeOwn(decodePsd, "PSD", data, size, width, height);
   if (isGif(data, size))

@@ -475,7 +475,7 @@ TEST(ImageLayer, ReadsEveryNetpbmKindAndRefusesBrokenOnes) {
   const struct {
     std::string file;
     std::string pixels; // RGB, empty when refused
-    const char *failure;
+    std::string failure;
   } cases[] = {
       {"P1\n# bits\n3 2\n1 0 1\n010\n", k + w + k + w + k + w, ""},
       {"P4 3 2\n\xa0\x40", k + w + k + w + k + w, ""},
@@ -495,8 +495,13 @@ TEST(ImageLayer, ReadsEveryNetpbmKindAndRefusesBrokenOnes) {
       {"P5x 1 1 255\n\x01", "", "The picture is damaged or incomplete."},
       {"P6 0 1 255\n", "", "The picture is damaged or incomplete."},
       {"P5 100000 100000 255\n\x01", "", "The picture is too large to show (100000 x 100000 pixels)."},
+      // Sides too long to hold, given as the file writes them.
       {"P5 99999999999999999999999 2 255\n\x01", "",
-       "The picture is too large to show (1099511627776 x 2 pixels)."},
+       "The picture is too large to show (99999999999999999999999 x 2 pixels)."},
+      {"P6 3\n# tall\n00012345678901234 255\n\x01", "",
+       "The picture is too large to show (3 x 12345678901234 pixels)."},
+      {"P4 1" + std::string(59, '0') + " 1\n\x01", "",
+       "The picture is too large to show (1" + std::string(39, '0') + "... x 1 pixels)."},
       {"P7\nWIDTH 1\nHEIGHT 1\nDEPTH 1\nMAXVAL 255\nTUPLTYPE GRAYSCALE\nENDHDR\n\x01", "",
        "The file is not a picture of a kind this program shows."},
   };
@@ -505,7 +510,7 @@ TEST(ImageLayer, ReadsEveryNetpbmKindAndRefusesBrokenOnes) {
     unsigned char *got = decode(c.file, &rw, &rh);
     if (c.pixels.empty()) {
       EXPECT_EQ(got, nullptr) << c.file;
-      EXPECT_STREQ(image::readFailure(), c.failure) << c.file;
+      EXPECT_EQ(image::readFailure(), c.failure) << c.file;
     } else if (!got) {
       ADD_FAILURE() << c.file << ": " << image::readFailure();
     } else {
