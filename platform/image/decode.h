@@ -1,5 +1,5 @@
-// What the layer's own readers (BMP, PNM, PSD) share: how a decode ended, and
-// how a transparent pixel is laid on white.
+// What the layer's own readers (BMP, PNM, PSD, TGA) share: how a decode
+// ended, and how a transparent pixel is laid on white.
 #ifndef DVIMAGE_DECODE_H
 #define DVIMAGE_DECODE_H
 

@@ -2,6 +2,7 @@
 #include "image/bmp.h"
 #include "image/pnm.h"
 #include "image/psd.h"
+#include "image/tga.h"
 #include "posix/plainfile.h"
 
 #include <fcntl.h>
@@ -70,9 +71,13 @@ unsigned char *fail(std::string why) {
 
 unsigned char *failDamaged() { return fail("The picture is damaged or incomplete."); }
 
+// `sides` is "width x height".
+unsigned char *failTooLarge(const std::string &sides) {
+  return fail("The picture is too large to show (" + sides + " pixels).");
+}
+
 unsigned char *failTooLarge(int64_t width, int64_t height) {
-  return fail("The picture is too large to show (" + std::to_string(width) + " x " + std::to_string(height) +
-              " pixels).");
+  return failTooLarge(std::to_string(width) + " x " + std::to_string(height));
 }
 
 // ---- EXIF orientation ----
@@ -330,20 +335,24 @@ unsigned char *decodeOwn(OwnDecoder decode, const char *kind, const unsigned cha
   return decoded(status, pixels, w, h, kind, width, height);
 }
 
-// ---- GIF and TGA, through stb_image ----
-// Only these two kinds reach stb_image: every byte string that its JPEG,
-// PNG, BMP, PNM or PSD test would take is read above (or refused), and its
-// Softimage and Radiance readers are not offered.
+// A Netpbm header may announce sides of any number of digits: a message
+// gives them as the file writes them, not as the reader holds them.
+unsigned char *decodeNetpbm(const unsigned char *data, std::size_t size, int *width, int *height) {
+  unsigned char *pixels = nullptr;
+  int64_t w = 0, h = 0;
+  const DecodeStatus status = decodePnm(data, size, &pixels, &w, &h);
+  if (status == DecodeStatus::TooLarge)
+    return failTooLarge(pnmSides(data, size));
+  return decoded(status, pixels, w, h, "PNM", width, height);
+}
+
+// ---- GIF, through stb_image ----
+// Only GIF reaches stb_image, whose other readers (TGA among them, which
+// misplaces a colour map that does not start at entry 0) are not used.
 
 bool isGif(const unsigned char *d, std::size_t size) { return size >= 4 && std::memcmp(d, "GIF8", 4) == 0; }
 bool isPng(const unsigned char *d, std::size_t size) {
   return size >= 4 && std::memcmp(d, "\x89PNG", 4) == 0;
-}
-
-// The kinds of stb_image that are not read: Softimage PIC and Radiance HDR.
-bool isOtherKind(const unsigned char *d, std::size_t size) {
-  return (size >= 4 && std::memcmp(d, "\x53\x80\xF6\x34", 4) == 0) ||
-         (size >= 2 && d[0] == '#' && d[1] == '?');
 }
 
 // What stb_image would take as a JPEG: a 0xFF, any number of fill bytes
@@ -358,38 +367,16 @@ bool isJpeg(const unsigned char *d, std::size_t size) {
   return at < size && d[at] == 0xD8;
 }
 
-int64_t le16(const unsigned char *p) { return p[0] | p[1] << 8; }
-
-// The bytes a TGA needs at least: its header, identifier and palette, then
-// its pixels, or for the run-length kinds (9 to 11) one packet of a byte
-// and a pixel for every 128 pixels. stb_image reads past the end of its
-// data as zeros and leaves a palette it could not fill unset, so that a
-// short file would decode to a picture of the announced size (a few
-// hundred bytes to one of 50 million pixels). TGA has no signature; its
-// palette flag (0 or 1) tells it from the others. 0 when it is no TGA.
-int64_t tgaBytes(const unsigned char *d, std::size_t size) {
-  if (size < 18 || d[1] > 1 || (d[2] & 7) < 1 || (d[2] & 7) > 3 || (d[2] & ~11) != 0)
-    return 0;
-  const int64_t palette = d[1] ? le16(d + 5) * ((d[7] + 7) / 8) : 0;
-  const int64_t w = le16(d + 12), h = le16(d + 14);
-  if (rgbBytes(w, h) == 0)
-    return 0;
-  const int64_t head = 18 + d[0] + palette, pixelBytes = (d[16] + 7) / 8;
-  return d[2] & 8 ? head + (w * h + 127) / 128 * (1 + pixelBytes) : head + w * h * pixelBytes;
-}
-
-unsigned char *decodeOther(const unsigned char *data, std::size_t size, int *width, int *height) {
+unsigned char *decodeGif(const unsigned char *data, std::size_t size, int *width, int *height) {
   int w = 0, h = 0, components = 0;
   const int length = size > static_cast<std::size_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(size);
   // The size the header announces is checked before anything is made.
-  if (isOtherKind(data, size) || !stbi_info_from_memory(data, length, &w, &h, &components))
+  if (!stbi_info_from_memory(data, length, &w, &h, &components))
     return fail("The file is not a picture of a kind this program shows.");
   if (size > static_cast<std::size_t>(INT32_MAX) || rgbBytes(w, h) == 0)
     return failTooLarge(w, h);
-  if (!isGif(data, size) && tgaBytes(data, size) > static_cast<int64_t>(size))
-    return failDamaged();
-  // With its alpha, so that transparent parts (a GIF's transparent colour,
-  // a TGA's alpha) are laid on white as a PNG's are.
+  // With its alpha, so that a transparent colour is laid on white as a
+  // PNG's transparent parts are.
   unsigned char *rgba = stbi_load_from_memory(data, length, &w, &h, &components, 4);
   if (!rgba)
     return failDamaged();
@@ -420,10 +407,15 @@ unsigned char *readMemory(const unsigned char *data, std::size_t size, int *widt
   if (isBmp(data, size))
     return decodeOwn(decodeBmp, "BMP", data, size, width, height);
   if (isPnm(data, size))
-    return decodeOwn(decodePnm, "PNM", data, size, width, height);
+    return decodeNetpbm(data, size, width, height);
   if (isPsd(data, size))
     return decodeOwn(decodePsd, "PSD", data, size, width, height);
-  return decodeOther(data, size, width, height);
+  if (isGif(data, size))
+    return decodeGif(data, size, width, height);
+  // TGA has no signature: it is tried last, on what its header says.
+  if (isTga(data, size))
+    return decodeOwn(decodeTga, "TGA", data, size, width, height);
+  return fail("The file is not a picture of a kind this program shows.");
 }
 
 unsigned char *read(const char *path, int *width, int *height) {

@@ -20,9 +20,10 @@ std::size_t rgbBytes(int64_t width, int64_t height);
 
 // Reads JPEG (libjpeg), PNG (libpng), BMP (every kind but embedded JPEG or
 // PNG and OS/2's Huffman and RLE24), PNM (P1 to P6, up to 16 bits a
-// sample), PSD (the merged picture: grey, palette or RGB, 8 or 16 bits)
-// and, through stb_image, GIF (its first frame) and TGA; transparent parts
-// are laid on white. Null
+// sample), PSD (the merged picture: grey, palette or RGB, 8 or 16 bits),
+// TGA (colour-mapped, true-colour or grey, plain or run-length) and,
+// through stb_image, GIF (its first frame); transparent parts are laid on
+// white. Null
 // when the file cannot be opened or decoded or is too large. A JPEG is
 // drawn upright as its EXIF orientation says, CMYK ones included, and one
 // over kMaxPixels is decoded reduced (by 2, 4 or 8) to fit under it.

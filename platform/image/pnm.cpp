@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace image {
@@ -35,6 +36,9 @@ struct Cursor {
     }
   }
 
+  // Where the last number's digits began.
+  std::size_t numberAt = 0;
+
   // A decimal number, held at a ceiling far above any valid one so that a
   // long run of digits cannot overflow; false when none comes next.
   bool number(int64_t &value) {
@@ -42,6 +46,7 @@ struct Cursor {
     if (at >= size || !digit(data[at]))
       return false;
     constexpr int64_t kCeiling = int64_t(1) << 40;
+    numberAt = at;
     value = 0;
     while (at < size && digit(data[at])) {
       value = value * 10 + (data[at++] - '0');
@@ -115,7 +120,34 @@ bool readSamples(Cursor &c, const Layout &l, unsigned char *out) {
   return true;
 }
 
+// The last number read as the file writes it, without leading zeros; a
+// number of more than 40 digits (no picture has one) cut to its first 40
+// and "...", so that a hostile file cannot make a message of megabytes.
+std::string written(const Cursor &c) {
+  std::size_t from = c.numberAt;
+  while (from + 1 < c.at && c.data[from] == '0')
+    ++from;
+  constexpr std::size_t kShown = 40;
+  const char *digits = reinterpret_cast<const char *>(c.data + from);
+  if (c.at - from <= kShown)
+    return std::string(digits, c.at - from);
+  return std::string(digits, kShown) + "...";
+}
+
 } // namespace
+
+std::string pnmSides(const unsigned char *data, std::size_t size) {
+  if (!isPnm(data, size))
+    return "";
+  Cursor c{data, size, 2};
+  int64_t value = 0;
+  if (!c.number(value))
+    return "";
+  const std::string width = written(c);
+  if (!c.number(value))
+    return "";
+  return width + " x " + written(c);
+}
 
 bool isPnm(const unsigned char *data, std::size_t size) {
   return size >= 2 && data[0] == 'P' && data[1] >= '1' && data[1] <= '6';

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "image/decode.h"
 
@@ -15,9 +16,15 @@ namespace image {
 // Whether the bytes begin as a Netpbm picture does ("P1" to "P6").
 bool isPnm(const unsigned char *data, std::size_t size);
 
+// The sides the header announces, "width x height", each as the file
+// writes it (a number too long to hold included); empty when the header
+// does not hold two numbers.
+std::string pnmSides(const unsigned char *data, std::size_t size);
+
 // Decodes a Netpbm picture; on Decoded, *pixels is a malloc'd RGB block of
-// *width x *height. With TooLarge the sides are the announced ones. Never
-// reads outside the data, and makes no block larger than the data can fill.
+// *width x *height. With TooLarge the sides are the announced ones, held
+// at 2^40 (pnmSides has them whole). Never reads outside the data, and
+// makes no block larger than the data can fill.
 DecodeStatus decodePnm(const unsigned char *data, std::size_t size, unsigned char **pixels, int64_t *width,
                        int64_t *height);
 

@@ -7,19 +7,25 @@ frame), transparent parts laid on white, 16-bit samples cut to 8 bits.
 Pillow writes palette (P), grey (L), grey with alpha (LA), RGBA and 16-bit
 grey PNGs, progressive and CMYK JPEGs, animated and transparent GIFs,
 1-, 8- and 24-bit and 32-bit BMPs and TGAs of every kind but a run-length
-palette one; ImageMagick writes 16-bit RGB and interlaced PNGs,
-interlaced and dithered 256-colour GIFs, 4-bit,
-RLE8, 16-bit (5-6-5 and 5-5-5), 32-bit with alpha and OS/2 BMPs, the
-run-length palette TGA, PSDs (plain and run-length, RGB, 16-bit RGB,
-grey, palette, with alpha, and CMYK, which the layer refuses) and PNMs of every kind (P1 to P6, 8 and 16 bits, a largest value of 15).
-Neither writes RLE4 or top-down BMPs: those two are written here, from
-Pillow's pixels, as the format describes them, and Pillow's reading of
-them is still the measure.
+palette one (grey with alpha and top-down among them); ImageMagick writes
+16-bit RGB and interlaced PNGs, interlaced and dithered 256-colour GIFs,
+4-bit, RLE8, 16-bit (5-6-5 and 5-5-5), 32-bit with alpha and OS/2 BMPs,
+the run-length palette TGA, PSDs (plain and run-length, RGB, 16-bit RGB,
+grey, 16-bit grey, grey with alpha, palette, with alpha, and CMYK, which
+the layer refuses) and PNMs of every kind (P1 to P6, 8 and 16 bits, a
+largest value of 15). Neither writes RLE4 or top-down BMPs, nor 15- and
+16-bit TGAs, TGAs stored right to left, or palette TGAs whose map starts
+past entry 0 or holds 16- or 32-bit entries: those are written here, from
+Pillow's pixels or files, as the format describes them, and Pillow's
+reading of them is still the measure.
 
 Pillow does not read the alpha of 16-bit BMPs (ARGB4444, ARGB1555, which
 ImageMagick writes with a version 5 header; the ARGB1555 one is also made
-a version 4 header here), nor 16-bit PSDs: their measure is ImageMagick's
-source picture laid on white by Pillow."""
+a version 4 header here), nor 16-bit or grey-with-alpha PSDs: their
+measure is ImageMagick's source picture laid on white by Pillow. Nor does
+it read 15-bit TGAs (measured by the 16-bit one of the same pixels) or
+TGA maps of 32-bit entries (measured by the picture they make, written
+as an RGBA PNG)."""
 import os
 import struct
 import subprocess
@@ -140,6 +146,100 @@ def version4(source, path):
         f.write(data)
 
 
+def tga_parts(path):
+    """A Pillow TGA's header fields, its colour map and its pixels."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[0] == 0 and data[2] in (1, 2), path
+    first, length, bits = struct.unpack_from("<HHB", data, 3)
+    width, height, depth, flags = struct.unpack_from("<HHBB", data, 12)
+    entry = (bits + 7) // 8 if data[1] else 0
+    map_end = 18 + length * entry
+    return data[:18], data[18:map_end], data[map_end:map_end + width * height * depth // 8]
+
+
+def palette_parts(path):
+    """A palette TGA's parts, its map cut to the entries its pixels use."""
+    head, colour_map, pixels = tga_parts(path)
+    head = bytearray(head)
+    length = max(pixels) + 1
+    struct.pack_into("<H", head, 5, length)
+    return head, colour_map[:length * 3], pixels
+
+
+def right_to_left(source, path):
+    """An RGB TGA turned to store its columns right to left."""
+    head, _, pixels = tga_parts(source)
+    width, _, depth = struct.unpack_from("<HHB", head, 12)
+    row = width * depth // 8
+    step = depth // 8
+    rows = [pixels[i:i + row] for i in range(0, len(pixels), row)]
+    turned = b"".join(b"".join(r[x:x + step] for x in range(row - step, -1, -step)) for r in rows)
+    head = bytearray(head)
+    head[17] |= 0x10
+    with open(path, "wb") as f:
+        f.write(bytes(head) + turned)
+
+
+def first_entry(source, path, first):
+    """A palette TGA whose colour map starts at entry FIRST: the same map,
+    every index moved up by FIRST."""
+    head, colour_map, pixels = palette_parts(source)
+    length = struct.unpack_from("<H", head, 5)[0]
+    assert first + length <= 256
+    struct.pack_into("<H", head, 3, first)
+    with open(path, "wb") as f:
+        f.write(bytes(head) + colour_map + bytes(i + first for i in pixels))
+
+
+def map16(source, path):
+    """A palette TGA whose map of 24-bit entries is made one of 16 bits
+    (5 bits a sample, the attribute bit set on every other entry)."""
+    head, colour_map, pixels = palette_parts(source)
+    head[7] = 16
+    entries = bytearray()
+    for i in range(0, len(colour_map), 3):
+        b, g, r = (v >> 3 for v in colour_map[i:i + 3])
+        entries += struct.pack("<H", (i // 3 % 2) << 15 | r << 10 | g << 5 | b)
+    with open(path, "wb") as f:
+        f.write(bytes(head) + entries + pixels)
+
+
+def map32(source, path, measure):
+    """A palette TGA whose map of 24-bit entries is made one of 32 bits,
+    each entry with an alpha of its own; MEASURE gets the picture as RGBA,
+    which Pillow cannot read from such a TGA. Returns MEASURE's name."""
+    head, colour_map, pixels = palette_parts(source)
+    head[7] = 32
+    count = len(colour_map) // 3
+    alphas = [255 - i * 255 // max(count - 1, 1) for i in range(count)]
+    entries = b"".join(colour_map[i * 3:i * 3 + 3] + bytes([alphas[i]]) for i in range(count))
+    with open(path, "wb") as f:
+        f.write(bytes(head) + entries + pixels)
+    width, height = struct.unpack_from("<HH", head, 12)
+    picture = Image.new("RGBA", (width, height))
+    bottom_up = [(colour_map[i * 3 + 2], colour_map[i * 3 + 1], colour_map[i * 3], alphas[i]) for i in pixels]
+    rows = [bottom_up[y * width:(y + 1) * width] for y in range(height)]
+    picture.putdata([pixel for row in reversed(rows) for pixel in row])
+    picture.save(measure)
+    return os.path.basename(measure)
+
+
+def rgb16(picture, path, depth):
+    """A true-colour TGA of 5 bits a sample, DEPTH 15 or 16 (the attribute
+    bit set on every other pixel), bottom-up."""
+    head = bytearray(18)
+    head[2] = 2
+    struct.pack_into("<HHBB", head, 12, picture.width, picture.height, depth, 0)
+    data = bytearray()
+    for y in range(picture.height - 1, -1, -1):
+        for x in range(picture.width):
+            r, g, b = (v >> 3 for v in picture.getpixel((x, y)))
+            data += struct.pack("<H", (x % 2) << 15 | r << 10 | g << 5 | b)
+    with open(path, "wb") as f:
+        f.write(bytes(head) + data)
+
+
 def on_white(picture):
     """The picture's transparent parts laid on white, 8 bits a sample."""
     picture = picture.convert("RGBA")
@@ -226,6 +326,15 @@ def main(folder, convert):
     pictures.convert("L").save(at("lrle.tga"), compression="tga_rle")
     flat.quantize(16).save(at("p.tga"))
     magick("flat.png", ["-type", "Palette", "-compress", "RLE"], "TGA", "prle.tga")
+    faded(pictures).convert("LA").save(at("la.tga"))
+    pictures.save(at("topdown.tga"), orientation=1)
+    right_to_left(at("rgb.tga"), at("righttoleft.tga"))
+    first_entry(at("p.tga"), at("pfirst.tga"), 200)
+    map16(at("p.tga"), at("pmap16.tga"))
+    measures["pmap32.tga"] = map32(at("p.tga"), at("pmap32.tga"), at("pmap32.png"))
+    rgb16(pictures, at("rgb16.tga"), 16)
+    rgb16(pictures, at("rgb15.tga"), 15)
+    measures["rgb15.tga"] = "rgb16.tga"
 
     magick("source.png", [], "PSD", "rle.psd")
     magick("source.png", ["-compress", "None"], "PSD", "plain.psd")
@@ -234,7 +343,11 @@ def main(folder, convert):
     magick("source.png", ["-depth", "16"], "PSD", "rgb16.psd")
     magick("flat.png", ["-type", "Palette"], "PSD", "palette.psd")
     magick("source.png", ["-colorspace", "CMYK"], "PSD", "cmyk.psd")
+    magick("l.png", ["-depth", "16"], "PSD", "grey16.psd")
+    magick("la.png", [], "PSD", "greyalpha.psd")
     measures["rgb16.psd"] = "source.png"
+    measures["grey16.psd"] = "l.png"
+    measures["greyalpha.psd"] = "la.png"
 
     magick("source.png", [], "PPM", "p6.ppm")
     magick("source.png", [], "PGM", "p5.pgm")
@@ -246,7 +359,7 @@ def main(folder, convert):
     magick("flat.png", ["-monochrome"], "PBM", "p4.pbm")
     magick("flat.png", ["-monochrome", "-compress", "none"], "PBM", "p1.pbm")
 
-    sources = ("source.png", "flat.png", "faded.png", "corner.png")
+    sources = ("source.png", "flat.png", "faded.png", "corner.png", "pmap32.png")
     for name in sorted(os.listdir(folder)):
         if name in sources or name.endswith(".want.ppm") or name == "cmyk.psd":
             continue

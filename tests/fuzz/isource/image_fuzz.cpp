@@ -1,5 +1,5 @@
-// Fuzzes the image layer's readers (libjpeg, libpng, our BMP, PNM and PSD
-// readers, stb_image for GIF and TGA) with
+// Fuzzes the image layer's readers (libjpeg, libpng, our BMP, PNM, PSD and
+// TGA readers, stb_image for GIF) with
 // arbitrary bytes; a picture that decodes is also resized both ways.
 // Any input must give a picture or nothing, never a crash.
 #include "image/image.h"

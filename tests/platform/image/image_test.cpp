@@ -338,7 +338,9 @@ TEST(ImageLayer, ReadsWhatOtherProgramsWriteAsPillowDoes) {
       {"argb4444.bmp", 18},
       {"argb1555.bmp", 9},
       {"argb1555v4.bmp", 9},
-      // TGA of every kind: palette, RGB, grey, each plain and run-length.
+      // TGA of every kind: palette, RGB, grey, each plain and run-length;
+      // 15- and 16-bit, grey with alpha, in each row and column order; maps
+      // of 16- and 32-bit entries, and one whose first entry is index 200.
       {"p.tga", 0},
       {"rgb.tga", 0},
       {"rgba.tga", 1},
@@ -346,11 +348,21 @@ TEST(ImageLayer, ReadsWhatOtherProgramsWriteAsPillowDoes) {
       {"prle.tga", 0},
       {"rle.tga", 0},
       {"lrle.tga", 0},
+      {"la.tga", 1},
+      {"rgb15.tga", 1},
+      {"rgb16.tga", 1},
+      {"topdown.tga", 0},
+      {"righttoleft.tga", 0},
+      {"pfirst.tga", 0},
+      {"pmap16.tga", 1},
+      {"pmap32.tga", 1},
       // PSD: RGB plain and run-length, 16-bit, grey, palette, with alpha.
       {"rle.psd", 0},
       {"plain.psd", 0},
       {"rgb16.psd", 1},
       {"grey.psd", 0},
+      {"grey16.psd", 1},
+      {"greyalpha.psd", 1},
       {"palette.psd", 0},
       {"alpha.psd", 1},
       // PNM: P1 to P6, 8 and 16 bits a sample (Pillow cuts 16 to 8 bits).
@@ -463,7 +475,7 @@ TEST(ImageLayer, ReadsEveryNetpbmKindAndRefusesBrokenOnes) {
   const struct {
     std::string file;
     std::string pixels; // RGB, empty when refused
-    const char *failure;
+    std::string failure;
   } cases[] = {
       {"P1\n# bits\n3 2\n1 0 1\n010\n", k + w + k + w + k + w, ""},
       {"P4 3 2\n\xa0\x40", k + w + k + w + k + w, ""},
@@ -483,8 +495,13 @@ TEST(ImageLayer, ReadsEveryNetpbmKindAndRefusesBrokenOnes) {
       {"P5x 1 1 255\n\x01", "", "The picture is damaged or incomplete."},
       {"P6 0 1 255\n", "", "The picture is damaged or incomplete."},
       {"P5 100000 100000 255\n\x01", "", "The picture is too large to show (100000 x 100000 pixels)."},
+      // Sides too long to hold, given as the file writes them.
       {"P5 99999999999999999999999 2 255\n\x01", "",
-       "The picture is too large to show (1099511627776 x 2 pixels)."},
+       "The picture is too large to show (99999999999999999999999 x 2 pixels)."},
+      {"P6 3\n# tall\n00012345678901234 255\n\x01", "",
+       "The picture is too large to show (3 x 12345678901234 pixels)."},
+      {"P4 1" + std::string(59, '0') + " 1\n\x01", "",
+       "The picture is too large to show (1" + std::string(39, '0') + "... x 1 pixels)."},
       {"P7\nWIDTH 1\nHEIGHT 1\nDEPTH 1\nMAXVAL 255\nTUPLTYPE GRAYSCALE\nENDHDR\n\x01", "",
        "The file is not a picture of a kind this program shows."},
   };
@@ -493,12 +510,118 @@ TEST(ImageLayer, ReadsEveryNetpbmKindAndRefusesBrokenOnes) {
     unsigned char *got = decode(c.file, &rw, &rh);
     if (c.pixels.empty()) {
       EXPECT_EQ(got, nullptr) << c.file;
-      EXPECT_STREQ(image::readFailure(), c.failure) << c.file;
+      EXPECT_EQ(image::readFailure(), c.failure) << c.file;
     } else if (!got) {
       ADD_FAILURE() << c.file << ": " << image::readFailure();
     } else {
       EXPECT_EQ(std::string(reinterpret_cast<char *>(got), static_cast<std::size_t>(rw) * rh * 3), c.pixels)
           << c.file;
+    }
+    image::freePixels(got);
+  }
+}
+
+// A TGA header: kind, colour map (first index, length, bits an entry),
+// sides, bits a pixel, order flags (0x20 top-down, 0x10 right to left).
+std::string tgaHeader(int kind, int first, int length, int entryBits, int w, int h, int depth, int flags = 0,
+                      int idLength = 0) {
+  std::string head(18, '\0');
+  head[0] = static_cast<char>(idLength);
+  head[1] = length > 0 ? 1 : 0;
+  head[2] = static_cast<char>(kind);
+  const std::pair<std::size_t, int> words[] = {{3, first}, {5, length}, {12, w}, {14, h}};
+  for (const auto &[at, value] : words) {
+    head[at] = static_cast<char>(value & 0xFF);
+    head[at + 1] = static_cast<char>(value >> 8);
+  }
+  head[7] = static_cast<char>(entryBits);
+  head[16] = static_cast<char>(depth);
+  head[17] = static_cast<char>(flags);
+  return head;
+}
+
+// TGAs written by hand where other programs write no such file: 16-bit
+// indices into a map that starts past entry 0, an index outside the map,
+// run-length packets that run on into the next row or past the picture's
+// end; and the ones that are refused.
+TEST(ImageLayer, ReadsHandMadeTgaAndRefusesBrokenOnes) {
+  using namespace std::string_literals;
+  const std::string damaged = "The picture is damaged or incomplete.";
+  const struct {
+    std::string file;
+    std::string pixels; // RGB, top row first; empty when refused
+    std::string failure;
+  } cases[] = {
+      // Indices 300 and 301 name the map's two entries (blue first).
+      {tgaHeader(1, 300, 2, 24, 2, 1, 16) + "\x03\x02\x01\x06\x05\x04"s + "\x2c\x01\x2d\x01"s,
+       "\x01\x02\x03\x04\x05\x06"s, ""},
+      // Index 7 is outside the map; an identifier of 3 bytes comes first.
+      {tgaHeader(1, 0, 1, 24, 2, 1, 8, 0, 3) + "abc" + "\x03\x02\x01"s + "\x00\x07"s,
+       "\x01\x02\x03\x00\x00\x00"s, ""},
+      // Bottom-up 2 x 2 grey: a run of three 10s, then one 20 as it is.
+      {tgaHeader(11, 0, 0, 0, 2, 2, 8) + "\x82\x0a\x00\x14"s,
+       std::string(3, 10) + std::string(3, 20) + std::string(6, 10), ""},
+      // A run of six on a picture of one pixel.
+      {tgaHeader(11, 0, 0, 0, 1, 1, 8) + "\x85\x09"s, std::string(3, 9), ""},
+      {tgaHeader(11, 0, 0, 0, 2, 1, 8) + "\x01\x09"s, "", damaged},
+      {tgaHeader(1, 0, 4, 24, 1, 1, 8) + std::string(11, '\0'), "", damaged},
+      {tgaHeader(1, 0, 0, 24, 1, 1, 8) + "\x00"s, "",
+       "The file is not a picture of a kind this program shows."},
+      {tgaHeader(3, 0, 0, 0, 8, 1, 1) + "\xff"s, "",
+       "The file is not a picture of a kind this program shows."},
+      {tgaHeader(2, 0, 0, 0, 65535, 65535, 24) + "\x00"s, "",
+       "The picture is too large to show (65535 x 65535 pixels)."},
+  };
+  for (const auto &c : cases) {
+    int rw = 0, rh = 0;
+    unsigned char *got = decode(c.file, &rw, &rh);
+    if (c.pixels.empty()) {
+      EXPECT_EQ(got, nullptr) << testing::PrintToString(c.file);
+      EXPECT_EQ(image::readFailure(), c.failure) << testing::PrintToString(c.file);
+    } else if (!got) {
+      ADD_FAILURE() << testing::PrintToString(c.file) << ": " << image::readFailure();
+    } else {
+      EXPECT_EQ(std::string(reinterpret_cast<char *>(got), static_cast<std::size_t>(rw) * rh * 3), c.pixels)
+          << testing::PrintToString(c.file);
+    }
+    image::freePixels(got);
+  }
+}
+
+// Run-length (PackBits) rows of a 3 x 1 grey PSD, each row within its own
+// packed length: the bytes after that length belong to what follows and
+// must not finish the row.
+TEST(ImageLayer, ReadsPackBitsRowsOnlyWithinTheirLength) {
+  using namespace std::string_literals;
+  // Header (version 1, one channel, 1 x 3, 8 bits, grey), three empty
+  // sections, run-length coding.
+  const std::string head = "8BPS\0\x01"s + std::string(6, '\0') + "\0\x01\0\0\0\x01\0\0\0\x03\0\x08\0\x01"s +
+                           std::string(12, '\0') + "\0\x01"s;
+  const struct {
+    std::string packed; // the row's packed length and bytes, then what follows
+    std::string pixels; // RGB; empty when refused
+  } cases[] = {
+      // Three of 0x40, after a no-op byte (-128).
+      {"\0\x03\x80\xfe\x40"s, std::string(9, '\x40')},
+      {"\0\x04\x02\x01\x02\x03"s, "\x01\x01\x01\x02\x02\x02\x03\x03\x03"s},
+      // One byte as it is; the length ends before the row does.
+      {"\0\x02\x00\x40"s + "\x01\x40\x40"s, ""},
+      // A run's count whose byte lies past the length.
+      {"\0\x01\xfe"s + "\x40"s, ""},
+      // Literal bytes past the length.
+      {"\0\x02\x02\x01"s + "\x02\x03"s, ""},
+  };
+  for (const auto &c : cases) {
+    int rw = 0, rh = 0;
+    unsigned char *got = decode(head + c.packed, &rw, &rh);
+    if (c.pixels.empty()) {
+      EXPECT_EQ(got, nullptr) << testing::PrintToString(c.packed);
+      EXPECT_STREQ(image::readFailure(), "The picture is damaged or incomplete.");
+    } else if (!got) {
+      ADD_FAILURE() << testing::PrintToString(c.packed) << ": " << image::readFailure();
+    } else {
+      EXPECT_EQ(std::string(reinterpret_cast<char *>(got), static_cast<std::size_t>(rw) * rh * 3), c.pixels)
+          << testing::PrintToString(c.packed);
     }
     image::freePixels(got);
   }
