@@ -19,8 +19,6 @@ void Qel_CheckWindowAlive(cQelWindow *window) {
 void Qel_CheckControlParent(cQelWindow *parent, const char *kind) {
   if (!parent)
     Qel_RuntimeError("%.40s requires a parent", kind);
-  // Before the geometry is read from it: a destroyed parent has no port.
-  Qel_CheckWindowAlive(parent);
   if (parent->myContainerCode != kQelContainerScreen && parent->myContainerCode != kQelContainerGroup)
     Qel_RuntimeError("Illegal parent for %.40s", kind);
 }

@@ -9,10 +9,9 @@
 
 #include <cstdint>
 
-// Refuses a control without a parent ("%.40s requires a parent"), with a
-// destroyed parent (as Qel_CheckWindowAlive) or with a parent that is
-// neither a screen window nor a container ("Illegal parent for %.40s");
-// kind names the control.
+// Refuses a control without a parent ("%.40s requires a parent") or with a
+// parent that is neither a screen window nor a container ("Illegal parent
+// for %.40s"); kind names the control.
 void Qel_CheckControlParent(cQelWindow *parent, const char *kind);
 
 // The window itself when it has a port, else the nearest ancestor with
