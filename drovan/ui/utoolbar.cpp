@@ -74,8 +74,6 @@ char *messageEntry(cQelStatusBar *self) {
 cQelToolBar *toolBarInit(cQelObject *, cQelScreenWindow *parent, std::int32_t visible) {
   if (!parent)
     Qel_RuntimeError("%.40s requires a parent", "ToolBar");
-  // A destroyed window has no frame for the bar to live in.
-  Qel_CheckWindowAlive(parent);
   return Qel_NewForLanguage<cQelToolBar>(parent, visible);
 }
 
@@ -93,7 +91,6 @@ cQelStatusBar *statusBarInit(cQelObject *, cQelScreenWindow *parent, const char 
                              std::int32_t visible) {
   if (!parent)
     Qel_RuntimeError("%.40s requires a parent", "StatusBar");
-  Qel_CheckWindowAlive(parent);
   return Qel_NewForLanguage<cQelStatusBar>(parent, textOrEmpty(message), visible);
 }
 

@@ -311,6 +311,10 @@ cQelControl::cQelControl(std::int32_t kind) {
 cQelControl::cQelControl(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
                          std::int32_t height, std::int32_t visible, std::int32_t kind)
     : cQelControl(kind) {
+  // Every control is made here, also by compiled code: a destroyed parent
+  // has no window to hold it, and nothing is made for it.
+  if (parent)
+    Qel_CheckWindowAlive(parent);
   myParent = parent;
   myVisible = visible;
   mySysColorNotify = 0;

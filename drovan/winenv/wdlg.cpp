@@ -79,6 +79,8 @@ void cQelDialogWindow::doMainSetup(cQelScreenWindow *parent, const char *title, 
                                    std::int32_t flag, std::int32_t style) {
   if (!parent)
     parent = Qel_wGetValidDialogParent();
+  // A destroyed owner has no window to own the shell.
+  Qel_CheckWindowAlive(parent);
   cQelApplication *application = parent->myApplication;
   HINSTANCE instance = parent->getWIN32Instance();
   registerWIN32Classes(instance ? instance : static_cast<HINSTANCE>(gQel_InstanceHandle));
@@ -110,7 +112,7 @@ void cQelDialogWindow::doMainSetup(cQelScreenWindow *parent, const char *title, 
       CreateWindowEx(exStyle, "RORAREVEVAD", title, shellStyle, x, y, frame.right - frame.left,
                      frame.bottom - frame.top, parent->toShellWindowHandle(), nullptr, instance, nullptr);
   if (!shell)
-    Qel_Fatal("Can't create shell");
+    Qel_RuntimeError("Can't create shell");
   shellWindowSet(shell);
   myClosable = (style & kQelWinCanClose) != 0;
   if (HMENU system = GetSystemMenu(shell, FALSE)) {

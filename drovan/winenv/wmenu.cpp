@@ -60,7 +60,24 @@ void requireParent(const void *parent, const char *kind) {
     Qel_RuntimeError("%s requires a parent", kind);
 }
 
+// The window whose bar or context menu a menu belongs to, else null.
+cQelWindow *menuWindow(cQelMenu *menu) {
+  cQelMenuItem *top = menu;
+  while (top->myParent)
+    top = top->myParent;
+  if (top->myType == kQelEntryMenuBar)
+    return static_cast<cQelMenuBar *>(top)->myOwner;
+  if (top->myType == kQelEntryContextMenu)
+    return static_cast<cQelMenuPopup *>(top)->myWindow;
+  return nullptr;
+}
+
 void requireMenu(cQelMenu *parent, const char *kind) {
+  // The menus of a destroyed window go with it: an entry made in one is
+  // refused as a child window of it is.
+  if (parent)
+    if (cQelWindow *window = menuWindow(parent))
+      Qel_CheckWindowAlive(window);
   if (!parent || !parent->menuHandleGet())
     Qel_RuntimeError("%s parent is NIL ", kind);
 }
@@ -563,6 +580,7 @@ cQelMenuPopup::cQelMenuPopup(cQelWindow *window) {
   SetTypeID(kQelIDMenuPopup);
   if (!window)
     Qel_RuntimeError("NIL window passed to cwMenuPopup constructor");
+  Qel_CheckWindowAlive(window);
   initEntry(0, kQelEntryContextMenu, nullptr);
   HMENU handle = CreatePopupMenu();
   if (!handle)

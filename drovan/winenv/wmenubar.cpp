@@ -42,6 +42,7 @@ void cQelMenuBar::setUp(cQelScreenWindow *window, bool full) {
   registerRoots();
   if (!window)
     Qel_RuntimeError("NIL screen window passed to cwMenuBar constructor");
+  Qel_CheckWindowAlive(window);
   initEntry(0, kQelEntryMenuBar, nullptr);
   HMENU handle = CreateMenu();
   if (!handle)

@@ -156,6 +156,8 @@ void Qel_wShowChildBarsInFrame(cQelApplication *app, cQelScreenWindow *child) {
 
 cQelStatusBar::cQelStatusBar(cQelScreenWindow *window, const char *text, std::int32_t shown) {
   SetTypeID(kQelIDStatusBar);
+  // A destroyed window has no frame for the bar to live in.
+  Qel_CheckWindowAlive(window);
   myOwner = window;
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (shown ? WS_VISIBLE : 0);
   HWND h = CreateStatusWindow(static_cast<LONG>(style), text, barParentShell(window), kStatusBarID);
@@ -218,6 +220,7 @@ void cQelStatusBar::hide() {
 
 cQelToolBar::cQelToolBar(cQelScreenWindow *window, std::int32_t shown) {
   SetTypeID(kQelIDToolBar);
+  Qel_CheckWindowAlive(window);
   myOwner = window;
   cQelApplication *app = window->myApplication;
   HINSTANCE instance = app ? app->hInstanceGet() : nullptr;
@@ -410,6 +413,7 @@ cQelToolButton::cQelToolButton(cQelToolBar *bar, const char *tip, std::int16_t n
   SetTypeID(kQelIDToolButton);
   if (!bar)
     Qel_RuntimeError("ToolButton requires a parent");
+  Qel_CheckWindowAlive(bar);
   myID = static_cast<std::int16_t>(kQelMenuIDBase + number);
   myStyle = static_cast<std::int16_t>(style);
   myToolBar = bar;
@@ -512,6 +516,7 @@ cQelToolSeparator::cQelToolSeparator(cQelToolBar *bar) {
   SetTypeID(kQelIDToolSeparator);
   if (!bar)
     Qel_RuntimeError("ToolSeparator requires a parent");
+  Qel_CheckWindowAlive(bar);
   myToolBar = bar;
   TBBUTTON b{};
   b.fsStyle = TBSTYLE_SEP;

@@ -115,6 +115,37 @@ TEST_F(GridObject, AGridOutsideEveryScreenWindowIsRefused) {
   EXPECT_STREQ(e->GetText(), "Assert Failure: file GR/GRGrid line 65");
 }
 
+// Every window class of the library made on a destroyed window or dialog
+// raises the destroyed-window error a program can catch, instead of a
+// failed creation with the platform's code, an assertion or the end of the
+// process.
+TEST_F(GridObject, EveryClassOnADestroyedParentRaisesTheDestroyedWindowError) {
+  ASSERT_EQ(
+      run("cwScreenWindow goGone = new cwScreenWindow(\"gone\", 0, 0, 300, 200, TRUE, cwWinDefaultStyle, "
+          "cwCoordsPixels); goGone.destroy();\n"
+          "cwDialogWindow goGoneDlg = new cwDialogWindow(NIL, \"gone\", 0, 0, 3, 2); goGoneDlg.destroy();"),
+      "");
+  const char *const made[] = {
+      "grdGrid(@, 0, 0, 100, 100, 3, 3)",
+      "arrayGrid(@, 0, 0, 100, 100)",
+      "grdDrawingArea(@, 0, 0, 100, 100)",
+      "bitmapControl(NIL, @)",
+      "xScrollBar(@, 0, 0, 16, 100)",
+      "cvmColorDialog(@)",
+      "grdCellFmtDlg(@)",
+      "GoToRowColDlg(@)",
+      "grdSortDlg(@)",
+      "grdColsVisibleDlg(@)",
+      "grdPrinterWindow(@)",
+  };
+  for (const char *parent : {"goGone", "goGoneDlg"})
+    for (std::string expression : made) {
+      expression.replace(expression.find('@'), 1, parent);
+      EXPECT_EQ(run("new " + expression + ";"), "error: Attempt to call method of destroyed window")
+          << expression;
+    }
+}
+
 TEST_F(GridObject, DataComeThroughTheMapsFromTheFetchHook) {
   EXPECT_EQ(run("goG.colDataTypeSet(4, kGrdText); 0 <: goG.dataGet(2, 3) <: goG.dataGetAsString(4, 10);"),
             "B3D10");

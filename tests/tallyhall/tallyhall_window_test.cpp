@@ -187,6 +187,69 @@ TEST_F(TallyhallWindows, ThePutFilePromptGoesThroughTheHooks) {
 
 int failLaunch(const char *const *, int) { return -1; }
 
+// Every window class of the application made on a destroyed window or
+// dialog raises the destroyed-window error a program can catch; none ends
+// the process.
+TEST_F(TallyhallWindows, EveryWindowClassOnADestroyedParentRaisesTheDestroyedWindowError) {
+  ASSERT_EQ(
+      run("cwScreenWindow gGone = new cwScreenWindow(\"gone\", 0, 0, 300, 200, TRUE, cwWinDefaultStyle, "
+          "cwCoordsPixels); gGone.destroy();\n"
+          "cwDialogWindow gGoneDlg = new cwDialogWindow(NIL, \"gone\", 0, 0, 3, 2); gGoneDlg.destroy();"),
+      "");
+  const char *const made[] = {
+      "AboutDialog(@)",
+      "AddSpecialLinkDatabaseEntry(@)",
+      "AdjustThumbnailSizeDialog(@)",
+      "AndroidFileType(@)",
+      "CollectionBackupDlg(@)",
+      "CollectionColsDialog(@)",
+      "CollectionDuplicateImportDialog(@)",
+      "CollectionImageTester(@)",
+      "CollectionManagePicklists(@)",
+      "CollectionManageProfiles(@)",
+      "CollectionManageSubsets(@)",
+      "CollectionPicklistDialog(@)",
+      "CollectionPreferencesDialog(@)",
+      "CollectionProfileDialog(@)",
+      "CollectionSearchDialog(@)",
+      "CollectionSelectDialog(@)",
+      "CollectionSortDialog(@)",
+      "CollectionSubsetDialog(@)",
+      "CollectionSubsetDisplayDlg(@)",
+      "CopySelectedFieldsDlg(@)",
+      "CreateImageDirectoryDialog(@)",
+      "DefineCollection(@)",
+      "DetailOrderDialog(@)",
+      "EditUserFieldDialog(@)",
+      "ExportDataCodeHandlingDialog(@)",
+      "FurtherChangeQueryDialog(@)",
+      "HTMLDialog(@)",
+      "HideWarningDialog(@)",
+      "ImportCollectionConfigurationDialog(@)",
+      "ImportWarningDialog(@)",
+      "ModifyFieldsDialog(@)",
+      "NewCollectionTypeDialog(@)",
+      "OneFieldDataDialog(@)",
+      "RenameFieldDialog(@)",
+      "ReportDialog(@)",
+      "ReportReadyDialog(@)",
+      "SelectTemplateDialog(@)",
+      "SpecialCharacterDialog(@)",
+      "SpecialLinkPatternDialog(@)",
+      "TempWarningWindow(@)",
+      "WarnOnCopyOverwrite(@)",
+      "WebGenerationReadyDialog(@)",
+      "CollectionSummaryGrid(new CollectionGridControlData(), @, 0, 0, 100, 100)",
+      "tabPages(@, 0, 0, 100, 100, NIL, NIL)",
+  };
+  for (const char *parent : {"gGone", "gGoneDlg"})
+    for (std::string expression : made) {
+      expression.replace(expression.find('@'), 1, parent);
+      EXPECT_EQ(run("new " + expression + ";"), "error: Attempt to call method of destroyed window")
+          << expression;
+    }
+}
+
 using SetLauncher = int (*(*)(int (*)(const char *const *, int)))(const char *const *, int);
 
 // A program that cannot be started is reported in a note naming the
