@@ -1162,3 +1162,38 @@ def web_site_pictures(j):
     site = os.path.join(j.work, "Coins")
     done = subprocess.run(["/usr/bin/python3", script, "check", site, images], capture_output=True, text=True)
     j.expect(done.returncode == 0, "the site's pictures:\n" + done.stdout + done.stderr)
+
+
+def live_save_kept(j):
+    """A save that waits in its sync (a slow USB stick or network folder)
+    keeps its temporary while a second instance opens the same collection
+    and ends, however old the temporary is by then; released, the save
+    goes through. The same for the first save's copy of the file as it
+    was (".bak")."""
+    import glob
+    import os
+    import time
+    j.setup("Shelf.xml")
+    folder = os.path.realpath(j.collection)
+    old = time.time() - 3600
+    for number, stem in enumerate(["Shelf.xml.bak.drovan-", "Shelf.xml.drovan-"], 1):
+        gate = os.path.join(j.work, "gate%d" % number)
+        first = j.start(["sleep 1"] + EDIT_AND_SAVE + EXIT, env=j.held_in_sync(os.path.join(folder, stem), gate))
+        end = time.monotonic() + 60
+        held = []
+        while not held and time.monotonic() < end and first[1].poll() is None:
+            held = glob.glob(os.path.join(folder, stem + "??????.partial"))
+            time.sleep(0.02)
+        j.expect(len(held) == 1, "%s: the save's temporary was not seen: %r" % (stem, held))
+        if held:
+            os.utime(held[0], (old, old))
+        try:
+            j.run(["sleep 1"] + EXIT)
+        finally:
+            open(gate, "w").close()
+        j.expect(not held or os.path.exists(held[0]), "%s: the second instance removed the live temporary" % stem)
+        j.wait(first)
+        j.expect(values(j, j.file)[0]["Name"] == "Penny" + "X" * number,
+                 "%s: the held save did not go through: %r" % (stem, values(j, j.file)[0]))
+    j.expect(os.path.exists(j.file + ".bak") and values(j, j.file + ".bak")[0]["Name"] == "PennyX",
+             "the second run's .bak is not the file as it was")
