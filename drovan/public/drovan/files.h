@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,12 @@ public:
   // Whether the file is a picture that web browsers show as it is (JPEG,
   // PNG, GIF, BMP), where a TGA, PSD or PNM wants a copy in one of those.
   static bool browsersShow(const char *name);
+  // The file-name suffixes of the kinds of picture Read reads, lower case
+  // with their dot (".jpg", ".ppm" ...): the one list of what counts as a
+  // picture by its name.
+  static std::span<const char *const> pictureSuffixes();
+  // Whether the name (or path) ends in one of them, in either case.
+  static bool isPictureName(const char *name);
 
   // Language methods.
   virtual int32_t read(const char *name);
