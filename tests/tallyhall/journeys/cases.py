@@ -1244,3 +1244,23 @@ def restore_every_picture(j):
         j.expect(os.path.exists(path) and open(path, "rb").read() == originals[name], "%s was not restored" % name)
     log = j.read(os.path.join(j.collection, "CollectionRestoreLog.txt"))
     j.expect("Restore completed, including 9 image/audio/video files.\n" in log, "the restore's log:\n" + log)
+
+
+def list_widths_ask_nothing(j):
+    """A list width the list cannot take as it is (none, below 1, beyond
+    what it shows, not a number) is read into range: the collection shows,
+    and Exit without an edit asks nothing (a question would wait for an
+    answer the steps do not give) and leaves the file as it was."""
+    j.setup()
+    original = j.read(j.file)
+    was = 'listpos="4" width="5" userfield="TRUE">Value'
+    for width in ["0", "-5", "-2147483649", "1000000000", "99999999999", "abc"]:
+        text = original.replace(was, was.replace('"5"', '"%s"' % width))
+        j.expect(text != original, "the sample's Value field is not where the case looks")
+        with open(j.file, "wb") as f:
+            f.write(text.encode("cp1252"))
+        try:
+            j.run(["sleep 1"] + EXIT)
+        except Exception as failure:
+            j.expect(False, "width %s: %s" % (width, failure))
+        j.expect(j.read(j.file) == text, "width %s: the file was changed" % width)
