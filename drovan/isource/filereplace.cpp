@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -34,6 +36,16 @@ std::string nameOf(const std::string &path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Eight hex digits of a name (FNV-1a), to tell apart long names cut alike.
+std::string nameHash(const std::string &name) {
+  std::uint32_t h = 2166136261u;
+  for (unsigned char c : name)
+    h = (h ^ c) * 16777619u;
+  char digits[9];
+  std::snprintf(digits, sizeof digits, "%08x", h);
+  return digits;
+}
+
 // The start of a temporary's name: the target's name, cut so that it and
 // the marked letters fit the longest name the folder takes (never inside
 // a character's bytes), then the first marker.
@@ -45,13 +57,16 @@ std::string temporaryStem(const std::string &target) {
   const std::size_t marks = std::strlen(kMarkBefore) + kRandom + std::strlen(kMarkAfter);
   const std::size_t keep =
       static_cast<std::size_t>(most) > marks ? static_cast<std::size_t>(most) - marks : 0;
-  if (name.size() > keep) {
-    std::size_t n = keep;
-    while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80)
-      --n;
-    name.resize(n);
-  }
-  return name + kMarkBefore;
+  if (name.size() <= keep)
+    return name + kMarkBefore;
+  // Names that agree as far as the cut would share a stem, and one file's
+  // clean-up would take the other's temporaries: the cut name carries a
+  // hash of the whole one.
+  const std::string hash = "." + nameHash(name);
+  std::size_t n = keep > hash.size() ? keep - hash.size() : 0;
+  while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80)
+    --n;
+  return name.substr(0, n) + hash + kMarkBefore;
 }
 
 bool isRandomLetter(char c) {
@@ -82,9 +97,36 @@ int QelFileReplacement::makeTemporary(const std::string &target, std::string &te
   temporary = target.substr(0, slash == std::string::npos ? 0 : slash + 1) + temporaryStem(target) +
               std::string(kRandom, 'X') + kMarkAfter;
   const int fd = mkostemps(temporary.data(), static_cast<int>(std::strlen(kMarkAfter)), O_CLOEXEC);
-  if (fd < 0)
+  if (fd < 0) {
     temporary.clear();
+    return fd;
+  }
+  // Held as long as the file is open (by any copy of fd), so that another
+  // process's clean-up leaves a live write alone however long it takes. A
+  // file system without such locks still gets its temporary.
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  fcntl(fd, F_OFD_SETLK, &lock);
   return fd;
+}
+
+bool QelFileReplacement::removeUnheld(const std::string &temporary) {
+  const int fd = ::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  struct stat st;
+  struct flock lock = {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  // Only when the lock is ours is no writer there; a file system that
+  // cannot say keeps the file.
+  const bool unheld = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+                      fcntl(fd, F_OFD_SETLK, &lock) == 0;
+  // Removed while the lock is held: a writer cannot take it in between.
+  const bool removed = unheld && unlink(temporary.c_str()) == 0;
+  close(fd);
+  return removed;
 }
 
 bool QelFileReplacement::isTemporaryOf(const std::string &entry, const std::string &target) {
@@ -147,22 +189,29 @@ bool QelFileReplacement::commit() {
   bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
   ok = fchmod(fileno(file_), mode_) == 0 && ok;
   ok = fsync(fileno(file_)) == 0 && ok;
+  // A copy of the descriptor keeps the temporary's lock until it has its
+  // final name.
+  const int holder = fcntl(fileno(file_), F_DUPFD_CLOEXEC, 0);
   ok = std::fclose(file_) == 0 && ok;
   file_ = nullptr;
-  if (!ok || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+  ok = ok && std::rename(temporary_.c_str(), target_.c_str()) == 0;
+  if (!ok)
     abandon();
+  if (holder >= 0)
+    close(holder);
+  if (!ok)
     return false;
-  }
   temporary_.clear();
   syncFolderOf(target_);
   return true;
 }
 
 void QelFileReplacement::abandon() {
-  if (file_)
-    std::fclose(file_);
-  file_ = nullptr;
+  // Removed before it is closed, while its lock still tells it is live.
   if (!temporary_.empty())
     unlink(temporary_.c_str());
   temporary_.clear();
+  if (file_)
+    std::fclose(file_);
+  file_ = nullptr;
 }

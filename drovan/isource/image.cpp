@@ -10,6 +10,7 @@
 #include "corelang/mem/memcs.h"
 #include "corelang/qelstring.h"
 #include "image/image.h"
+#include "image/suffixes.h"
 #include "isource/fileinfo.h"
 #include "win32/win32.h"
 
@@ -222,6 +223,10 @@ bool cQelImage::browsersShow(const char *name) {
   std::fclose(f);
   return image::browsersShow(head, n);
 }
+
+std::span<const char *const> cQelImage::pictureSuffixes() { return image::pictureSuffixes(); }
+
+bool cQelImage::isPictureName(const char *name) { return image::isPictureName(name); }
 
 void cQelImage::Close() {
   releaseFull();

@@ -1,6 +1,8 @@
 // Cell addresses, the used area of a sheet and writing a workbook.
 #include "xlsx/xlsxbook.h"
 
+#include "posix/durable.h"
+
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 #include <xlsxwriter.h>
@@ -275,7 +277,8 @@ void writeBook(const Book &book, const std::string &path) {
     }
     temp = exactTemp;
   }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+  // On disk before it takes the file's place, as every writer's file is.
+  if (!posixfile::renameSynced(temp, path)) {
     std::remove(temp.c_str());
     throw Error("Cannot write " + path);
   }

@@ -45,7 +45,9 @@ int removeBeside(const std::string &path) {
     if (::lstat(leftover.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
         st.st_mtime >= gStarted)
       continue;
-    removed += ::unlink(leftover.c_str()) == 0;
+    // An old one may still be a live write (a slow disk's sync): its
+    // writer's lock keeps it.
+    removed += QelFileReplacement::removeUnheld(leftover);
   }
   ::closedir(dir);
   return removed;

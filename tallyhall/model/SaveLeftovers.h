@@ -12,9 +12,10 @@
 // Removes the temporaries of file (as the file system names it) that
 // this user's earlier processes left: plain files of the writers' marked
 // name beside the file (its links followed as the writer follows them),
-// owned by this user, whatever their mode, and older than this process,
-// so that a save running now in another process keeps its own. Answers
-// how many were removed.
+// owned by this user, whatever their mode, older than this process and
+// held by no live writer's lock, so that a save running now in another
+// process keeps its own, however slow its disk. Answers how many were
+// removed.
 int Tally_RemoveSaveLeftovers(const std::string &file);
 
 #endif

@@ -453,6 +453,10 @@ int readFieldDefinition(VornCollection *c, XMLreader *xr, char *tag, cQelArray *
       picklist = value;
     }
   }
+  // The list shows a width below 1 as the name's length: read so, so that
+  // showing it is no change of the collection.
+  if (width < 1)
+    width = static_cast<std::int32_t>(std::clamp<std::size_t>(std::strlen(name), 1, kTallyMostListWidth));
   if (type == kCollectionEntryTypeUndefined)
     return fail(c, xr, format("[No data type defined in metadata for field %s.]", name));
   if (edit == -1)

@@ -210,11 +210,6 @@ bool fileExists(const std::string &path) {
   return !path.empty() && stat(Tally_LocalPath(path).c_str(), &st) == 0;
 }
 
-// The extensions of the image types, which are not media files.
-const char *const kImageSuffixes[] = {".jpg", ".jpeg", ".jpe",  ".jfif", ".gif", ".bmp",
-                                      ".png", ".tif",  ".tiff", ".pcx",  ".tga", ".wmf",
-                                      ".apm", ".emf",  ".psd",  ".pax",  ".tla", ".wbmp"};
-
 // The [2][n] array of a key's value names and data; null when none.
 cQelArray *registryValues(cQelObject *reg, const char *key) {
   Any values = registryCall(reg, "enumValue", {key});
@@ -470,7 +465,8 @@ cQelDictionary *GetMediaTypes() {
   cQelDictionary *types = Qel_Dictionary(0);
   if (!registryMediaTypes(types))
     mimeDatabaseTypes(types);
-  for (const char *suffix : kImageSuffixes)
+  // Pictures are shown, not played: the kinds the image layer reads.
+  for (const char *suffix : cQelImage::pictureSuffixes())
     types->remove(suffix);
   g.MediaSuffixes = types;
   return types;
@@ -480,10 +476,9 @@ bool Tally_IsImageOrMediaName(const std::string &name) {
   const auto dot = name.rfind('.');
   if (dot == std::string::npos || name.find('/', dot) != std::string::npos)
     return false;
+  if (cQelImage::isPictureName(name.c_str()))
+    return true;
   const std::string suffix = Tally_Lower(name.substr(dot));
-  for (const char *image : kImageSuffixes)
-    if (suffix == image)
-      return true;
   cQelDictionary *media = GetMediaTypes();
   return media && media->entryExists(suffix.c_str());
 }

@@ -35,10 +35,11 @@ void Tally_OpenHelpPage(const char *page);
 // Plays a media file; in_background false waits for the player to end.
 void LaunchMedia(char *mediaLoc, cQelScreenWindow *parent, std::int32_t inBackground);
 // Extension (with its dot, case ignored) to perceived type of the media
-// files the system knows, images left out; built once into MediaSuffixes.
+// files the system knows, the kinds of picture the image layer reads left
+// out; built once into MediaSuffixes.
 cQelDictionary *GetMediaTypes();
-// Whether a file name ends in the suffix of an image (the kinds the
-// application shows) or of a media file the system knows, case ignored.
+// Whether a file name ends in the suffix of a picture (a kind the image
+// layer reads) or of a media file the system knows, case ignored.
 bool Tally_IsImageOrMediaName(const std::string &name);
 // start_pos, then the x after each character of txt in win's font with the
 // style's bold and italic bits.

@@ -8,6 +8,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -152,6 +153,8 @@ TEST(FileReplacement, ItsTemporaryIsKnownByItsMarkedName) {
     EXPECT_LE(beside[0].size(), 255u);
     EXPECT_TRUE(QelFileReplacement::isTemporaryOf(beside[0], dir / c.onDisk)) << beside[0];
     EXPECT_FALSE(QelFileReplacement::isTemporaryOf(beside[0], dir / ("other" + c.onDisk)));
+    // Nor of a name that agrees with it as far as the temporary's keeps.
+    EXPECT_FALSE(QelFileReplacement::isTemporaryOf(beside[0], dir / (c.onDisk + "x")));
     ASSERT_TRUE(replacement.commit());
     EXPECT_TRUE(std::filesystem::remove(dir / c.onDisk));
   }
@@ -160,6 +163,33 @@ TEST(FileReplacement, ItsTemporaryIsKnownByItsMarkedName) {
         "coins.xml.drovan-Ab12Cd.partial~", "coins.xml.Ab12Cd", ".coins.xml.drovan-Ab12Cd.partial"})
     EXPECT_FALSE(QelFileReplacement::isTemporaryOf(name, dir / "coins.xml")) << name;
   EXPECT_TRUE(QelFileReplacement::isTemporaryOf("coins.xml.drovan-Ab12Cd.partial", dir / "coins.xml"));
+}
+
+// A temporary is removed by another's clean-up only when no writer holds
+// it: not while its replacement or descriptor is open, nor through a link.
+TEST(FileReplacement, OnlyATemporaryNoWriterHoldsIsRemoved) {
+  Scratch dir("held");
+  QelFileReplacement live((dir / "coins.xml").c_str());
+  std::FILE *out = live.open("wb");
+  ASSERT_NE(out, nullptr);
+  std::fputs("whole", out);
+  const std::string temporary = std::filesystem::directory_iterator(dir.path())->path().string();
+  EXPECT_FALSE(QelFileReplacement::removeUnheld(temporary));
+  EXPECT_TRUE(std::filesystem::exists(temporary));
+  ASSERT_TRUE(live.commit());
+  EXPECT_EQ(readBytes(dir / "coins.xml"), "whole");
+
+  std::string dead;
+  const int fd = QelFileReplacement::makeTemporary(dir / "coins.xml", dead);
+  ASSERT_GE(fd, 0);
+  EXPECT_FALSE(QelFileReplacement::removeUnheld(dead)) << "held by its open descriptor";
+  close(fd);
+  const std::string link = dir / "coins.xml.drovan-L1nk00.partial";
+  ASSERT_EQ(symlink(dead.c_str(), link.c_str()), 0);
+  EXPECT_FALSE(QelFileReplacement::removeUnheld(link));
+  EXPECT_TRUE(std::filesystem::exists(dead));
+  EXPECT_TRUE(QelFileReplacement::removeUnheld(dead));
+  EXPECT_FALSE(std::filesystem::exists(dead));
 }
 
 TEST(FileMove, RenamesReplacesAndKeepsTheSourceWhenTheCopyFails) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -204,16 +205,23 @@ public:
 
   // The temporary of a replacement of target (a path as the file system
   // names it) is made beside it, named after it with a fixed marker around
-  // six random letters or digits: "<name>.drovan-Ab12Cd.partial", the name
-  // cut (never inside a character's bytes) when the folder's longest name
-  // would not take the rest. Nobody names a file so, so that what a killed
-  // write left can be told from the user's own files for certain. Answers
-  // the new file's descriptor (mode 0600, close-on-exec) and its path in
-  // temporary, or -1.
+  // six random letters or digits: "<name>.drovan-Ab12Cd.partial". When the
+  // folder's longest name would not take the rest, the name is cut (never
+  // inside a character's bytes) and a hash of the whole name put after it,
+  // so that long names alike give different temporaries. Nobody names a
+  // file so, so that what a killed write left can be told from the user's
+  // own files for certain. Answers the new file's descriptor (mode 0600,
+  // close-on-exec) and its path in temporary, or -1. The descriptor holds
+  // an advisory lock on the file as long as it (or a copy of it) is open:
+  // keep it open until the temporary is renamed or removed.
   static int makeTemporary(const std::string &target, std::string &temporary);
   // Whether entry, a name in the folder of target, is one such temporary
   // of target.
   static bool isTemporaryOf(const std::string &entry, const std::string &target);
+  // Removes a temporary that no live writer holds: a plain file of this
+  // user's, not through a link. False, leaving it, when a writer's lock is
+  // on it or the file system cannot tell.
+  static bool removeUnheld(const std::string &temporary);
 
 private:
   std::string target_;
@@ -257,6 +265,12 @@ public:
   // Whether the file is a picture that web browsers show as it is (JPEG,
   // PNG, GIF, BMP), where a TGA, PSD or PNM wants a copy in one of those.
   static bool browsersShow(const char *name);
+  // The file-name suffixes of the kinds of picture Read reads, lower case
+  // with their dot (".jpg", ".ppm" ...): the one list of what counts as a
+  // picture by its name.
+  static std::span<const char *const> pictureSuffixes();
+  // Whether the name (or path) ends in one of them, in either case.
+  static bool isPictureName(const char *name);
 
   // Language methods.
   virtual int32_t read(const char *name);

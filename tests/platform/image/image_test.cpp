@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "image/image.h"
+#include "image/suffixes.h"
 #include "support/childwait.h"
 
 namespace {
@@ -409,6 +410,14 @@ TEST(ImageLayer, ReadsWhatOtherProgramsWriteAsPillowDoes) {
   int w = 0, h = 0;
   EXPECT_EQ(decode(psd.substr(0, psd.size() - 40), &w, &h), nullptr);
   EXPECT_STREQ(image::readFailure(), "The picture is damaged or incomplete.");
+  // Each kind read is a picture by its name too, as restore, thumbnails
+  // and the media types tell pictures.
+  for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.ends_with(".want.ppm")) {
+      EXPECT_TRUE(image::isPictureName(name.c_str())) << name << " is read but not named a picture";
+    }
+  }
   std::filesystem::remove_all(folder);
 }
 

@@ -479,7 +479,8 @@ TEST_F(Backup, ARestoreWritesOnlyTheCollectionsOwnMediaFilesAndSaysWhere) {
   EXPECT_FALSE(fs::exists(home + "img/other.jpg"));
   const std::string log = readFile(home + "CollectionRestoreLog.txt");
   for (const std::string &skipped :
-       {"Skipped restore of 1_2_1_.bashrc: " + home + ".bashrc is not an image/audio/video file.\n",
+       {"Skipped restore of 1_2_1_.bashrc: " + home +
+            ".bashrc is neither a picture of a kind this program shows nor an audio/video file.\n",
         "Skipped restore of 1_2_2_evil.jpg: destination (" + home +
             "img/pics/link/evil.jpg) leads through a symbolic link.\n",
         "Skipped restore of 1_2_5_link.jpg: destination (" + home +
@@ -487,6 +488,46 @@ TEST_F(Backup, ARestoreWritesOnlyTheCollectionsOwnMediaFilesAndSaysWhere) {
         "Skipped restore of 2_2_1_other.jpg: the restored collection does not refer to " + home +
             "img/other.jpg.\n"})
     EXPECT_NE(log.find(skipped), std::string::npos) << skipped << log;
+}
+
+// Every kind of picture the program shows is restored, whatever the case
+// of its suffix; a file that is no picture nor audio or video stays out,
+// and the log says so.
+TEST_F(Backup, ARestoreBringsBackAPictureOfEveryKindShown) {
+  const fs::path folder = scratch_ / "parent" / "Kinds_05MAR2010_14_07";
+  const std::string home = at("home/");
+  write(home + "coll.xml", "mine");
+  fs::create_directories(home + "img");
+  const std::vector<std::string> pictures = {"a.jpg", "a.jpeg", "a.png", "a.gif", "a.bmp", "a.ppm",
+                                             "a.pgm", "a.pbm",  "a.pnm", "a.psd", "a.tga", "B.PPM"};
+  std::vector<std::string> files = pictures;
+  files.push_back("notes.txt");
+  std::string field, lines;
+  int entry = 0;
+  for (const std::string &name : files) {
+    const std::string key = "1_2_" + std::to_string(++entry);
+    field += (field.empty() ? "" : "; ") + name;
+    write((folder / "Images" / (key + "_" + name)).string(), "backed-up " + name);
+    lines += "Image: " + key + " " + home + "img/" + name + "\n";
+  }
+  write((folder / "coll.xml").string(), collection("img", field));
+  write((folder / "BackupDescriptor.txt").string(),
+        "Collection name: Kinds\nFilename: coll.xml\nImage dir: " + home + "img\nOriginal filename: " + home +
+            "coll.xml\n" + lines);
+  const std::string notes = restore((folder / "coll.xml").string(), 1);
+  EXPECT_NE(notes.find("\n\n12 image/audio/video files will also be restored."), std::string::npos) << notes;
+  for (const std::string &name : pictures)
+    EXPECT_EQ(readFile(home + "img/" + name), "backed-up " + name) << name;
+  EXPECT_FALSE(fs::exists(home + "img/notes.txt"));
+  const std::string log = readFile(home + "CollectionRestoreLog.txt");
+  EXPECT_NE(log.find("Skipped restore of 1_2_13_notes.txt: " + home +
+                     "img/notes.txt is neither a picture of a kind this program shows nor an audio/video "
+                     "file.\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Restore completed, 12 image files successfully restored; 1 skipped; 0 copy failed.\n"),
+            std::string::npos)
+      << log;
 }
 
 // A collection on a portable drive ("-TD<letter>=<mount point>") whose

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/command.h"
+#include "support/fsyncprobe.h"
 #include "xlsx/xlsxauto.h"
 
 namespace fs = std::filesystem;
@@ -143,6 +144,24 @@ TEST_F(Xlsx, QuitAndSavedWorkbooksLeaveNothingBehind) {
   EXPECT_TRUE(endSession().empty());
   EXPECT_TRUE(fs::is_empty(dir_));
   EXPECT_THROW(app->invoke("Workbooks", Call::Get, {}), Error);
+}
+
+// A saved workbook survives a crash: its bytes are on disk before it takes
+// the old file's place, and the folder that names it after.
+TEST_F(Xlsx, ASavedWorkbookIsSyncedBeforeItsRename) {
+  auto book = get(app_, "Workbooks")->invoke("Add", Call::Method, {}).object;
+  get(app_, "Cells", {Variant::ofNumber(1), Variant::ofNumber(1)})
+      ->invoke("Value", Call::Put, {Variant::ofNumber(7)});
+  const fs::path path = dir_ / "export.xlsx";
+  std::FILE *old = std::fopen(path.c_str(), "w");
+  std::fclose(old);
+  const FsyncProbe probe;
+  book->invoke("SaveAs", Call::Method, {Variant::ofText(path.string())});
+  const int file = probe.lastSyncOf(path), folder = probe.lastSyncOf(dir_);
+  EXPECT_GE(file, 0) << "the workbook was not synced";
+  EXPECT_GT(folder, file) << "its folder was not synced after it";
+  EXPECT_EQ(readBack(path), "sheet\tSheet1\nA1\t7\n");
+  endSession();
 }
 
 TEST_F(Xlsx, AWorkbookWrittenByAnotherProgramIsRead) {

@@ -1162,3 +1162,105 @@ def web_site_pictures(j):
     site = os.path.join(j.work, "Coins")
     done = subprocess.run(["/usr/bin/python3", script, "check", site, images], capture_output=True, text=True)
     j.expect(done.returncode == 0, "the site's pictures:\n" + done.stdout + done.stderr)
+
+
+def live_save_kept(j):
+    """A save that waits in its sync (a slow USB stick or network folder)
+    keeps its temporary while a second instance opens the same collection
+    and ends, however old the temporary is by then; released, the save
+    goes through. The same for the first save's copy of the file as it
+    was (".bak")."""
+    import glob
+    import os
+    import time
+    j.setup("Shelf.xml")
+    folder = os.path.realpath(j.collection)
+    old = time.time() - 3600
+    for number, stem in enumerate(["Shelf.xml.bak.drovan-", "Shelf.xml.drovan-"], 1):
+        gate = os.path.join(j.work, "gate%d" % number)
+        first = j.start(["sleep 1"] + EDIT_AND_SAVE + EXIT, env=j.held_in_sync(os.path.join(folder, stem), gate))
+        end = time.monotonic() + 60
+        held = []
+        while not held and time.monotonic() < end and first[1].poll() is None:
+            held = glob.glob(os.path.join(folder, stem + "??????.partial"))
+            time.sleep(0.02)
+        j.expect(len(held) == 1, "%s: the save's temporary was not seen: %r" % (stem, held))
+        if held:
+            os.utime(held[0], (old, old))
+        try:
+            j.run(["sleep 1"] + EXIT)
+        finally:
+            open(gate, "w").close()
+        j.expect(not held or os.path.exists(held[0]), "%s: the second instance removed the live temporary" % stem)
+        j.wait(first)
+        j.expect(values(j, j.file)[0]["Name"] == "Penny" + "X" * number,
+                 "%s: the held save did not go through: %r" % (stem, values(j, j.file)[0]))
+    j.expect(os.path.exists(j.file + ".bak") and values(j, j.file + ".bak")[0]["Name"] == "PennyX",
+             "the second run's .bak is not the file as it was")
+
+
+def restore_every_picture(j):
+    """A backup with the image files holds a picture of every kind the
+    program shows (JPEG, PNG, GIF, BMP, the three Netpbm kinds, PSD and
+    TGA, as other programs write them); with the pictures gone, Restore
+    brings back each, byte for byte, and the log says so."""
+    import glob
+    import os
+    import shutil
+    import subprocess
+    j.setup()
+    images = os.path.join(j.collection, "images")
+    subprocess.run(["/usr/bin/python3", os.path.join(HERE, "web_pictures.py"), "make", images, "/usr/bin/convert"],
+                   check=True)
+    # The kinds that journey leaves out, by Pillow (the system's Python).
+    subprocess.run(["/usr/bin/python3", "-c", "import sys; from PIL import Image; "
+                    "p = Image.open(sys.argv[1] + '/plain.png').convert('RGB'); p.save(sys.argv[1] + '/photo.jpg'); "
+                    "p.convert('P').save(sys.argv[1] + '/few.gif'); p.convert('L').save(sys.argv[1] + '/grey.pgm')",
+                    images], check=True)
+    names = ["photo.jpg", "plain.png", "few.gif", "corner.bmp", "grey16.ppm", "grey.pgm", "bits.pbm", "layers.psd",
+             "photo.tga"]
+    with open(j.file, "rb") as f:
+        text = f.read().decode("cp1252")
+    text = text.replace('<FIELD fname="Number">1</FIELD>',
+                        '<FIELD fname="Number">1</FIELD>\n   <FIELD fname="Pictures">%s</FIELD>' % "; ".join(names), 1)
+    with open(j.file, "wb") as f:
+        f.write(text.encode("cp1252"))
+    originals = {name: open(os.path.join(images, name), "rb").read() for name in names}
+    j.run(["sleep 1", 'menu "File" "Backup"', "sleep 0.5",
+           'clickon "Collection Backup" "Back up the collection file and all the image/audio/video files."',
+           'clickon "Collection Backup" "OK"', "sleep 1", "key Return", "sleep 0.5"] + EXIT)
+    folders = glob.glob(os.path.join(j.collection, "Coins_*"))
+    j.expect(len(folders) == 1, "backup folders: %r" % folders)
+    if len(folders) != 1:
+        return
+    held = sorted(os.listdir(os.path.join(folders[0], "Images")))
+    j.expect(held == sorted("1_9_%d_%s" % (i, name) for i, name in enumerate(names, 1)), "the backup holds %r" % held)
+    moved = os.path.join(j.work, "moved")
+    shutil.move(images, moved)
+    os.makedirs(images)
+    j.run(["sleep 1"] + restore(os.path.join(folders[0], "Coins.xml")) + EXIT)
+    for name in names:
+        path = os.path.join(images, name)
+        j.expect(os.path.exists(path) and open(path, "rb").read() == originals[name], "%s was not restored" % name)
+    log = j.read(os.path.join(j.collection, "CollectionRestoreLog.txt"))
+    j.expect("Restore completed, including 9 image/audio/video files.\n" in log, "the restore's log:\n" + log)
+
+
+def list_widths_ask_nothing(j):
+    """A list width the list cannot take as it is (none, below 1, beyond
+    what it shows, not a number) is read into range: the collection shows,
+    and Exit without an edit asks nothing (a question would wait for an
+    answer the steps do not give) and leaves the file as it was."""
+    j.setup()
+    original = j.read(j.file)
+    was = 'listpos="4" width="5" userfield="TRUE">Value'
+    for width in ["0", "-5", "-2147483649", "1000000000", "99999999999", "abc"]:
+        text = original.replace(was, was.replace('"5"', '"%s"' % width))
+        j.expect(text != original, "the sample's Value field is not where the case looks")
+        with open(j.file, "wb") as f:
+            f.write(text.encode("cp1252"))
+        try:
+            j.run(["sleep 1"] + EXIT)
+        except Exception as failure:
+            j.expect(False, "width %s: %s" % (width, failure))
+        j.expect(j.read(j.file) == text, "width %s: the file was changed" % width)

@@ -60,6 +60,11 @@ class Journey:
     # a run that meets a known fault; the case says which and why.
     # `env` adds to the run's environment. Returns the standard error.
     def run(self, steps, status=0, checks=None, env=None):
+        return self.wait(self.start(steps, checks, env), status)
+
+    # The same run started, for a case that does something else while it
+    # goes on; wait() ends it as run() does.
+    def start(self, steps, checks=None, env=None):
         self.runs += 1
         path = os.path.join(self.user, "run%d.steps" % self.runs)
         with open(path, "w", encoding="utf-8") as out:
@@ -73,11 +78,20 @@ class Journey:
             env.pop(key, None)
         env.update(DROVAN_DISPLAY="headless", DROVAN_INPUT=path, DROVAN_CHECKS=checks or os.environ.get("ROAD_CHECKS", "all"))
         env.update(added)
-        done = subprocess.run([self.host, "-pd" + self.user], cwd=self.user, env=env,
-                              stdin=subprocess.DEVNULL, capture_output=True, timeout=240)
-        err = done.stderr.decode("utf-8", "replace")
-        if done.returncode != status:
-            raise Failed("run %d ended with status %d, not %d:\n%s" % (self.runs, done.returncode, status, err))
+        process = subprocess.Popen([self.host, "-pd" + self.user], cwd=self.user, env=env,
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        return (self.runs, process)
+
+    def wait(self, started, status=0):
+        number, process = started
+        try:
+            _, err = process.communicate(timeout=240)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            _, err = process.communicate()
+        err = err.decode("utf-8", "replace")
+        if process.returncode != status:
+            raise Failed("run %d ended with status %d, not %d:\n%s" % (number, process.returncode, status, err))
         return err
 
     # The environment of a run killed, as by kill -9, where it would rename
@@ -85,6 +99,14 @@ class Journey:
     def killed_at_rename(self, target):
         env = {"LD_PRELOAD": os.environ["JOURNEY_KILL_AT_RENAME"], "DROVAN_KILL_AT_RENAME": os.path.realpath(target)}
         # A sanitized build's runtime is then not the first library loaded.
+        env["ASAN_OPTIONS"] = ":".join(o for o in (os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0") if o)
+        return env
+
+    # The environment of a run whose syncs of files under `prefix` wait
+    # until the file `gate` exists (hold_fsync.c), as a slow disk's do.
+    def held_in_sync(self, prefix, gate):
+        env = {"LD_PRELOAD": os.environ["JOURNEY_HOLD_FSYNC"], "DROVAN_HOLD_FSYNC": prefix,
+               "DROVAN_HOLD_FSYNC_UNTIL": gate}
         env["ASAN_OPTIONS"] = ":".join(o for o in (os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0") if o)
         return env
 

@@ -10,11 +10,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "drovan/files.h"
 #include "support/readfile.h"
 #include "support/userlibs.h"
 #include "tallyhall/tally_hooks.h"
@@ -531,13 +533,9 @@ TEST_F(CollectionFile, ACollectionWithTheLongestFileNameSaves) {
   struct Case {
     std::string said; // as the system's text (Windows-1252)
     std::string name; // on disk (UTF-8)
-    std::string leftover;
   } cases[] = {
-      // 251 bytes + ".xml"; the temporary keeps 233 of them.
-      {repeat("c", 251) + ".xml", repeat("c", 251) + ".xml", repeat("c", 233) + ".drovan-a1B2c3.partial"},
-      // Two-byte letters: the cut falls between letters, never inside one.
-      {"xy" + repeat("\xe9", 124) + ".xml", "xy" + repeat("\xc3\xa9", 124) + ".xml",
-       "xy" + repeat("\xc3\xa9", 115) + ".drovan-Zx9Q0k.partial"},
+      {repeat("c", 251) + ".xml", repeat("c", 251) + ".xml"},
+      {"xy" + repeat("\xe9", 124) + ".xml", "xy" + repeat("\xc3\xa9", 124) + ".xml"},
   };
   const std::string golden = readFile(fixture("golden.xml"));
   const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
@@ -546,17 +544,65 @@ TEST_F(CollectionFile, ACollectionWithTheLongestFileNameSaves) {
     ASSERT_LE(c.name.size(), 255u);
     const std::string file = path(c.said);
     writeBytes(path(c.name), golden);
-    writeBytes(path(c.leftover), "<?xml");
-    ASSERT_EQ(::chmod(path(c.leftover).c_str(), 0600), 0);
-    fs::last_write_time(path(c.leftover), old);
+    // What a killed save of it left.
+    std::string leftover;
+    const int fd = QelFileReplacement::makeTemporary(path(c.name), leftover);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    fs::last_write_time(leftover, old);
     ASSERT_EQ(run(open(file) + "gTc.setDirty(TRUE);"), "TRUE");
-    EXPECT_FALSE(fs::exists(path(c.leftover)));
+    EXPECT_FALSE(fs::exists(leftover));
     EXPECT_TRUE(hasValues(run, {{saveAs(file), "TRUE"}, {"gTc.isDirty()", "FALSE"}}));
     EXPECT_EQ(run(open(file)), "TRUE");
     fs::remove(path(c.name));
   }
   for (const auto &entry : fs::directory_iterator(scratch_))
     EXPECT_LT(entry.path().filename().string().size(), 200u) << "left beside: " << entry.path();
+}
+
+// An open leaves alone the temporary of a save still under way in another
+// program (a slow disk's sync can hold it longer than the next start
+// takes), and those of a file whose long name agrees with its own as far
+// as a temporary's name can keep.
+TEST_F(CollectionFile, AnOpenLeavesLiveSavesAndOtherFilesTemporaries) {
+  const std::string golden = readFile(fixture("golden.xml"));
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  const std::string file = path("live.xml");
+  writeBytes(file, "<?xml");
+  QelFileReplacement live(file.c_str());
+  std::FILE *out = live.open("wb");
+  ASSERT_NE(out, nullptr);
+  ASSERT_EQ(std::fwrite(golden.data(), 1, golden.size(), out), golden.size());
+  // Written out (as a sync waits), so that the age set below stays.
+  ASSERT_EQ(std::fflush(out), 0);
+  std::string temporary;
+  for (const auto &entry : fs::directory_iterator(scratch_))
+    if (entry.path().filename().string().starts_with("live.xml.drovan-"))
+      temporary = entry.path().string();
+  ASSERT_FALSE(temporary.empty());
+  fs::last_write_time(temporary, old);
+  writeBytes(file, golden);
+  ASSERT_EQ(run(open(file)), "TRUE");
+  EXPECT_TRUE(fs::exists(temporary)) << "a live save's temporary was removed";
+  EXPECT_TRUE(live.commit());
+  EXPECT_EQ(readFile(file), golden);
+
+  const std::string first = path(std::string(240, 'c') + "-first.xml");
+  const std::string second = path(std::string(240, 'c') + "-second.xml");
+  writeBytes(first, golden);
+  writeBytes(second, golden);
+  std::string leftover;
+  const int fd = QelFileReplacement::makeTemporary(first, leftover);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  fs::last_write_time(leftover, old);
+  ASSERT_EQ(run(open(second)), "TRUE");
+  EXPECT_TRUE(fs::exists(leftover)) << "another file's leftover was taken for this one's";
+  ASSERT_EQ(run(open(first)), "TRUE");
+  EXPECT_FALSE(fs::exists(leftover));
+  fs::remove(file);
+  fs::remove(first);
+  fs::remove(second);
 }
 
 TEST_F(CollectionFile, ADeepRevertPutsTheBackupInPlaceFirst) {
