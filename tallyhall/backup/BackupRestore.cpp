@@ -478,8 +478,8 @@ void BackupRestore::planRestore() {
       skip = format("Skipped restore of %s: the restored collection does not refer to %s.\n", file.c_str(),
                     origin.c_str());
     else if (!Tally_IsImageOrMediaName(origin))
-      skip = format("Skipped restore of %s: %s is neither a picture of a kind this program shows nor an "
-                    "audio/video file.\n",
+      skip = format("Skipped restore of %s: %s is neither an image nor an audio/video "
+                    "file.\n",
                     file.c_str(), origin.c_str());
     else if (leadsThroughLink(origin, home))
       skip = format("Skipped restore of %s: destination (%s) leads through a symbolic link.\n", file.c_str(),

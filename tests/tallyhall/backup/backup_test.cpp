@@ -480,7 +480,7 @@ TEST_F(Backup, ARestoreWritesOnlyTheCollectionsOwnMediaFilesAndSaysWhere) {
   const std::string log = readFile(home + "CollectionRestoreLog.txt");
   for (const std::string &skipped :
        {"Skipped restore of 1_2_1_.bashrc: " + home +
-            ".bashrc is neither a picture of a kind this program shows nor an audio/video file.\n",
+            ".bashrc is neither an image nor an audio/video file.\n",
         "Skipped restore of 1_2_2_evil.jpg: destination (" + home +
             "img/pics/link/evil.jpg) leads through a symbolic link.\n",
         "Skipped restore of 1_2_5_link.jpg: destination (" + home +
@@ -493,13 +493,15 @@ TEST_F(Backup, ARestoreWritesOnlyTheCollectionsOwnMediaFilesAndSaysWhere) {
 // Every kind of picture the program shows is restored, whatever the case
 // of its suffix; a file that is no picture nor audio or video stays out,
 // and the log says so.
-TEST_F(Backup, ARestoreBringsBackAPictureOfEveryKindShown) {
+// Every kind the image layer shows, and image kinds it does not show (a
+// record may name a TIFF all the same), come back; other files do not.
+TEST_F(Backup, ARestoreBringsBackAnImageOfEveryKind) {
   const fs::path folder = scratch_ / "parent" / "Kinds_05MAR2010_14_07";
   const std::string home = at("home/");
   write(home + "coll.xml", "mine");
   fs::create_directories(home + "img");
-  const std::vector<std::string> pictures = {"a.jpg", "a.jpeg", "a.png", "a.gif", "a.bmp", "a.ppm",
-                                             "a.pgm", "a.pbm",  "a.pnm", "a.psd", "a.tga", "B.PPM"};
+  const std::vector<std::string> pictures = {"a.jpg", "a.jpeg", "a.png", "a.gif", "a.bmp", "a.ppm", "a.pgm",
+                                             "a.pbm", "a.pnm",  "a.psd", "a.tga", "B.PPM", "a.tif", "a.WMF"};
   std::vector<std::string> files = pictures;
   files.push_back("notes.txt");
   std::string field, lines;
@@ -515,17 +517,17 @@ TEST_F(Backup, ARestoreBringsBackAPictureOfEveryKindShown) {
         "Collection name: Kinds\nFilename: coll.xml\nImage dir: " + home + "img\nOriginal filename: " + home +
             "coll.xml\n" + lines);
   const std::string notes = restore((folder / "coll.xml").string(), 1);
-  EXPECT_NE(notes.find("\n\n12 image/audio/video files will also be restored."), std::string::npos) << notes;
+  EXPECT_NE(notes.find("\n\n14 image/audio/video files will also be restored."), std::string::npos) << notes;
   for (const std::string &name : pictures)
     EXPECT_EQ(readFile(home + "img/" + name), "backed-up " + name) << name;
   EXPECT_FALSE(fs::exists(home + "img/notes.txt"));
   const std::string log = readFile(home + "CollectionRestoreLog.txt");
-  EXPECT_NE(log.find("Skipped restore of 1_2_13_notes.txt: " + home +
-                     "img/notes.txt is neither a picture of a kind this program shows nor an audio/video "
+  EXPECT_NE(log.find("Skipped restore of 1_2_15_notes.txt: " + home +
+                     "img/notes.txt is neither an image nor an audio/video "
                      "file.\n"),
             std::string::npos)
       << log;
-  EXPECT_NE(log.find("Restore completed, 12 image files successfully restored; 1 skipped; 0 copy failed.\n"),
+  EXPECT_NE(log.find("Restore completed, 14 image files successfully restored; 1 skipped; 0 copy failed.\n"),
             std::string::npos)
       << log;
 }

@@ -30,7 +30,7 @@ cmp -s "$backup/Coins.xml" "$user/collection/Coins.xml" || fail "the collection 
 [ "$(cat "$user/.bashrc")" = "my shell" ] || fail "a file that is no image of the collection was replaced"
 [ -e "$work/outside/evil.jpg" ] && fail "an image was written through a symbolic link"
 log=$user/collection/CollectionRestoreLog.txt
-grep -q "^Skipped restore of 1_9_1_.bashrc: $user/.bashrc is neither a picture of a kind this program shows nor an audio/video file.$" "$log" ||
+grep -q "^Skipped restore of 1_9_1_.bashrc: $user/.bashrc is neither an image nor an audio/video file.$" "$log" ||
   fail "the log does not say why .bashrc was skipped"
 grep -q "^Skipped restore of 1_9_2_evil.jpg: destination ($images/link/evil.jpg) leads through a symbolic link.$" \
   "$log" || fail "the log does not say why the linked image was skipped"
