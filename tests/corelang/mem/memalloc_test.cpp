@@ -388,6 +388,36 @@ TEST_F(MemTest, FourthFailureInARowIsFatal) {
   EXPECT_DEATH(fillUntilFailure(), "Repeated memory allocation failures");
 }
 
+// What a Solo takes from the low region, by the raw size it asks for: up
+// to 32 KB its size rounded to 16 (carved from shared chunks); past it whole
+// pages, and past eight pages a whole eighth of the power of two of pages
+// below, so that the next, slightly longer copy of a string fits a run that
+// one freed before.
+TEST_F(LargeHeapTest, SolosTakeTheirSizeOrRoundedRunsOfPages) {
+  constexpr std::size_t kPage = lowmem::kPageSize;
+  const struct {
+    unsigned raw;
+    std::size_t taken;
+  } cases[] = {
+      {1180, 1184},                    // a 1,100-byte string
+      {32768, 32768},                  // the largest carved
+      {32769, 9 * kPage},              // eight pages and a byte: nine
+      {15 * kPage + 1, 16 * kPage},    // sixteen pages, still steps of one
+      {16 * kPage + 1, 18 * kPage},    // steps of two from sixteen
+      {100 * kPage - 7, 104 * kPage},  // steps of eight from 64
+      {(256 + 1) * kPage, 288 * kPage} // steps of 32 from 256
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(qelmem::soloRawTaken(c.raw), c.taken) << c.raw << " bytes";
+
+  // The raw bytes counted are what the Solo takes.
+  const uint64_t rawBefore = gHeap.rawBytes;
+  uintptr_t hidden = hiddenAlloc(16 * kPage, 1);
+  ASSERT_TRUE(isBlock(hidden));
+  EXPECT_EQ(gHeap.rawBytes - rawBefore, qelmem::soloRawTaken(16 * kPage + 80));
+  EXPECT_EQ(gHeap.rawBytes - rawBefore, 18 * kPage);
+}
+
 TEST_F(MemTest, SoloRequestBeyondTheLimitFails) {
   cQelException *e = Qel_Protect([] { Qel_MemObjectAlloc(1u << 20, 0, 1); });
   ASSERT_NE(e, nullptr);
