@@ -170,6 +170,30 @@ TEST_F(LargeHeapTest, LinesAppendedReuseTheirPagesAndHoldLittle) {
   EXPECT_LE(collections, kLines / 10) << collections << " collections: each should free a batch of copies";
 }
 
+// Strings of 1 to 8 KB held live (the notes of a collection's records):
+// each takes little more than its bytes, not a whole class or whole pages.
+TEST_F(LargeHeapTest, MediumStringsHeldLiveTakeLittleMoreThanTheirBytes) {
+  registerRoots();
+  constexpr unsigned kCount = 1000;
+  for (unsigned size : {1100u, 2100u, 3000u, 4096u, 6144u}) {
+    auto *held = reinterpret_cast<uintptr_t *>(Qel_MemObjectAlloc(kCount * sizeof(uintptr_t), 0, 0));
+    gRoot[0] = reinterpret_cast<uintptr_t>(held);
+    const std::size_t before = heldPages();
+    for (unsigned i = 0; i < kCount; ++i) {
+      char *text = Qel_MemStringAlloc(size + 1);
+      std::memset(text, 'y', size);
+      held[i] = reinterpret_cast<uintptr_t>(text);
+    }
+    const std::size_t taken = heldPages() - before;
+    EXPECT_LE(taken, std::size_t{kCount} * size * 5 / 4) << size << " bytes: " << taken / kCount << " each";
+    cleanCollect();
+    for (unsigned i = 0; i < kCount; ++i)
+      ASSERT_EQ(std::strlen(reinterpret_cast<const char *>(held[i])), size);
+    gRoot[0] = 0;
+    cleanCollect();
+  }
+}
+
 TEST_F(LargeHeapTest, NoBlockStartsAtAnAddressWithZeroLow16Bits) {
   // 600 KB of small and large requests cross several 64 KB boundaries.
   gRoot[0] = 0;
