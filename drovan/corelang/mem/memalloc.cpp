@@ -307,7 +307,10 @@ uintptr_t soloAllocate(unsigned size, bool atomic, bool forFill) {
     if (static_cast<int32_t>(size) < 0)
       memRuntimeError("Memory allocation error: attempt to allocate %d bytes", static_cast<int>(size));
     uint32_t payload = (size + 3) & ~3u;
-    uint32_t raw = payload + 96;
+    // The record, the block 64 bytes past it and 16 more when that address
+    // has its low 16 bits zero; the raw memory comes 16-byte aligned.
+    static_assert(sizeof(Solo) + 4 <= 64, "the block's header comes after the record");
+    uint32_t raw = payload + 80;
     // The raw memory counts what the Solo takes (whole pages, a class).
     const std::size_t taken = soloRawTaken(raw);
     void *memory = nullptr;
@@ -332,7 +335,8 @@ uintptr_t soloAllocate(unsigned size, bool atomic, bool forFill) {
       failRequest();
     }
 
-    auto recordAt = (reinterpret_cast<uintptr_t>(memory) + 15) & ~uintptr_t(15);
+    auto recordAt = reinterpret_cast<uintptr_t>(memory);
+    MEM_ASSERT("memalloc", (recordAt & 15) == 0);
     auto *solo = reinterpret_cast<Solo *>(recordAt);
     uintptr_t block = recordAt + 64;
     if ((block & 0xFFFF) == 0)
@@ -443,14 +447,19 @@ void *allocate(unsigned size, bool atomic) {
       if (uintptr_t block = takeFirstFree(ring.table[ring.start], needFor(size), atomic))
         return reinterpret_cast<void *>(block);
   }
+  if (bytesInUse() + size > gHeap.collectLimit)
+    clearStackBelow(); // this request collects
   return allocateSlow(size, atomic);
 }
 
 // An Area block is zeroed in any case (it is small); a Solo's raw memory
 // need not be.
 void *allocateForFill(unsigned size, bool atomic) {
-  if (size > gHeap.soloThreshold)
+  if (size > gHeap.soloThreshold) {
+    if (bytesInUse() + size > gHeap.collectLimit)
+      clearStackBelow(); // this request collects
     return allocateSlow(size, atomic, true);
+  }
   return allocate(size, atomic);
 }
 

@@ -3,6 +3,7 @@
 
 #include "lowmem/lowheap.h"
 #include "lowmem/lowregion.h"
+#include "lowmem/midheap.h"
 
 using namespace qelmem;
 
@@ -46,15 +47,12 @@ void Qel_MemEnvFree(void *memory, unsigned size) {
 
 namespace qelmem {
 
-// A Solo past half a page takes a run of whole pages, which goes back to
-// the system when the Solo is freed; a smaller one takes a block of one
-// size class of the low heap, whatever its size. Freed blocks of the low
-// heap stay in their class's free list, fit for that class alone: a string
-// grown by appending would pass through every class and leave each as full
-// as the garbage one collection lets pile up, where one class is taken again
-// by the next strings as the pages are.
-constexpr unsigned kSmallSoloRaw = 2048 - 16; // the low heap's header makes it 2 KB
-static bool soloTakesPages(unsigned size) { return size > kSmallSoloRaw; }
+// A Solo up to 32 KB is carved at 16-byte steps from chunks shared by the
+// medium Solos, so that one held live wastes little; the dead copies of a
+// string grown by appending join there into runs that the next, slightly
+// longer copies take again. A larger Solo takes a run of whole pages of its
+// own.
+static bool soloTakesPages(unsigned size) { return size > lowmem::kMidLargest; }
 
 // The pages a Solo of `size` bytes takes: past eight pages, a whole eighth
 // of the power of two below, so that a Solo a little larger than one freed
@@ -86,12 +84,25 @@ static void givePages(void *memory, std::size_t size) {
   --gHeap.rawCount;
 }
 
-std::size_t soloRawTaken(unsigned size) { return soloTakesPages(size) ? soloRunSize(size) : kSmallSoloRaw; }
+std::size_t soloRawTaken(unsigned size) {
+  return soloTakesPages(size) ? soloRunSize(size) : lowmem::midBlockSize(size);
+}
 
 void *soloRawAlloc(unsigned size, bool zero) {
-  if (!soloTakesPages(size))
-    return rawAlloc(kSmallSoloRaw, zero, true);
-  return takePages(soloRunSize(size), zero);
+  if (soloTakesPages(size)) {
+    void *pages = takePages(soloRunSize(size), zero);
+    if (pages)
+      gHeap.soloCyclePageBytes += static_cast<int64_t>(soloRunSize(size));
+    return pages;
+  }
+  void *memory = lowmem::midAlloc(size, zero);
+  if (!memory) {
+    ++gHeap.rawFailures;
+    return nullptr;
+  }
+  gHeap.rawBytes += lowmem::midBlockSize(size);
+  ++gHeap.rawCount;
+  return memory;
 }
 
 // The runs that the low region keeps from freed Solos for the next ones are
@@ -99,22 +110,26 @@ void *soloRawAlloc(unsigned size, bool zero) {
 // and the Solos' budget still leave free, so that the pages of a heap stay
 // within what its collections keep. The runs the next Solos take come off
 // first: after a collection they are the cycle's garbage, which the next
-// cycle takes again.
+// cycle takes again. Only the Solos of whole pages take kept runs: the
+// medium ones, carved from their chunks, leave the room as it is (else each
+// would cut a page off a run that the next large Solo wants).
 void trimKeptPages() {
   // The limit counts payloads; the runs are rounded up by an eighth at most.
   int64_t room = (static_cast<int64_t>(gHeap.collectLimit) - bytesInUse()) * 9 / 8;
-  int64_t soloRoom = soloBudget(0) - gHeap.soloCycleBytes;
+  int64_t soloRoom = soloBudget(0) - gHeap.soloCyclePageBytes;
   if (soloRoom < room)
     room = soloRoom;
   lowmem::trimKept(room > 0 ? static_cast<std::size_t>(room) : 0);
 }
 
 void soloRawFree(void *memory, unsigned size) {
-  if (!soloTakesPages(size)) {
-    Qel_MemEnvFree(memory, kSmallSoloRaw);
+  if (soloTakesPages(size)) {
+    givePages(memory, soloRunSize(size));
     return;
   }
-  givePages(memory, soloRunSize(size));
+  lowmem::midFree(memory, size);
+  gHeap.rawBytes -= lowmem::midBlockSize(size);
+  --gHeap.rawCount;
 }
 
 // Whole pages, so that no allocator header is written into them: an Area

@@ -733,7 +733,7 @@ void Qel_MemCollect(char *probe) {
   if (limit > gHeap.hardLimit)
     limit = gHeap.hardLimit;
   gHeap.collectLimit = static_cast<uint32_t>(limit);
-  gHeap.soloCycleBytes = 0;
+  gHeap.soloCycleBytes = gHeap.soloCyclePageBytes = 0;
   gHeap.soloLastLargest = gHeap.soloCycleLargest;
   gHeap.soloCycleLargest = 0;
   gHeap.liveAfterCollect = bytesInUse();
@@ -763,9 +763,20 @@ void Qel_MemCsCollect() {
   Qel_MemCollect(nullptr);
 }
 
+namespace qelmem {
+
+__attribute__((noinline)) void clearStackBelow() {
+  char pad[kClearedStack];
+  std::memset(pad, 0, sizeof pad);
+  asm volatile("" : : "r"(pad) : "memory"); // the stores must stay
+}
+
+} // namespace qelmem
+
 void Qel_OutermostCollect() {
   if (gQel_MemNoCollect)
     return;
+  clearStackBelow();
   profileCollectStart();
   Qel_MemCsCollect();
   notifyCollected();

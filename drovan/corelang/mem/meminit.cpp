@@ -174,7 +174,7 @@ void Qel_MemCsInit(unsigned hard, unsigned threshold, unsigned initial) {
   gHeap.rawBytes = 0;
   gHeap.rawCount = gHeap.rawFailures = 0;
   gHeap.liveBytes = 0;
-  gHeap.soloCycleBytes = 0;
+  gHeap.soloCycleBytes = gHeap.soloCyclePageBytes = 0;
   gHeap.soloCycleLargest = gHeap.soloLastLargest = 0;
   gHeap.liveAfterCollect = 0;
   gQel_OutOfMemCounter = 0;

@@ -172,6 +172,8 @@ struct Heap {
   // (or the last cycle's, when larger), and the bytes in use that the
   // collection left (see soloBudget).
   int64_t soloCycleBytes = 0;
+  // Of those, the runs of whole pages: the kept runs serve only these.
+  int64_t soloCyclePageBytes = 0;
   uint32_t soloCycleLargest = 0, soloLastLargest = 0;
   int64_t liveAfterCollect = 0;
 
@@ -391,6 +393,14 @@ void growAfterCollect();
 
 // memgc
 void sweepAllUnmarked(); // frees everything: the shutdown release
+// The stack below the caller holds what deeper calls left there: pointers
+// to blocks long dead (a walk over a tree just built leaves its nodes). The
+// frames of an allocation and of the collection it runs take that space
+// without writing every slot, and the stack scan would read those left
+// there as roots, keeping a whole dead structure for one more cycle. Cleared
+// before a collection is likely, the slots read zero.
+constexpr std::size_t kClearedStack = 32u << 10;
+__attribute__((visibility("hidden"))) void clearStackBelow();
 
 // memcheck
 void heapCheck();

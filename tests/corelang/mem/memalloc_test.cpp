@@ -170,6 +170,30 @@ TEST_F(LargeHeapTest, LinesAppendedReuseTheirPagesAndHoldLittle) {
   EXPECT_LE(collections, kLines / 10) << collections << " collections: each should free a batch of copies";
 }
 
+// Strings of 1 to 8 KB held live (the notes of a collection's records):
+// each takes little more than its bytes, not a whole class or whole pages.
+TEST_F(LargeHeapTest, MediumStringsHeldLiveTakeLittleMoreThanTheirBytes) {
+  registerRoots();
+  constexpr unsigned kCount = 1000;
+  for (unsigned size : {1100u, 2100u, 3000u, 4096u, 6144u}) {
+    auto *held = reinterpret_cast<uintptr_t *>(Qel_MemObjectAlloc(kCount * sizeof(uintptr_t), 0, 0));
+    gRoot[0] = reinterpret_cast<uintptr_t>(held);
+    const std::size_t before = heldPages();
+    for (unsigned i = 0; i < kCount; ++i) {
+      char *text = Qel_MemStringAlloc(size + 1);
+      std::memset(text, 'y', size);
+      held[i] = reinterpret_cast<uintptr_t>(text);
+    }
+    const std::size_t taken = heldPages() - before;
+    EXPECT_LE(taken, std::size_t{kCount} * size * 5 / 4) << size << " bytes: " << taken / kCount << " each";
+    cleanCollect();
+    for (unsigned i = 0; i < kCount; ++i)
+      ASSERT_EQ(std::strlen(reinterpret_cast<const char *>(held[i])), size);
+    gRoot[0] = 0;
+    cleanCollect();
+  }
+}
+
 TEST_F(LargeHeapTest, NoBlockStartsAtAnAddressWithZeroLow16Bits) {
   // 600 KB of small and large requests cross several 64 KB boundaries.
   gRoot[0] = 0;
@@ -386,6 +410,36 @@ TEST_F(MemTest, FourthFailureInARowIsFatal) {
     EXPECT_EQ(gQel_OutOfMemCounter, i);
   }
   EXPECT_DEATH(fillUntilFailure(), "Repeated memory allocation failures");
+}
+
+// What a Solo takes from the low region, by the raw size it asks for: up
+// to 32 KB its size rounded to 16 (carved from shared chunks); past it whole
+// pages, and past eight pages a whole eighth of the power of two of pages
+// below, so that the next, slightly longer copy of a string fits a run that
+// one freed before.
+TEST_F(LargeHeapTest, SolosTakeTheirSizeOrRoundedRunsOfPages) {
+  constexpr std::size_t kPage = lowmem::kPageSize;
+  const struct {
+    unsigned raw;
+    std::size_t taken;
+  } cases[] = {
+      {1180, 1184},                    // a 1,100-byte string
+      {32768, 32768},                  // the largest carved
+      {32769, 9 * kPage},              // eight pages and a byte: nine
+      {15 * kPage + 1, 16 * kPage},    // sixteen pages, still steps of one
+      {16 * kPage + 1, 18 * kPage},    // steps of two from sixteen
+      {100 * kPage - 7, 104 * kPage},  // steps of eight from 64
+      {(256 + 1) * kPage, 288 * kPage} // steps of 32 from 256
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(qelmem::soloRawTaken(c.raw), c.taken) << c.raw << " bytes";
+
+  // The raw bytes counted are what the Solo takes.
+  const uint64_t rawBefore = gHeap.rawBytes;
+  uintptr_t hidden = hiddenAlloc(16 * kPage, 1);
+  ASSERT_TRUE(isBlock(hidden));
+  EXPECT_EQ(gHeap.rawBytes - rawBefore, qelmem::soloRawTaken(16 * kPage + 80));
+  EXPECT_EQ(gHeap.rawBytes - rawBefore, 18 * kPage);
 }
 
 TEST_F(MemTest, SoloRequestBeyondTheLimitFails) {

@@ -65,6 +65,32 @@ __attribute__((noinline)) bool survivesInRegister() {
 TEST_F(MemTest, BlockHeldOnlyInARegisterSurvives) { EXPECT_TRUE(survivesInRegister()); }
 #endif
 
+// Leaves the block's address all over the stack some way below the caller
+// (past where an allocation's entry point has its frame), as a walk over a
+// structure just built does, and returns.
+__attribute__((noinline)) void leaveOnTheStack(uintptr_t hidden) {
+  volatile uintptr_t residue[2048];
+  for (volatile uintptr_t &slot : residue)
+    slot = reinterpret_cast<uintptr_t>(reveal(hidden));
+}
+
+__attribute__((noinline)) void leaveBelowAGap(uintptr_t hidden) {
+  volatile uintptr_t gap[8] = {};
+  leaveOnTheStack(hidden);
+  gap[0] = gap[1];
+}
+
+// What a deeper call left below the stack pointer is no root: the frames of
+// a collection take that space without writing every slot, and must not
+// read the dead block's address there.
+TEST_F(MemTest, AddressLeftBelowTheStackDoesNotKeepABlock) {
+  uintptr_t hidden = hiddenAlloc(100, 0);
+  leaveBelowAGap(hidden);
+  gHeap.collectLimit = 0; // the next request collects
+  Qel_MemObjectAlloc(16, 0, 0);
+  EXPECT_FALSE(isBlock(hidden));
+}
+
 TEST_F(MemTest, InteriorPointerDoesNotKeepABlock) {
   registerRoots();
   uintptr_t hidden = hiddenAlloc(100, 0);

@@ -1,5 +1,6 @@
 #include "lowmem/lowheap.h"
 #include "lowmem/lowregion.h"
+#include "lowmem/midheap.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -155,6 +156,70 @@ TEST(LowHeap, FreedBlocksAreReused) {
     lowmem::free(p);
   }
   EXPECT_EQ(lowmem::heapInUse(), before);
+}
+
+} // namespace
+
+namespace {
+
+// A run freed with its pages given back and lying at the top of what was
+// handed out lowers the top: a later, larger request extends from there
+// instead of leaving the run as a hole below fresh pages.
+TEST(LowRegion, ARunFreedAtTheTopLowersIt) {
+  constexpr std::size_t kRun = 3000 * lowmem::kPageSize; // past the kept bound: given back at once
+  void *run = lowmem::allocPages(kRun);
+  ASSERT_NE(run, nullptr);
+  lowmem::freePages(run, kRun);
+  void *larger = lowmem::allocPages(kRun + lowmem::kPageSize);
+  EXPECT_EQ(larger, run);
+  lowmem::freePages(larger, kRun + lowmem::kPageSize);
+}
+
+// Medium blocks held live lie back to back, each taking its size rounded
+// to 16 bytes; freed neighbours join, and a request a little longer than
+// either (the next copy of a growing string) takes their space; a chunk
+// whose blocks are all freed goes back to the low region.
+TEST(MidHeap, HeldBlocksPackFreedOnesJoinAndEmptyChunksGoBack) {
+  const std::size_t chunksBefore = lowmem::midChunks();
+  const std::size_t pagesBefore = lowmem::pagesInUse();
+  std::vector<char *> held;
+  for (int i = 0; i < 100; ++i) {
+    auto *block = static_cast<char *>(lowmem::midAlloc(1100, true));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % 16, 0u);
+    EXPECT_TRUE(below4G(block + 1100));
+    EXPECT_EQ(block[0] | block[1099], 0);
+    std::memset(block, 'y', 1100);
+    held.push_back(block);
+  }
+  for (int i = 1; i < 100; ++i)
+    EXPECT_EQ(held[i] - held[i - 1], 1104) << "block " << i;
+  EXPECT_EQ(lowmem::midChunks(), chunksBefore + 1) << "110 KB of blocks in one chunk";
+
+  lowmem::midFree(held[10], 1100);
+  lowmem::midFree(held[11], 1100);
+  auto *longer = static_cast<char *>(lowmem::midAlloc(1900, false));
+  EXPECT_EQ(longer, held[10]) << "two freed neighbours serve a longer request";
+  EXPECT_EQ(held[12][0], 'y') << "the next block is untouched";
+  held[10] = longer;
+  held.erase(held.begin() + 11);
+
+  for (char *block : held)
+    lowmem::midFree(block, block == longer ? 1900 : 1100);
+  EXPECT_EQ(lowmem::midChunks(), chunksBefore);
+  EXPECT_EQ(lowmem::pagesInUse(), pagesBefore);
+}
+
+TEST(MidHeap, TheLargestBlocksFillAChunkExactly) {
+  const std::size_t chunksBefore = lowmem::midChunks();
+  std::vector<void *> blocks;
+  for (std::size_t i = 0; i < lowmem::kMidChunk / lowmem::kMidLargest; ++i)
+    blocks.push_back(lowmem::midAlloc(lowmem::kMidLargest, false));
+  EXPECT_EQ(lowmem::midChunks(), chunksBefore + 1);
+  EXPECT_EQ(lowmem::midFreeBytes(), 0u);
+  for (void *block : blocks)
+    lowmem::midFree(block, lowmem::kMidLargest);
+  EXPECT_EQ(lowmem::midChunks(), chunksBefore);
 }
 
 } // namespace
