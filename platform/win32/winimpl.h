@@ -88,6 +88,8 @@ struct Window {
 struct QueuedMsg {
   MSG msg{};
   bool noChars = false; // keys whose characters arrive separately (text input)
+  // Keyboard input: its window is chosen when the program takes it.
+  bool toFocus = false;
 };
 
 struct Timer {
@@ -245,6 +247,13 @@ bool takeDueTimer(HWND filter, bool remove, MSG *out);
 // Messages.
 void removeWindowMessages(HWND hwnd);
 void postInput(const MSG &m, bool noChars = false);
+// Queues a key or character (hwnd null) for the window that has the
+// keyboard when the program takes it (routeKeyboardInput).
+void postKeyboardInput(const MSG &m, bool noChars = false);
+// Gives keyboard input its window as the program takes it: the focus, else
+// the active window as a system key. False while no enabled window can
+// take it (a window on its way to being shown or activated): it waits.
+bool routeKeyboardInput(MSG *m);
 void wakeQueue();
 
 // Non-client geometry from styles.

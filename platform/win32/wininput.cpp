@@ -202,11 +202,7 @@ void injectKey(UINT vk, bool down, bool extended, bool noChars) {
   }
   bool alt = s.asyncKeys[VK_MENU] & 0x80;
   bool ctrl = s.asyncKeys[VK_CONTROL] & 0x80;
-  bool forceSys;
-  HWND h = keyboardTarget(&forceSys);
-  if (!h || blocked(h))
-    return;
-  bool sys = forceSys || (alt && !ctrl) || vk == VK_F10 || vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU;
+  bool sys = (alt && !ctrl) || vk == VK_F10 || vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU;
   UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
   DWORD lp = 1;
   if (extended)
@@ -217,15 +213,23 @@ void injectKey(UINT vk, bool down, bool extended, bool noChars) {
     lp |= 1u << 30;
   if (!down)
     lp |= 1u << 31;
-  postInput(makeMsg(h, msg, vk, LPARAM(lp)), noChars);
+  postKeyboardInput(makeMsg(nullptr, msg, vk, LPARAM(lp)), noChars);
 }
 
-void injectChar(unsigned char ch) {
-  bool sys;
-  HWND h = keyboardTarget(&sys);
+void injectChar(unsigned char ch) { postKeyboardInput(makeMsg(nullptr, WM_CHAR, ch, 1)); }
+
+bool routeKeyboardInput(MSG *m) {
+  bool forceSys;
+  HWND h = keyboardTarget(&forceSys);
   if (!h || blocked(h))
-    return;
-  postInput(makeMsg(h, sys ? WM_SYSCHAR : WM_CHAR, ch, 1));
+    return false;
+  m->hwnd = h;
+  if (forceSys)
+    m->message = m->message == WM_KEYDOWN ? WM_SYSKEYDOWN
+                 : m->message == WM_KEYUP ? WM_SYSKEYUP
+                 : m->message == WM_CHAR  ? WM_SYSCHAR
+                                          : m->message;
+  return true;
 }
 
 } // namespace dvwin

@@ -47,6 +47,27 @@ bool takeFrom(std::deque<QueuedMsg> &q, HWND filter, UINT min, UINT max, bool re
   return false;
 }
 
+// Input in its order. A key or character goes to the window that has the
+// keyboard now, not when it was read from the display: keys read in one
+// go (a program busy while the user typed on) follow the focus that the
+// earlier ones move, so the letters after a Tab reach the field Tab went
+// to. While no enabled window can take keys (a window on its way to being
+// shown), they wait; the mouse goes on.
+bool takeInput(std::deque<QueuedMsg> &q, HWND filter, UINT min, UINT max, bool remove, QueuedMsg *out) {
+  for (auto it = q.begin(); it != q.end(); ++it) {
+    QueuedMsg m = *it;
+    if (m.toFocus && !routeKeyboardInput(&m.msg))
+      continue;
+    if (!windowMatches(m.msg.hwnd, filter) || !rangeMatches(m.msg.message, min, max))
+      continue;
+    *out = m;
+    if (remove)
+      q.erase(it);
+    return true;
+  }
+  return false;
+}
+
 // One attempt at a message, in Win32's order: posted, input, quit, paint,
 // timers.
 bool retrieve(MSG *msg, HWND filter, UINT min, UINT max, UINT flags) {
@@ -59,7 +80,7 @@ bool retrieve(MSG *msg, HWND filter, UINT min, UINT max, UINT flags) {
   {
     std::lock_guard<std::mutex> lock(s.queueLock);
     found = takeFrom(s.posted, filter, min, max, remove, &q);
-    if (!found && takeFrom(s.input, filter, min, max, remove, &q)) {
+    if (!found && takeInput(s.input, filter, min, max, remove, &q)) {
       found = true;
       if (remove)
         applyKeyState(s.keys, q.msg);
@@ -257,6 +278,16 @@ void postInput(const MSG &m, bool noChars) {
   QueuedMsg q;
   q.msg = m;
   q.noChars = noChars;
+  s.input.push_back(q);
+}
+
+void postKeyboardInput(const MSG &m, bool noChars) {
+  State &s = st();
+  std::lock_guard<std::mutex> lock(s.queueLock);
+  QueuedMsg q;
+  q.msg = m;
+  q.noChars = noChars;
+  q.toFocus = true;
   s.input.push_back(q);
 }
 

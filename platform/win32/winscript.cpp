@@ -10,6 +10,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -111,6 +112,16 @@ UINT keyOf(const std::string &name, bool *extended) {
   return 0;
 }
 
+// The combos of a key step, blank-separated as xdotool takes them.
+std::vector<std::string> combosOf(const std::string &arg) {
+  std::stringstream words(arg);
+  std::vector<std::string> combos;
+  std::string combo;
+  while (words >> combo)
+    combos.push_back(combo);
+  return combos;
+}
+
 bool parseCombo(const std::string &combo, std::vector<UINT> *keys, std::vector<bool> *extended) {
   std::stringstream parts(combo);
   std::string part;
@@ -136,7 +147,15 @@ bool knownStep(Step &s) {
     return true; // the wheel, a notch away from the user or towards
   if (s.verb == "click" || s.verb == "mousedown" || s.verb == "mouseup")
     return s.arg == "1" || s.arg == "2" || s.arg == "3";
-  if (s.verb == "key" || s.verb == "keydown" || s.verb == "keyup") {
+  if (s.verb == "key") {
+    const std::vector<std::string> combos = combosOf(s.arg);
+    return !combos.empty() && std::all_of(combos.begin(), combos.end(), [](const std::string &c) {
+      std::vector<UINT> keys;
+      std::vector<bool> ext;
+      return parseCombo(c, &keys, &ext);
+    });
+  }
+  if (s.verb == "keydown" || s.verb == "keyup") {
     std::vector<UINT> keys;
     std::vector<bool> ext;
     return parseCombo(s.arg, &keys, &ext);
@@ -340,13 +359,17 @@ bool InputScript::run(const Step &s) {
   } else if (s.verb == "mousedown" || s.verb == "mouseup") {
     injectMouseButton(buttonOf(s.arg), s.verb == "mousedown", x_, y_);
   } else if (s.verb == "key") {
-    std::vector<UINT> keys;
-    std::vector<bool> ext;
-    parseCombo(s.arg, &keys, &ext);
-    for (std::size_t i = 0; i < keys.size(); ++i)
-      injectKey(keys[i], true, ext[i]);
-    for (std::size_t i = keys.size(); i-- > 0;)
-      injectKey(keys[i], false, ext[i]);
+    // Several combos all go in before the program takes any: a user
+    // typing on while it is busy.
+    for (const std::string &combo : combosOf(s.arg)) {
+      std::vector<UINT> keys;
+      std::vector<bool> ext;
+      parseCombo(combo, &keys, &ext);
+      for (std::size_t i = 0; i < keys.size(); ++i)
+        injectKey(keys[i], true, ext[i]);
+      for (std::size_t i = keys.size(); i-- > 0;)
+        injectKey(keys[i], false, ext[i]);
+    }
   } else if (s.verb == "keydown" || s.verb == "keyup") {
     std::vector<UINT> keys;
     std::vector<bool> ext;

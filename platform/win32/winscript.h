@@ -6,7 +6,9 @@
 //   click N             press and release button N (1 left, 2 middle, 3 right;
 //                       4 and 5 turn the wheel a notch up or down)
 //   mousedown N         press button N; mouseup N releases it
-//   key COMBO           a key, with modifiers: "Return", "ctrl+q", "shift+Tab"
+//   key COMBO...        a key, with modifiers: "Return", "ctrl+q", "shift+Tab";
+//                       several ("Tab Return") all go in before the program
+//                       takes any, as when it is busy while the user types
 //   keydown COMBO       the keys pressed and held (a modifier held over clicks);
 //                       keyup COMBO releases them
 //   type TEXT           the rest of the line, typed

@@ -529,9 +529,12 @@ void DataEntryWindow::DataEntryWindow_Timer(std::int32_t dispatch, Any value) {
     if (moved && m_scroll_unit_y_equiv > 0)
       sb_vert->valueSet(static_cast<std::int32_t>(-grp_main->uYPos() / m_scroll_unit_y_equiv + 0.5));
     auto *editor = dynamic_cast<cQelEditor *>(f);
-    if (editor && editor->lineLength(1) == 0) {
+    if (editor && editor->nLines() <= 1 && editor->lineLength(1) == 0) {
       // An empty editor takes the caret and the insertion style at once
       // when something has been typed into it: an "x" in and out again.
+      // Only one with nothing in it: with a first line left empty by what
+      // was typed before the tick (Return, then text), the "x" went in at
+      // the caret and the line break went out instead.
       editor->insertText("x");
       editor->selectionSet(1, 1, 1, 2, 1);
       editor->deleteSelection();

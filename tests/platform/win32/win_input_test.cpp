@@ -192,6 +192,66 @@ TEST_F(Input, DisabledWindowsGetNoInputAndClickingThemBeeps) {
   EXPECT_TRUE(EnableWindow(top, TRUE));
 }
 
+// Keys read in one go (the program was busy while the user typed on) go
+// where the focus is as each is taken: the letters after a Tab reach the
+// field Tab moved to, not the one it left.
+TEST_F(Input, KeysTypedAheadFollowTheFocusTheEarlierOnesMove) {
+  static HWND gNext;
+  Harness::registerClass("TabsOn", [](HWND hw, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m == WM_KEYDOWN && wp == VK_TAB) {
+      SetFocus(gNext);
+      return 0;
+    }
+    return loggingProc(hw, m, wp, lp);
+  });
+  HWND top = Harness::createTopLevel("Logged", 200, 100);
+  HWND first = Harness::createChild("TabsOn", top, 0, 0, 100, 50, 1);
+  HWND second = Harness::createChild("Logged", top, 100, 0, 100, 50, 2);
+  gNext = second;
+  SetFocus(first);
+  h.runUntilIdle();
+  log().clear();
+  h.typeText("a");
+  h.keyPress(VK_TAB);
+  h.typeText("b");
+  h.runUntilIdle();
+  auto chars = [](HWND w) {
+    std::string s;
+    for (auto &l : log())
+      if (l.hwnd == w && l.msg == WM_CHAR && l.wp != '\t') // the Tab's own follows it
+        s += char(l.wp);
+    return s;
+  };
+  EXPECT_EQ(chars(first), "a");
+  EXPECT_EQ(chars(second), "b");
+}
+
+// Keys typed while no window can take them (the one active disabled, as
+// the toolkit does for a modal window on its way) wait for the window that
+// gets the focus next: not dropped, and not system keys for the disabled
+// one.
+TEST_F(Input, KeysTypedWhileTheActiveWindowIsDisabledWaitForTheNextFocus) {
+  HWND owner = Harness::createTopLevel("Logged", 200, 100);
+  HWND field = Harness::createChild("Logged", owner, 0, 0, 100, 50);
+  SetFocus(field);
+  h.runUntilIdle();
+  EnableWindow(owner, FALSE);
+  log().clear();
+  h.keyPress('X');
+  h.runUntilIdle();
+  EXPECT_TRUE(log().empty());
+  HWND modal = Harness::createTopLevel("Logged", 100, 100);
+  HWND modalField = Harness::createChild("Logged", modal, 0, 0, 100, 50);
+  SetFocus(modalField);
+  h.runUntilIdle();
+  EXPECT_EQ(messagesOf(nullptr, {WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSCHAR, WM_SYSKEYUP}),
+            (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
+  EXPECT_EQ(countOf(modalField, WM_CHAR), 1);
+  EXPECT_GE(GetKeyState('X'), 0);
+  DestroyWindow(modal);
+  EnableWindow(owner, TRUE);
+}
+
 TEST_F(Input, KeyStateFollowsTheMessagesRetrieved) {
   HWND w = Harness::createTopLevel("Logged", 50, 50);
   h.runUntilIdle();

@@ -278,6 +278,24 @@ def add_with_next_id(j):
              "no record 13 named Florin: %r" % records[-1:])
 
 
+def typed_ahead(j):
+    """Keys typed on while the program is busy, each run of them taken
+    together: Ctrl+N, an ID, Tab to the description, Return and a word;
+    then Tab to the last field, a note, Tab to OK, Return and Ctrl+S. Each
+    reaches what has the focus as the program takes it, so Add Data opens
+    and gets the rest (they went to the collection window, which had the
+    focus when they came) and one record is stored and saved. The focus
+    timer's first tick in the description, after the word, left it as
+    typed (it put an "x" behind it for the line break)."""
+    j.setup("Records.xml")
+    j.run(["sleep 1", "key ctrl+n 2 Tab Tab Tab Return s l e e v e", "sleep 0.5",
+           "key " + "Tab " * 18 + "shift+n o t e s period Tab Return ctrl+s", "sleep 1"] + EXIT)
+    records = values(j, j.file)
+    j.expect(len(records) == 2, "the file has %d records: %r" % (len(records), records[1:]))
+    j.expect(records[-1] == {"Number": "2", "Description": "sleeve", "Notes": "Notes."},
+             "the record added is %r" % records[-1])
+
+
 def browse_and_test(j):
     """An image field given a picture through Browse (the file dialog
     opened by the field's button), tried with Test, and stored by OK."""

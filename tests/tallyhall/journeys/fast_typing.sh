@@ -12,6 +12,12 @@
 # pressed after the sentence (mnemonics the dialog does not have) must type
 # nothing: X's text for them came as typed letters besides the keys' own
 # system characters.
+#
+# FAST_TYPING_STALL=SECONDS stops the program for that long, again and
+# again, 0.1 s apart, as a loaded machine does: the keys typed meanwhile
+# are read in one go, and each must still reach the field that has the
+# focus as the program takes it (they went to the one that had it when
+# they were read: letters behind a Tab, Tabs lost).
 set -u
 host=$(cd "$(dirname "$1")" && pwd)/$(basename "$1") top=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,6 +39,14 @@ until_true() {
   done
 }
 window() { xdotool search --onlyvisible --name "$1"; }
+# stall PID SECONDS: stops and continues the process until it ends.
+stall() {
+  while kill -STOP "$1" 2>/dev/null; do
+    sleep "$2"
+    kill -CONT "$1" 2>/dev/null
+    sleep 0.1
+  done
+}
 notes_saved() { grep -q "Notes\">$sentence<" "$1"; }
 status=0
 for delay in 60 10; do
@@ -44,6 +58,7 @@ for delay in 60 10; do
   (cd "$user" && exec env -u WAYLAND_DISPLAY -u DROVAN_DISPLAY -u DROVAN_INPUT SDL_VIDEODRIVER=x11 \
     "$host" -pd"$user" </dev/null >"$user/out" 2>"$user/err") &
   pid=$!
+  [ -n "${FAST_TYPING_STALL:-}" ] && stall "$pid" "$FAST_TYPING_STALL" &
   if ! until_true 60 window "^Records"; then
     xvfb_opened "$user/err"
     echo "$delay ms: the collection window did not show" >&2
@@ -71,11 +86,12 @@ for delay in 60 10; do
   sleep 0.5
   xdotool key ctrl+s
   if ! until_true 20 notes_saved "$file"; then
-    echo "$delay ms: the saved Notes are not the sentence typed:" >&2
-    grep "fname=\"Notes\"" "$file" >&2
+    echo "$delay ms: the saved Notes are not the sentence typed; the records saved:" >&2
+    sed -n '/<DATA/,/<\/DATA>/p' "$file" >&2
     status=1
   fi
   kill "$pid" 2>/dev/null
+  kill -CONT "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   pid=
 done
