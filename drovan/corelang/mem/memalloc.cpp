@@ -440,6 +440,14 @@ static __attribute__((noinline)) void *allocateSlow(unsigned size, bool atomic, 
   }
 }
 
+// Apart from the common case, which then makes no call and needs no
+// saved registers of its own.
+static __attribute__((noinline)) void *allocateMissed(unsigned size, bool atomic) {
+  if (bytesInUse() + size > gHeap.collectLimit)
+    clearStackBelow(); // this request collects
+  return allocateSlow(size, atomic);
+}
+
 void *allocate(unsigned size, bool atomic) {
   if (__builtin_expect(size <= gHeap.soloThreshold, 1) && bytesInUse() + size <= gHeap.collectLimit) {
     Ring &ring = gHeap.rings[gHeap.sizeToRing[size]];
@@ -447,9 +455,7 @@ void *allocate(unsigned size, bool atomic) {
       if (uintptr_t block = takeFirstFree(ring.table[ring.start], needFor(size), atomic))
         return reinterpret_cast<void *>(block);
   }
-  if (bytesInUse() + size > gHeap.collectLimit)
-    clearStackBelow(); // this request collects
-  return allocateSlow(size, atomic);
+  return allocateMissed(size, atomic);
 }
 
 // An Area block is zeroed in any case (it is small); a Solo's raw memory

@@ -2,6 +2,7 @@
 #include "corelang/mem/memprivate.h"
 
 #include <algorithm>
+#include <bit>
 #include <csetjmp>
 #include <cstring>
 #include <ctime>
@@ -136,19 +137,24 @@ void censusReset() {
 #else
 #define MARK_LOOPS_ALIGNED __attribute__((optimize("-falign-loops=64")))
 #endif
-MARK_LOOPS_ALIGNED __attribute__((no_sanitize("address"))) void drain() {
+static_assert(std::endian::native == std::endian::little, "the marker reads words out of pairs");
+// kChecks: a reachability query or the census may be running; without
+// them the marker leaves out their tests.
+template <bool kChecks>
+MARK_LOOPS_ALIGNED __attribute__((no_sanitize("address"))) void drainWith() {
   Heap &heap = gHeap;
   Stats &stats = *heap.stats;
   const uint32_t lo = static_cast<uint32_t>(heap.lowest);
   const uint32_t hi = static_cast<uint32_t>(heap.highest > 0xFFFFFFFFu ? 0xFFFFFFFFu : heap.highest);
-  const uintptr_t probe = heap.probe;
-  const bool census = gQel_MemDebug != 0;
+  const uintptr_t probe = kChecks ? heap.probe : 0;
+  const bool census = kChecks && gQel_MemDebug != 0;
   // Two words at once: where both lie below the highest power of two not
   // above `lo`, neither can be a candidate. Most words of the symbols are
   // zero (a pointer's upper half, empty fields) or point into the core's
   // image, so most pairs go in one test.
   const uint32_t floorLo = lo ? uint32_t(1) << (31 - __builtin_clz(lo)) : 0;
-  const uint64_t pairMask = floorLo ? uint64_t(~(floorLo - 1)) * 0x100000001u : ~uint64_t(0);
+  const uint32_t halfMask = floorLo ? ~(floorLo - 1) : ~uint32_t(0);
+  const uint64_t pairMask = uint64_t(halfMask) * 0x100000001u;
   int64_t fastProbes = 0, areaProbes = 0, soloProbes = 0, areaMisses = 0, soloMisses = 0;
 
   // Candidates that pass the cheap tests wait in a short queue while their
@@ -163,15 +169,25 @@ MARK_LOOPS_ALIGNED __attribute__((no_sanitize("address"))) void drain() {
   for (;;) {
     uint32_t w;
     if (next <= last) {
-      for (uint64_t pair; next + 4 <= last; next += 8) {
+      uint64_t pair = 0;
+      while (next + 4 <= last) {
         std::memcpy(&pair, reinterpret_cast<const void *>(next), 8);
         if (pair & pairMask)
           break;
+        next += 8;
       }
       if (next > last)
         continue;
-      std::memcpy(&w, reinterpret_cast<const void *>(next), 4);
-      next += 4;
+      if (next == last) { // one word left
+        std::memcpy(&w, reinterpret_cast<const void *>(next), 4);
+        next += 4;
+      } else {
+        // The pair holds the word (little-endian); the upper half of a
+        // pointer is zero as a rule and is passed with it, rather than by
+        // one more round of the pair loop.
+        w = static_cast<uint32_t>(pair);
+        next += static_cast<uint32_t>(pair >> 32) & halfMask ? 4 : 8;
+      }
       if (w < lo || w > hi || (w & 15) || !(w & 0xFFFF))
         continue;
       // The header, and the line where the payload of a small block ends.
@@ -208,7 +224,7 @@ MARK_LOOPS_ALIGNED __attribute__((no_sanitize("address"))) void drain() {
 
     BlockHeader *header = headerOf(w);
     uint16_t flags = header->flags;
-    if ((flags & 7) != kAllocated && !(w == probe && (flags & 7) == (kAllocated | kMarked)))
+    if ((flags & 7) != kAllocated && !(kChecks && w == probe && (flags & 7) == (kAllocated | kMarked)))
       continue;
     uint32_t length;
     if (flags & kSizeMask) {
@@ -241,12 +257,12 @@ MARK_LOOPS_ALIGNED __attribute__((no_sanitize("address"))) void drain() {
     }
     if (census)
       censusAdd(w, flags, length);
-    if (w == probe)
+    if (kChecks && w == probe)
       ++heap.probeHits;
     header->flags = flags | kMarked;
     if (flags & kAtomic)
       continue;
-    if (w == probe && heap.probeHits != 1)
+    if (kChecks && w == probe && heap.probeHits != 1)
       continue;
     uintptr_t first = w, end = w + length - 4;
     if (!descend) {
@@ -276,6 +292,13 @@ MARK_LOOPS_ALIGNED __attribute__((no_sanitize("address"))) void drain() {
   stats.counts[kSoloProbes] += soloProbes;
   stats.counts[kAreaMisses] += areaMisses;
   stats.counts[kSoloMisses] += soloMisses;
+}
+
+void drain() {
+  if (gHeap.probe || gQel_MemDebug)
+    drainWith<true>();
+  else
+    drainWith<false>();
 }
 
 // After an overflow: scan every marked, scanned block again; children not yet

@@ -132,11 +132,15 @@ void Qel_MemSetLimitPrompt(bool (*prompt)(const char *message, const char *defau
 
 namespace {
 
-void checkResult(void *block, unsigned size) {
-  if (!paranoia())
-    return;
+__attribute__((noinline)) void checkBlock(void *block, unsigned size) {
   QEL_ASSERT(Qel_IsMemoryBlock(block), "memglue", __LINE__);
   QEL_ASSERT(Qel_MemCsBlockSize(block) >= size, "memglue", __LINE__);
+}
+
+// In line: every allocation passes here, and the checks are mostly off.
+inline void checkResult(void *block, unsigned size) {
+  if (__builtin_expect(paranoia(), 0))
+    checkBlock(block, size);
 }
 
 bool numericElement(int16_t elementType) { return elementType >= 10 && elementType <= 14; }

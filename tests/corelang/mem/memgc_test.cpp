@@ -121,7 +121,8 @@ __attribute__((noinline)) void storeWord(uint32_t *words, unsigned word, uintptr
 // The marker passes two words at a time where neither can be an address, so
 // an address must be found at every word of a range, whatever its neighbour
 // in the pair: the first, the middle, the odd last word of a block (a
-// payload is an odd number of words), a range starting off eight bytes.
+// payload is an odd number of words), a range starting off eight bytes; and
+// a neighbour that is an address too.
 TEST_F(MemTest, AnAddressAtAnyWordOfARangeIsFound) {
   registerRoots();
   static uint32_t rootWords[7];
@@ -130,7 +131,9 @@ TEST_F(MemTest, AnAddressAtAnyWordOfARangeIsFound) {
     const char *name;
     uint32_t value;
   };
-  const Neighbour neighbours[] = {{"zero", 0}, {"small", 7}, {"past the heap", 0xFFFFFFF0u}};
+  constexpr uint32_t kAnotherBlock = 1; // stands for a second block's address
+  const Neighbour neighbours[] = {
+      {"zero", 0}, {"small", 7}, {"past the heap", 0xFFFFFFF0u}, {"another block", kAnotherBlock}};
   for (unsigned holderSize : {108u, 2000u}) { // an Area block, a Solo
     const unsigned words = holderSize / 4;
     for (unsigned word : {0u, 1u, 2u, words / 2, words - 2, words - 1}) {
@@ -139,11 +142,19 @@ TEST_F(MemTest, AnAddressAtAnyWordOfARangeIsFound) {
         auto *holder = reinterpret_cast<uint32_t *>(Qel_MemObjectAlloc(holderSize, 0, 0));
         gRoot[0] = reinterpret_cast<uintptr_t>(holder);
         uintptr_t hidden = hiddenAlloc(24, 0);
-        holder[(word ^ 1) < words ? word ^ 1 : word - 1] = neighbour.value;
+        uintptr_t other = hiddenAlloc(24, 0);
+        const unsigned beside = (word ^ 1) < words ? word ^ 1 : word - 1;
+        if (neighbour.value == kAnotherBlock)
+          storeWord(holder, beside, other);
+        else
+          holder[beside] = neighbour.value;
         storeWord(holder, word, hidden);
         holder = nullptr;
         cleanCollect();
         EXPECT_TRUE(isBlock(hidden));
+        if (neighbour.value == kAnotherBlock) {
+          EXPECT_TRUE(isBlock(other));
+        }
         gRoot[0] = 0;
       }
     }
