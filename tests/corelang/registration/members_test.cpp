@@ -4,6 +4,7 @@
 // interface signature (stored word code and images hold those numbers).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <sstream>
@@ -275,12 +276,14 @@ std::string registerLongClass(bool defer) {
   gQel_DeferClassMembers = defer ? 1 : 0;
   int16_t id = Qel_FindOrAddObjectType("cLzLong", 1);
   auto *cls = Qel_MakeID("LzLong", id, 30, 64, "for tests", 4, "c");
-  static std::vector<std::string> names;
+  // In the program's own data, beside the literals: heap texts may lie too
+  // far from them to wait (so they do under AddressSanitizer).
+  static char names[300][16];
   for (int i = 0; i < 300; ++i)
-    names.push_back("lzMember" + std::to_string(i));
+    std::snprintf(names[i], sizeof names[i], "lzMember%d", i);
   std::vector<cQelTypeReg> table = {beginClass("cLzLong")};
-  for (const std::string &name : names) {
-    table.push_back(method(kLong, name.c_str(), fn()));
+  for (const char *name : names) {
+    table.push_back(method(kLong, name, fn()));
     table.push_back(parm(kLong, "n"));
   }
   table.push_back(endClass("long.h"));
