@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "isource/fileinfo.h"
+#include "posix/durable.h"
 
 namespace {
 
@@ -71,16 +72,6 @@ std::string temporaryStem(const std::string &target) {
 
 bool isRandomLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-// Puts the folder's entries on disk, so that a rename in it survives a
-// crash. A file system that cannot sync a folder keeps the rename anyway.
-void syncFolderOf(const std::string &path) {
-  const int fd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0)
-    return;
-  fsync(fd);
-  close(fd);
 }
 
 // The mode of a file made by a plain create: 0666 less the umask.
@@ -202,7 +193,7 @@ bool QelFileReplacement::commit() {
   if (!ok)
     return false;
   temporary_.clear();
-  syncFolderOf(target_);
+  posixfile::syncFolderOf(target_);
   return true;
 }
 

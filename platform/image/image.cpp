@@ -3,6 +3,7 @@
 #include "image/pnm.h"
 #include "image/psd.h"
 #include "image/tga.h"
+#include "posix/durable.h"
 #include "posix/plainfile.h"
 
 #include <fcntl.h>
@@ -629,6 +630,7 @@ bool writeReplacing(const char *path, const unsigned char *pixels, int width, in
     unlink(temporary.c_str());
     return false;
   }
+  posixfile::syncFolderOf(target);
   return true;
 }
 

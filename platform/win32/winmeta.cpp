@@ -3,6 +3,8 @@
 #include "gdiint.h"
 #include "winmetaint.h"
 
+#include "posix/durable.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -723,6 +725,8 @@ int saveWhole(const std::string &path, const std::function<bool(std::FILE *)> &w
     error = errno;
   if (error)
     unlink(temp.c_str());
+  else
+    posixfile::syncFolderOf(target);
   return error;
 }
 
