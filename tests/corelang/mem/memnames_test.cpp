@@ -95,7 +95,13 @@ TEST_F(SymbolMemoryTest, ACollectionDropsTheNamesNothingHoldsAndFindsTheRest) {
   makeNames(held);
   EXPECT_EQ(Qel_SharedNameCount(), 1 + 200 + kNames);
   cleanCollect();
-  EXPECT_EQ(Qel_SharedNameCount(), 1 + kNames / 3);
+  // The scan is conservative and the words above the test (a stack
+  // protector's canary, a time) change from run to run: about one run in
+  // 30,000 finds one of them on a transient symbol, which keeps its name.
+  // Strays keep a few names; a collection that drops nothing keeps 4,200.
+  const int strays = Qel_SharedNameCount() - (1 + kNames / 3);
+  EXPECT_GE(strays, 0) << "a held name was dropped";
+  EXPECT_LE(strays, 16) << "the collection left names nothing holds";
   for (int i = 0; i < kNames; i += 3)
     ASSERT_EQ(Qel_SharedName(("name" + std::to_string(i)).c_str()), held[i / 3]) << i;
   // The freed blocks go to new strings of other contents; asking for the

@@ -5,6 +5,9 @@
 
 #include <cstring>
 
+#include <sys/personality.h>
+#include <unistd.h>
+
 namespace memtest {
 
 void *gStackBase = nullptr;
@@ -82,7 +85,27 @@ void MemTest::TearDown() {
 
 } // namespace memtest
 
+namespace {
+
+// The collector reads the stack in 4-byte steps, so the low half of every
+// stack or library address on it is a candidate. With the addresses
+// randomised, about one run in 4,000 has such a half fall on a block a test
+// expects freed. Without randomisation every run scans the same words; where
+// the system refuses the switch the tests run as they are.
+void runAtFixedAddresses(char **argv) {
+  const int current = personality(0xffffffff);
+  if (current == -1 || (current & ADDR_NO_RANDOMIZE))
+    return;
+  if (personality(static_cast<unsigned long>(current) | ADDR_NO_RANDOMIZE) == -1)
+    return;
+  execv("/proc/self/exe", argv);
+  personality(static_cast<unsigned long>(current)); // not restarted: go on as we are
+}
+
+} // namespace
+
 int main(int argc, char **argv) {
+  runAtFixedAddresses(argv);
   testing::InitGoogleTest(&argc, argv);
   int base = 0;
   memtest::gStackBase = &base;
