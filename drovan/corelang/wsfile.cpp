@@ -1,5 +1,6 @@
 #include "corelang/wsfile.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "corelang/any.h"
@@ -11,7 +12,16 @@ namespace {
 } // namespace
 
 void cQelWsWriter::write(const void *data, std::size_t n) {
-  if (n && std::fwrite(data, 1, n, file_) != n)
+  const auto *p = static_cast<const uint8_t *>(data);
+  std::size_t over = std::min(n, out_.size() - at_);
+  std::copy(p, p + over, out_.begin() + static_cast<std::ptrdiff_t>(at_));
+  out_.insert(out_.end(), p + over, p + n);
+  at_ += n;
+}
+
+void cQelWsWriter::finish() {
+  closeRecord();
+  if (!out_.empty() && std::fwrite(out_.data(), 1, out_.size(), file_) != out_.size())
     writeFailed();
 }
 
@@ -77,17 +87,21 @@ void cQelWsWriter::endRecord() {
   zeros(kQelWsRecordHeaderBytes);
 }
 
-long cQelWsWriter::tell() {
-  long at = std::ftell(file_);
-  if (at < 0)
-    writeFailed();
-  return at + static_cast<long>(record_.size());
-}
+long cQelWsWriter::tell() { return static_cast<long>(at_ + record_.size()); }
 
 void cQelWsWriter::seek(long offset) {
   closeRecord();
-  if (std::fseek(file_, offset, SEEK_SET) != 0)
+  if (offset < 0 || static_cast<std::size_t>(offset) > out_.size())
     writeFailed();
+  at_ = static_cast<std::size_t>(offset);
+}
+
+void cQelWsWriter::fileSum(long headEnd, long lastEnd) {
+  closeRecord();
+  uint16_t sum = Qel_WsFileSum(out_.data(), out_.size(), static_cast<std::size_t>(headEnd),
+                               static_cast<std::size_t>(lastEnd));
+  out_[static_cast<std::size_t>(lastEnd) + 10] = static_cast<uint8_t>(sum);
+  out_[static_cast<std::size_t>(lastEnd) + 11] = static_cast<uint8_t>(sum >> 8);
 }
 
 void QelWsImage::i16(int32_t at, int32_t v) {
@@ -180,6 +194,14 @@ uint16_t Qel_WsRecordSum(const uint8_t *record, std::size_t n) {
 }
 
 uint16_t Qel_WsBodySum(const uint8_t *data, std::size_t n) { return finished(crcOf(0xFFFF, data, n)); }
+
+uint16_t Qel_WsFileSum(const uint8_t *file, std::size_t size, std::size_t headEnd, std::size_t lastEnd) {
+  constexpr std::size_t kHeader = kQelWsRecordHeaderBytes;
+  QEL_ASSERT(headEnd <= lastEnd && lastEnd <= size && size - lastEnd >= kHeader, "wsfile", 5);
+  uint16_t crc = crcOf(0xFFFF, file, headEnd);
+  crc = crcOf(crc, file + lastEnd, kHeader - 2);
+  return finished(crcOf(crc, file + lastEnd + kHeader, size - lastEnd - kHeader));
+}
 
 bool Qel_WsPlainValueType(uint16_t type) {
   if (Qel_TypeHasArrayBits(static_cast<short>(type)))

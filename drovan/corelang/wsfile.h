@@ -21,6 +21,14 @@
 // kQelWsMagicHeaderSums (the magic number the previous build gave files
 // of header sums) hold header sums and load as they did.
 //
+// The reserved bytes of the last end record (the one after the source
+// files) hold the file's sum (Qel_WsFileSum): of what no record's sum
+// covers, the file's head (header, string-table reference, dependency
+// names) and everything from that end record to the end of the file
+// (identifier tables, message sets, end magic and the string table,
+// whose names bind every reference). Files written before it was kept
+// hold 0 there and load as they did; the sum is never 0.
+//
 // The writer checks every write; a short write raises "Save workspace write
 // failed". The reader works on the whole file in memory and never reads
 // past its end: a read beyond it throws QelWsBad, which the restore turns
@@ -76,12 +84,21 @@ public:
   void endRecord();
   long tell();
   void seek(long offset);
+  // Puts the file's sum into the end record at lastEnd; the head ends at
+  // headEnd. Called when every other byte is in place.
+  void fileSum(long headEnd, long lastEnd);
+  // Writes the file out.
+  void finish();
 
 private:
   void write(const void *data, std::size_t n);
   void closeRecord();
 
   FILE *file_;
+  // The file is built here, as the string-table reference and the file's
+  // sum are placed once what they describe is written.
+  std::vector<uint8_t> out_;
+  std::size_t at_ = 0;
   bool inRecord_ = false;
   std::vector<uint8_t> record_; // the open record, its header first
 };
@@ -135,6 +152,10 @@ uint16_t Qel_WsRecordSum(const uint8_t *record, std::size_t n);
 // The sum of a record of a file of the older sums: of the n bytes that
 // follow its header.
 uint16_t Qel_WsBodySum(const uint8_t *data, std::size_t n);
+// The file's sum as its last end record (at lastEnd) holds it, never 0:
+// of the size bytes of the file, the bytes from headEnd (its first
+// record) to lastEnd and the sum itself left out.
+uint16_t Qel_WsFileSum(const uint8_t *file, std::size_t size, std::size_t headEnd, std::size_t lastEnd);
 
 // Types whose 8 bytes of storage are a number or an enumerator, kept as
 // they are; every other value refers to memory of the saving run.

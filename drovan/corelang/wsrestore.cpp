@@ -477,6 +477,7 @@ void Parser::parse(Parsed &p) {
     int16_t n = in_.i16();
     p.deps.push_back(in_.padded(n));
   }
+  const std::size_t headEnd = in_.pos();
   macros(p);
   for (;;) {
     StructRec s;
@@ -536,8 +537,10 @@ void Parser::parse(Parsed &p) {
       bad("Invalid workspace file: bad procedure kind");
     p.procs.push_back(std::move(pr));
   }
+  std::size_t lastEnd = 0;
   for (;;) {
     SrcFileRec f;
+    lastEnd = in_.pos();
     if (!record(f.r, kQelWsSrcFileImage, "Invalid SrcFile Symbol struct size"))
       break;
     for (;;) {
@@ -570,6 +573,11 @@ void Parser::parse(Parsed &p) {
   messages(p);
   if (in_.u32() != kQelWsEndMagic)
     bad("End-of-file magic number not found");
+  // The last end record holds the sum of what no record's sum covers; 0
+  // in files written before it was kept.
+  auto held = static_cast<uint16_t>(Qel_WsI16(in_.data(), static_cast<int32_t>(lastEnd + 10)));
+  if (held && held != Qel_WsFileSum(in_.data(), in_.size(), headEnd, lastEnd))
+    bad("Invalid workspace file: the file is damaged (check sum)");
 }
 
 // ---- Resolving ----

@@ -390,12 +390,14 @@ void Saver::write() {
     out_.i16(static_cast<int32_t>(n));
     out_.padded(name, n);
   }
+  long headEnd = out_.tell();
   macros();
   structures();
   enumerations();
   globals();
   procedures(*Qel_UserProcSymsHead(), true);
   sourceFiles();
+  long lastEnd = out_.tell() - kQelWsRecordHeaderBytes;
   identifierTables();
   if (gQel_MessgTable)
     gQel_MessgTable->SaveMessages(out_, st_.selection);
@@ -413,7 +415,7 @@ void Saver::write() {
   out_.seek(tableRef);
   out_.i16(static_cast<int32_t>(st_.names.size() - 1));
   out_.i32(static_cast<int32_t>(tableAt));
-  out_.seek(tableAt);
+  out_.fileSum(headEnd, lastEnd);
 }
 
 // Reports a failure: raised, or printed and shown.
@@ -463,6 +465,7 @@ bool Qel_WorkspaceSave(const char *path, bool raise, const int16_t *selection) {
     failure = Qel_Protect([&] {
       cQelWsWriter out(file);
       Saver(out, scope.state).write();
+      out.finish();
     });
   }
   bool ok = !failure && std::fflush(file) == 0 && fsync(fileno(file)) == 0;

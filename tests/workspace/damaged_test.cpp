@@ -1,7 +1,8 @@
 // Damaged workspaces: every byte of every procedure's constants and word
 // code changed in a few ways is refused by the record sums, naming the
-// procedure; in a file without sums (as the port wrote before it kept
-// them) the code checks refuse each structural fault, naming it.
+// procedure; every other byte of a file is refused by the file's sum or
+// changes nothing; in a file without sums (as the port wrote before it
+// kept them) the code checks refuse each structural fault, naming it.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -106,6 +107,17 @@ gDmCount = 41; gDmText = "text"; gDmRatio = 0.5;
 
 const char *const kOutput =
     "a square ntwo mzero 2\ncDmBlue cDmGreen 144 1.75 42\nfine..caught 30 412012text\n";
+
+// Globals and procedures that main reaches by name, through the file's
+// string table.
+const char *const kNamesProgram = R"(long gA; long gB;
+gA = 1; gB = 2;
+long fA() { return 10; }
+long fB() { return 20; }
+void main() { 0 <: ::gA <: " " <: ::gB <: " " <: fA() <: " " <: fB() <: "\n"; }
+)";
+
+const char *const kNamesOutput = "1 2 10 20\n";
 
 std::vector<uint8_t> readAll(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
@@ -291,6 +303,26 @@ ChildReport readReport(const std::string &report, std::initializer_list<const ch
 // The changes made to each byte: xor with the first, else set to the second.
 const uint8_t kChanges[][2] = {{0x01, 0}, {0x80, 0}, {0, 0xFF}};
 
+// What main prints.
+std::string mainOutput() {
+  std::string call = "main();";
+  testing::internal::CaptureStdout();
+  Qel_CompileString(call.data());
+  qelrt::consoleFlush();
+  return testing::internal::GetCapturedStdout();
+}
+
+// The last end record of a file without message sets: the identifier
+// tables, the -1 of no message sets and the end magic follow it.
+std::size_t lastEndRecord(const std::vector<uint8_t> &b) {
+  const uint8_t *d = b.data();
+  const auto table = static_cast<std::size_t>(Qel_WsI32(d, 38));
+  const int32_t ids = (Qel_WsI16(d, 26) - kQelFirstLibraryID) + (kQelFirstSourceID - Qel_WsI16(d, 28)) +
+                      (Qel_WsI16(d, 30) - gQel_LastBuiltInEnumID - 1);
+  EXPECT_EQ(Qel_WsI16(d, static_cast<int32_t>(table) - 6), -1) << "no message sets";
+  return table - 6 - 2 * static_cast<std::size_t>(ids) - kQelWsRecordHeaderBytes;
+}
+
 class DamagedWorkspaces : public testing::Test {
 protected:
   static void SetUpTestSuite() {
@@ -301,6 +333,12 @@ protected:
     path() = dir().file("d.dvw");
     ASSERT_TRUE(Qel_WorkspaceSave(path().c_str(), false, nullptr));
     good() = readAll(path());
+    Qel_UserInitWorkspace(1);
+    text = kNamesProgram;
+    e = Qel_CompileString(text.data());
+    ASSERT_EQ(e, nullptr) << e->GetText();
+    ASSERT_TRUE(Qel_WorkspaceSave(path().c_str(), false, nullptr));
+    names() = readAll(path());
     Qel_UserInitWorkspace(1);
   }
   static void TearDownTestSuite() { Qel_UserInitWorkspace(1); }
@@ -317,6 +355,11 @@ protected:
   static std::vector<uint8_t> &good() {
     static std::vector<uint8_t> g;
     return g;
+  }
+  // The saved file of kNamesProgram.
+  static std::vector<uint8_t> &names() {
+    static std::vector<uint8_t> n;
+    return n;
   }
   static const ProcSpan &span(const std::string &name) {
     static std::vector<ProcSpan> spans = procedureSpans(good());
@@ -532,6 +575,11 @@ TEST_F(DamagedWorkspaces, FilesOfEitherMagicNumberLoadAndCheckTheirFirstRecord) 
   for (uint32_t magic : {0x1234FEDCu, 0x1234FEDDu}) {
     std::vector<uint8_t> b = good();
     setMagic(b, magic);
+    if (magic == 0x1234FEDDu) {
+      // That build kept no sum in the last end record.
+      const std::size_t lastEnd = lastEndRecord(b);
+      b[lastEnd + 10] = b[lastEnd + 11] = 0;
+    }
     int16_t debugger = gQel_UseDebugger;
     ASSERT_TRUE(Qel_WorkspaceReadBytes(b, path().c_str(), 0)) << magic << ": " << gQel_RestoreError;
     std::string call = "main();";
@@ -547,6 +595,88 @@ TEST_F(DamagedWorkspaces, FilesOfEitherMagicNumberLoadAndCheckTheirFirstRecord) 
     EXPECT_EQ(refusal(b), "Invalid workspace file: the record of " + firstName + " is damaged (check sum)")
         << magic;
   }
+}
+
+// The names that the file's references are bound by lie in its string
+// table, after the last record: one changed into another is refused, not
+// bound to what the other names. So are the other changes of the table.
+TEST_F(DamagedWorkspaces, AChangedNameOfTheStringTableIsRefused) {
+  const std::vector<uint8_t> &good = names();
+  ASSERT_TRUE(Qel_WorkspaceReadBytes(good, path().c_str(), 0)) << gQel_RestoreError;
+  EXPECT_EQ(mainOutput(), kNamesOutput);
+  Qel_UserInitWorkspace(1);
+  const auto table = static_cast<std::ptrdiff_t>(Qel_WsI32(good.data(), 38));
+  const char *const changes[][2] = {{"gA", "gB"}, {"gB", "gA"}, {"fA", "fB"}};
+  for (const auto &change : changes) {
+    std::vector<uint8_t> b = good;
+    auto at = std::search(b.begin() + table, b.end(), change[0], change[0] + 2);
+    ASSERT_NE(at, b.end()) << change[0];
+    at[1] = static_cast<uint8_t>(change[1][1]);
+    EXPECT_EQ(refusal(b), "Invalid workspace file: the file is damaged (check sum)") << change[0];
+  }
+  std::vector<uint8_t> b = good;
+  b.push_back(0);
+  b.push_back(0);
+  EXPECT_EQ(refusal(b), "Invalid workspace file: the file is damaged (check sum)") << "bytes added";
+}
+
+// Every byte of a workspace of globals and procedures changed four ways
+// (xor 3 turns "A" into "B" and back): each file is refused, or loads and
+// runs as the intact one does, with the same RunDebugger switch. Loads run
+// in a process of their own, so that a crash shows.
+TEST_F(DamagedWorkspaces, EveryChangedByteIsRefusedOrChangesNothing) {
+  std::string report = inChild([](int fd) {
+    const uint8_t changes[][2] = {{0x01, 0}, {0x03, 0}, {0x80, 0}, {0, 0xFF}};
+    int32_t cases = 0;
+    const std::vector<uint8_t> &good = names();
+    for (std::size_t at = 0; at < good.size(); ++at) {
+      for (const auto &change : changes) {
+        std::vector<uint8_t> b = good;
+        b[at] = change[0] ? static_cast<uint8_t>(b[at] ^ change[0]) : change[1];
+        if (b == good)
+          continue;
+        ++cases;
+        std::string where = "byte " + std::to_string(at) + " changed to " + std::to_string(b[at]);
+        say(fd, where + "\n"); // the last line names the case a crash ends
+        int16_t debugger = gQel_UseDebugger;
+        if (!Qel_WorkspaceReadBytes(b, path().c_str(), 0))
+          continue;
+        gQel_InstBudget = 1'000'000;
+        std::string output = mainOutput();
+        gQel_InstBudget = -1;
+        if (output != kNamesOutput || gQel_UseDebugger != debugger)
+          say(fd, "CHANGED " + where + ": " + output + "\n");
+        gQel_UseDebugger = debugger;
+        Qel_UserInitWorkspace(1);
+      }
+    }
+    say(fd, "CASES " + std::to_string(cases) + "\n");
+  });
+  const ChildReport r = readReport(report, {"CHANGED "});
+  ASSERT_GT(r.cases, static_cast<int32_t>(names().size() * 3))
+      << "the child did not finish; its last lines:\n"
+      << r.tail;
+  EXPECT_EQ(r.faults, "");
+}
+
+// A file written before the last end record held the file's sum
+// (tests/workspace/fixtures/header_sums.dvc) still loads and runs.
+TEST_F(DamagedWorkspaces, FilesWithoutTheFileSumStillLoad) {
+  std::vector<uint8_t> older = readAll(WORKSPACE_FIXTURES "/header_sums.dvw");
+  ASSERT_GT(older.size(), 100u);
+  const std::size_t lastEnd = lastEndRecord(older);
+  ASSERT_EQ(Qel_WsI16(older.data(), static_cast<int32_t>(lastEnd + 10)), 0) << "no file sum";
+  ASSERT_NE(Qel_WsI16(names().data(), static_cast<int32_t>(lastEndRecord(names()) + 10)), 0) << "new files";
+  for (int k = 0; k < 4; ++k) {
+    older[static_cast<std::size_t>(12 + k)] =
+        static_cast<uint8_t>(static_cast<uint32_t>(gQel_BaseSignature) >> (8 * k));
+    older[static_cast<std::size_t>(16 + k)] =
+        static_cast<uint8_t>(static_cast<uint32_t>(gQel_Signature) >> (8 * k));
+  }
+  int16_t debugger = gQel_UseDebugger;
+  ASSERT_TRUE(Qel_WorkspaceReadBytes(older, dir().file("header_sums.dvw").c_str(), 0)) << gQel_RestoreError;
+  EXPECT_EQ(mainOutput(), kNamesOutput);
+  gQel_UseDebugger = debugger;
 }
 
 // A file whose records carry no sums (as the port wrote before it kept
