@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -307,6 +309,60 @@ TEST(MidHeap, RandomAllocationsAndFreesKeepTheBlocksAndTheirAccount) {
   EXPECT_EQ(lowmem::midChunks(), chunksBefore);
   EXPECT_EQ(lowmem::midFreeBytes(), 0u);
   EXPECT_EQ(lowmem::pagesInUse(), pagesBefore);
+}
+
+// A block freed a second time is refused wherever its first free left it:
+// at the start of a free run, joined to the run before it, at the start of
+// its chunk (where it joins nothing before it), or with a shorter block
+// taken since from its start, whose neighbour is the rest of its space.
+TEST(MidHeap, ABlockFreedTwiceIsRefused) {
+  struct Blocks {
+    char *first, *a, *b, *c;
+  };
+  ASSERT_EQ(lowmem::midFreeBytes(), 0u) << "the first block must open a chunk";
+  const std::size_t chunksBefore = lowmem::midChunks();
+  Blocks k{};
+  for (char **block : {&k.first, &k.a, &k.b, &k.c})
+    *block = static_cast<char *>(lowmem::midAlloc(1000, false));
+  ASSERT_EQ(lowmem::midChunks(), chunksBefore + 1);
+  ASSERT_EQ(k.b, k.a + 1008);
+  const struct {
+    const char *what;
+    void (*firstFree)(const Blocks &);
+    char *Blocks::*twice;
+  } cases[] = {
+      {"the start of its run", [](const Blocks &k) { lowmem::midFree(k.b, 1000); }, &Blocks::b},
+      {"joined to the run before it",
+       [](const Blocks &k) {
+         lowmem::midFree(k.a, 1000);
+         lowmem::midFree(k.b, 1000);
+       },
+       &Blocks::b},
+      {"the start of its chunk", [](const Blocks &k) { lowmem::midFree(k.first, 1000); }, &Blocks::first},
+      {"a shorter block taken from its start",
+       [](const Blocks &k) {
+         lowmem::midFree(k.b, 1000);
+         if (lowmem::midAlloc(500, false) != k.b)
+           std::abort();
+       },
+       &Blocks::b},
+  };
+  for (const auto &c : cases) {
+    EXPECT_DEATH(
+        {
+          c.firstFree(k);
+          const std::size_t freeBytes = lowmem::midFreeBytes();
+          lowmem::midFree(k.*c.twice, 1000);
+          // Not refused: say how the heap took it.
+          std::fprintf(stderr, "freed twice, free bytes %zu -> %zu\n", freeBytes, lowmem::midFreeBytes());
+          std::exit(0);
+        },
+        "medium block freed twice")
+        << c.what;
+  }
+  for (char *block : {k.first, k.a, k.b, k.c})
+    lowmem::midFree(block, 1000);
+  EXPECT_EQ(lowmem::midChunks(), chunksBefore);
 }
 
 } // namespace
