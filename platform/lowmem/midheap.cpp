@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -80,24 +81,25 @@ void midFree(void *block, std::size_t size) {
   MidHeap &h = heap();
   auto at = reinterpret_cast<std::uintptr_t>(block);
   std::size_t run = midBlockSize(size);
-  auto next = h.byAddress.find(at + run);
-  if (next != h.byAddress.end() && !h.startsChunk(next->first)) {
+  // The free runs on either side: the last one starting at or below the
+  // block, and the first one above it. A block freed twice lies in one of
+  // them: at its start, or past it when the block joined the run before it,
+  // or under the start of the run after it when a shorter block took its
+  // place since.
+  auto next = h.byAddress.upper_bound(at);
+  auto prev = next == h.byAddress.begin() ? h.byAddress.end() : std::prev(next);
+  assert((prev == h.byAddress.end() || prev->first + prev->second <= at) &&
+         (next == h.byAddress.end() || next->first >= at + run) && "medium block freed twice");
+  if (next != h.byAddress.end() && next->first == at + run && !h.startsChunk(next->first)) {
     const std::size_t nextSize = next->second;
     h.erase(next->first, nextSize);
     run += nextSize;
   }
-  if (!h.startsChunk(at)) {
-    auto prev = h.byAddress.lower_bound(at);
-    assert((prev == h.byAddress.end() || prev->first != at) && "medium block freed twice");
-    if (prev != h.byAddress.begin()) {
-      --prev;
-      if (prev->first + prev->second == at) {
-        const auto [prevAt, prevSize] = *prev;
-        h.erase(prevAt, prevSize);
-        at = prevAt;
-        run += prevSize;
-      }
-    }
+  if (prev != h.byAddress.end() && prev->first + prev->second == at && !h.startsChunk(at)) {
+    const auto [prevAt, prevSize] = *prev;
+    h.erase(prevAt, prevSize);
+    at = prevAt;
+    run += prevSize;
   }
   if (run == kMidChunk && h.startsChunk(at)) {
     h.chunks.erase(at);

@@ -7,6 +7,7 @@
 
 #include <sys/personality.h>
 #include <unistd.h>
+#include <valgrind/valgrind.h>
 
 namespace memtest {
 
@@ -91,8 +92,12 @@ namespace {
 // stack or library address on it is a candidate. With the addresses
 // randomised, about one run in 4,000 has such a half fall on a block a test
 // expects freed. Without randomisation every run scans the same words; where
-// the system refuses the switch the tests run as they are.
+// the system refuses the switch the tests run as they are. Under valgrind
+// the addresses are fixed already, and /proc/self/exe is valgrind's tool,
+// which cannot be started alone.
 void runAtFixedAddresses(char **argv) {
+  if (RUNNING_ON_VALGRIND)
+    return;
   const int current = personality(0xffffffff);
   if (current == -1 || (current & ADDR_NO_RANDOMIZE))
     return;

@@ -550,7 +550,7 @@ std::string tgaHeader(int kind, int first, int length, int entryBits, int w, int
 }
 
 // TGAs written by hand where other programs write no such file: 16-bit
-// indices into a map that starts past entry 0, an index outside the map,
+// indices into a map that starts past entry 0, indices outside the map,
 // run-length packets that run on into the next row or past the picture's
 // end; and the ones that are refused.
 TEST(ImageLayer, ReadsHandMadeTgaAndRefusesBrokenOnes) {
@@ -567,6 +567,12 @@ TEST(ImageLayer, ReadsHandMadeTgaAndRefusesBrokenOnes) {
       // Index 7 is outside the map; an identifier of 3 bytes comes first.
       {tgaHeader(1, 0, 1, 24, 2, 1, 8, 0, 3) + "abc" + "\x03\x02\x01"s + "\x00\x07"s,
        "\x01\x02\x03\x00\x00\x00"s, ""},
+      // The last entry, then the index just past the map's end, counted
+      // from 0 and from 300.
+      {tgaHeader(1, 0, 3, 24, 2, 1, 8) + "\x03\x02\x01\x06\x05\x04\x09\x08\x07"s + "\x02\x03"s,
+       "\x07\x08\x09\x00\x00\x00"s, ""},
+      {tgaHeader(1, 300, 2, 24, 2, 1, 16) + "\x03\x02\x01\x06\x05\x04"s + "\x2d\x01\x2e\x01"s,
+       "\x04\x05\x06\x00\x00\x00"s, ""},
       // Bottom-up 2 x 2 grey: a run of three 10s, then one 20 as it is.
       {tgaHeader(11, 0, 0, 0, 2, 2, 8) + "\x82\x0a\x00\x14"s,
        std::string(3, 10) + std::string(3, 20) + std::string(6, 10), ""},

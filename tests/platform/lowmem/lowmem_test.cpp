@@ -5,8 +5,14 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <map>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -219,6 +225,143 @@ TEST(MidHeap, TheLargestBlocksFillAChunkExactly) {
   EXPECT_EQ(lowmem::midFreeBytes(), 0u);
   for (void *block : blocks)
     lowmem::midFree(block, lowmem::kMidLargest);
+  EXPECT_EQ(lowmem::midChunks(), chunksBefore);
+}
+
+// Random allocations and frees checked against what the blocks must be:
+// apart from each other, 16-byte aligned, zeroed on request and left as
+// their owner wrote them, with the free bytes the chunks held less the live
+// blocks. The live total swings between empty and a few chunks' worth, so
+// that freed space joins and splits at every place in a chunk, its ends
+// among them, and each time all is freed every chunk must have gone back.
+TEST(MidHeap, RandomAllocationsAndFreesKeepTheBlocksAndTheirAccount) {
+  struct Live {
+    std::size_t size;
+    unsigned char fill;
+  };
+  std::map<std::uintptr_t, Live> live;
+  std::size_t liveBytes = 0;
+  const std::size_t chunksBefore = lowmem::midChunks();
+  const std::size_t pagesBefore = lowmem::pagesInUse();
+  std::mt19937 random(20261217);
+  // Mostly short blocks, some up to the largest, and the sizes at 16-byte
+  // steps that fill a chunk's end exactly.
+  auto pickSize = [&random]() -> std::size_t {
+    const unsigned kind = random() % 10;
+    if (kind < 6)
+      return 1 + random() % 2048;
+    if (kind < 9)
+      return 1 + random() % lowmem::kMidLargest;
+    return 16u << (random() % 12);
+  };
+  auto intact = [](const unsigned char *p, std::size_t size, unsigned char fill) {
+    return std::all_of(p, p + size, [fill](unsigned char c) { return c == fill; });
+  };
+  auto freeOne = [&](std::map<std::uintptr_t, Live>::iterator it) {
+    auto *p = reinterpret_cast<unsigned char *>(it->first);
+    ASSERT_TRUE(intact(p, it->second.size, it->second.fill)) << "a live block was overwritten";
+    lowmem::midFree(p, it->second.size);
+    liveBytes -= lowmem::midBlockSize(it->second.size);
+    live.erase(it);
+  };
+  constexpr int kSteps = 100000;
+  constexpr std::size_t kHigh = 6 * lowmem::kMidChunk;
+  bool growing = true;
+  int drained = 0;
+  for (int step = 0; step < kSteps; ++step) {
+    if (liveBytes > kHigh)
+      growing = false;
+    const bool allocate = live.empty() || random() % 100 < (growing ? 70u : 30u);
+    if (allocate) {
+      const std::size_t size = pickSize();
+      const bool zero = random() % 2 != 0;
+      auto *p = static_cast<unsigned char *>(lowmem::midAlloc(size, zero));
+      ASSERT_NE(p, nullptr);
+      const auto at = reinterpret_cast<std::uintptr_t>(p);
+      ASSERT_EQ(at % 16, 0u);
+      ASSERT_TRUE(lowmem::contains(p) && lowmem::contains(p + size - 1));
+      auto after = live.lower_bound(at);
+      ASSERT_TRUE(after == live.end() || after->first >= at + size) << "overlaps the block after it";
+      if (after != live.begin()) {
+        auto before = std::prev(after);
+        ASSERT_LE(before->first + before->second.size, at) << "overlaps the block before it";
+      }
+      ASSERT_TRUE(!zero || intact(p, size, 0)) << "not zeroed";
+      const auto fill = static_cast<unsigned char>(1 + step % 255);
+      std::memset(p, fill, size);
+      live.emplace(at, Live{size, fill});
+      liveBytes += lowmem::midBlockSize(size);
+    } else {
+      // A block at a random place between the lowest and the highest.
+      const std::uintptr_t low = live.begin()->first, span = live.rbegin()->first - low + 1;
+      freeOne(live.lower_bound(low + static_cast<std::uintptr_t>(random()) % span));
+      if (live.empty()) {
+        ++drained;
+        growing = true;
+        ASSERT_EQ(lowmem::midChunks(), chunksBefore) << "a chunk all free was kept, step " << step;
+      }
+    }
+    ASSERT_EQ(lowmem::midFreeBytes() + liveBytes, lowmem::midChunks() * lowmem::kMidChunk) << "step " << step;
+  }
+  while (!live.empty())
+    freeOne(live.begin());
+  EXPECT_GE(drained, 3);
+  EXPECT_EQ(lowmem::midChunks(), chunksBefore);
+  EXPECT_EQ(lowmem::midFreeBytes(), 0u);
+  EXPECT_EQ(lowmem::pagesInUse(), pagesBefore);
+}
+
+// A block freed a second time is refused wherever its first free left it:
+// at the start of a free run, joined to the run before it, at the start of
+// its chunk (where it joins nothing before it), or with a shorter block
+// taken since from its start, whose neighbour is the rest of its space.
+TEST(MidHeap, ABlockFreedTwiceIsRefused) {
+  struct Blocks {
+    char *first, *a, *b, *c;
+  };
+  ASSERT_EQ(lowmem::midFreeBytes(), 0u) << "the first block must open a chunk";
+  const std::size_t chunksBefore = lowmem::midChunks();
+  Blocks k{};
+  for (char **block : {&k.first, &k.a, &k.b, &k.c})
+    *block = static_cast<char *>(lowmem::midAlloc(1000, false));
+  ASSERT_EQ(lowmem::midChunks(), chunksBefore + 1);
+  ASSERT_EQ(k.b, k.a + 1008);
+  const struct {
+    const char *what;
+    void (*firstFree)(const Blocks &);
+    char *Blocks::*twice;
+  } cases[] = {
+      {"the start of its run", [](const Blocks &k) { lowmem::midFree(k.b, 1000); }, &Blocks::b},
+      {"joined to the run before it",
+       [](const Blocks &k) {
+         lowmem::midFree(k.a, 1000);
+         lowmem::midFree(k.b, 1000);
+       },
+       &Blocks::b},
+      {"the start of its chunk", [](const Blocks &k) { lowmem::midFree(k.first, 1000); }, &Blocks::first},
+      {"a shorter block taken from its start",
+       [](const Blocks &k) {
+         lowmem::midFree(k.b, 1000);
+         if (lowmem::midAlloc(500, false) != k.b)
+           std::abort();
+       },
+       &Blocks::b},
+  };
+  for (const auto &c : cases) {
+    EXPECT_DEATH(
+        {
+          c.firstFree(k);
+          const std::size_t freeBytes = lowmem::midFreeBytes();
+          lowmem::midFree(k.*c.twice, 1000);
+          // Not refused: say how the heap took it.
+          std::fprintf(stderr, "freed twice, free bytes %zu -> %zu\n", freeBytes, lowmem::midFreeBytes());
+          std::exit(0);
+        },
+        "medium block freed twice")
+        << c.what;
+  }
+  for (char *block : {k.first, k.a, k.b, k.c})
+    lowmem::midFree(block, 1000);
   EXPECT_EQ(lowmem::midChunks(), chunksBefore);
 }
 

@@ -1,8 +1,0 @@
-# Strings held live: 20,000 strings of 2100 characters, all kept in a list
-# until the end. Prints their total length.
-keep = []
-total = 0
-for i in range(20000):
-    keep.append("y" * 2100)
-    total += len(keep[i])
-print(total)

@@ -1,8 +1,0 @@
-# Strings held live: 20,000 strings of 4096 characters, all kept in a list
-# until the end. Prints their total length.
-keep = []
-total = 0
-for i in range(20000):
-    keep.append("y" * 4096)
-    total += len(keep[i])
-print(total)
