@@ -36,7 +36,12 @@ double fraction(double v, double min, double max) { return min == max ? 0.5 : (v
 
 cQelPlotArea::cQelPlotArea(cQelWindow *window)
     : cQelInteractor(window), savedGC(cQelGraphicsContext::create()), myXMin(0), myXMax(0), myYMin(0),
-      myYMax(0) {}
+      myYMax(0) {
+  // Refused at once, as a window's parts are: a destroyed window would
+  // fail only when the area first draws.
+  if (window)
+    Qel_CheckWindowAlive(window);
+}
 
 cQelPlotArea *cQelPlotArea::create(cQelWindow *window) {
   return Qel_NewLayout<cQelPlotArea>(kQelIDPlotArea, window);

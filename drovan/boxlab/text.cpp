@@ -40,7 +40,12 @@ void cQelText::resize(std::int32_t) {
 
 cQelLineText::cQelLineText(cQelWindow *window, const char *text)
     : cQelText(window), myContents(Qel_CopyString(text ? text : "")),
-      myLength(static_cast<std::int32_t>(kstrlen(myContents))), myAscent(0), myDescent(0), myLeading(0) {}
+      myLength(static_cast<std::int32_t>(kstrlen(myContents))), myAscent(0), myDescent(0), myLeading(0) {
+  // Refused at once, as a window's parts are: a destroyed window would
+  // fail only when the text is first measured or drawn.
+  if (window)
+    Qel_CheckWindowAlive(window);
+}
 
 cQelLineText *cQelLineText::create(cQelWindow *window, const char *text) {
   return Qel_NewLayout<cQelLineText>(kQelIDLineText, window, text);

@@ -162,6 +162,9 @@ void Qel_InitPostMemory(int32_t argc, char **argv, int16_t memoryChecks) {
   const char *cwd = Qel_EnvGetCwd();
   gQel_InitialWorkingDir = Qel_MemStringAlloc(static_cast<unsigned>(std::strlen(cwd)) + 1);
   std::memcpy(gQel_InitialWorkingDir, cwd, std::strlen(cwd) + 1);
+  // The file dialogs start there, also at a console without windows (-nw),
+  // where they can still be opened.
+  Qel_Upper().setUserFileDialogPath(gQel_InitialWorkingDir);
 
   if (gQel->WindowsEnabled) {
     qelrt::startupWorkingDirectory(gQel_InitialWorkingDir);

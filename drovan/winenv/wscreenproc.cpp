@@ -198,11 +198,9 @@ LRESULT cQelScreenWindow::handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lPa
       myApplication->handleWIN32ActivateApp(wParam);
     return 0;
   case WM_DESTROY:
-    if (myPort) {
-      Qel_wPortDestroy(myPort);
-      myPort = nullptr;
-    }
-    myDestroyed = 1;
+    // Also when the window goes with its owner (a dialog with the window
+    // it belongs to): it ends as by its own destroy, bars and all.
+    Qel_wEndScreenObject(this, !isMDIChild());
     return 0;
   case WM_MOVE:
     if (myIsMDI)

@@ -703,36 +703,46 @@ void cQelScreenWindow::handleMessage(std::int32_t, cQelObject *source, std::int3
 // ---- Destruction ----
 
 void cQelScreenWindow::destroy() {
-  deleteTimer(0);
-  // Forgotten first, so that the bars' own destroy does not lay out a
-  // window that is going.
-  cQelStatusBar *status = myStatusBar;
-  cQelToolBar *tools = myToolBar;
-  myStatusBar = nullptr;
-  myToolBar = nullptr;
-  if (status && status != static_cast<cQelWindow *>(this))
-    status->destroy();
-  if (tools)
-    tools->destroy();
-  if (myPort) {
-    Qel_wPortDestroy(myPort);
-    myPort = nullptr;
-  }
   bool wasDestroyed = myDestroyed != 0;
-  if (!wasDestroyed) {
-    if (myParent)
-      myParent->removeChild(this);
-    myDestroyed = 1;
-  }
-  if (!wasDestroyed && isMDIChild()) {
+  // An MDI child's menu bar goes only once the frame has its own back.
+  bool mdiChild = !wasDestroyed && isMDIChild();
+  Qel_wEndScreenObject(this, !mdiChild);
+  if (mdiChild) {
     destroyMDIChild();
   } else if (!wasDestroyed) {
-    if (myMenuBar)
-      myMenuBar->handleWIN32Destroy();
     if (HWND shell = toShellWindowHandle())
       DestroyWindow(shell);
   }
-  if (gQel_ModalDialog == this)
+}
+
+void Qel_wEndScreenObject(cQelScreenWindow *window, bool withMenuBar) {
+  window->deleteTimer(0);
+  // A frame may be showing copies of an MDI child's bars, which go with
+  // the child (they share its bars' windows); the frame's own go here.
+  cQelApplication *app = window->myApplication;
+  bool frame = app && static_cast<cQelScreenWindow *>(app) == window;
+  cQelStatusBar *status = frame ? app->myOwnStatusBar : window->myStatusBar;
+  cQelToolBar *tools = frame ? app->myOwnToolBar : window->myToolBar;
+  // Forgotten first, so that the bars' own destroy does not lay out a
+  // window that is going.
+  window->myStatusBar = nullptr;
+  window->myToolBar = nullptr;
+  if (status && status != static_cast<cQelWindow *>(window))
+    status->destroy();
+  if (tools)
+    tools->destroy();
+  if (window->myPort) {
+    Qel_wPortDestroy(window->myPort);
+    window->myPort = nullptr;
+  }
+  if (!window->myDestroyed) {
+    if (window->myParent)
+      window->myParent->removeChild(window);
+    window->myDestroyed = 1;
+    if (withMenuBar && window->myMenuBar)
+      window->myMenuBar->handleWIN32Destroy();
+  }
+  if (gQel_ModalDialog == window)
     gQel_ModalDialog = nullptr;
 }
 

@@ -50,4 +50,10 @@ cQelScrollBar *Qel_ScrollBar(cQelWindow *parent, std::int32_t vertical);
 // keys itself.
 cQelControl *Qel_wFirstTextControl(cQelScreenWindow *window);
 
+// The object's part of a window's end, the same whether the window was
+// destroyed itself or went with the window that owns it (a dialog with
+// its owner): its timers, bars and drawing port go, its parent forgets
+// it, it counts as destroyed and, withMenuBar, its menus go too.
+void Qel_wEndScreenObject(cQelScreenWindow *window, bool withMenuBar);
+
 #endif

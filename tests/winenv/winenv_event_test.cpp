@@ -51,6 +51,10 @@ protected:
     gQel_InterruptChar = 0;
     gQel_Interruptible = 1;
     harness.onIdle({});
+    // The windows go first: a window's end cancels its timers, which must
+    // still be in the table then.
+    if (app)
+      app->destroy();
     Qel_wResetTimers();
     WinenvTest::TearDown();
   }
