@@ -35,12 +35,17 @@ std::string gConsoleText;
 // Compiles and runs the text as console input, statement by statement at
 // top level; a compile error ends one pass and the next goes on after it.
 // True when every statement compiled and ran without error; the exception
-// of the last failing pass goes to *raised when given.
-bool runConsoleText(const std::string &text, cQelException **raised = nullptr) {
+// of the last failing pass goes to *raised when given. With openUnit, the
+// text goes on input before it: a broken unit that left braces open there
+// is passed over up to its end first, and the braces a broken unit leaves
+// open at the end of this text are given back.
+bool runConsoleText(const std::string &text, cQelException **raised = nullptr, int32_t *openUnit = nullptr) {
   gConsoleText = text;
   Qel_LexInit(1, stdin, nullptr);
   gQel_ConsoleInput = gConsoleText.data();
   gQel_CurrentConsolePos = gConsoleText.data();
+  if (openUnit && *openUnit > 0)
+    *openUnit = Qel_LexSkipOpenUnit(*openUnit);
   // A pass reports only the status of its last statement (an included
   // file is one pass): a statement that failed before it is known only by
   // the count of failures.
@@ -58,6 +63,8 @@ bool runConsoleText(const std::string &text, cQelException **raised = nullptr) {
     if (gQel_CurrentConsolePos == before)
       break; // nothing consumed: do not spin
   }
+  if (openUnit && *openUnit == 0)
+    *openUnit = gQel_LexUnitLeftOpen;
   gQel_ConsoleInput = nullptr;
   gQel_CurrentConsolePos = nullptr;
   return !failed && gQel_TopLevelFailures == failuresBefore;
@@ -214,8 +221,10 @@ void consoleLoop() {
     // A line of any length is one text: the lexer reads it on chunk by chunk.
     char *line = nullptr;
     std::size_t room = 0;
+    // A definition broken on one line is passed over on the lines after it.
+    int32_t openUnit = 0;
     while (getline(&line, &room, stdin) > 0)
-      runConsoleText(qelrt::utf8ToCp1252(line));
+      runConsoleText(qelrt::utf8ToCp1252(line), nullptr, &openUnit);
     std::free(line);
     return;
   }

@@ -21,6 +21,7 @@
 #include "corelang/lex.h"
 #include "corelang/lexsaved.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/parser.h"
 #include "corelang/procsym.h"
 #include "corelang/profile.h"
 #include "corelang/qelstring.h"
@@ -107,6 +108,10 @@ int16_t Qel_CompileTrappingErrors() {
   gQel_UseDebugger = gQel_CompileWithDebugger;
   gQel_LexUnwoundIncludeStack = 0;
   gQel_Compiling = 1;
+  int32_t outerBraces = gQel_UnitOpenBraces;
+  int outerLastToken = gQel_UnitLastToken;
+  gQel_UnitOpenBraces = 0;
+  gQel_UnitLastToken = 0;
   int16_t result = 0;
   cQelException *e = Qel_Protect([] {
     Qel_BeginCompile();
@@ -121,8 +126,15 @@ int16_t Qel_CompileTrappingErrors() {
     int16_t display = gQel_LexSource == 3 ? 0 : gQel_DisplayErrors;
     const char *includeName = gQel_LexIncludeDepth > 0 ? gQel_IncludeFileName[gQel_LexIncludeDepth] : nullptr;
     int16_t includeId = gQel_LexIncludeDepth > 0 ? gQel_IncludeVolNum[gQel_LexIncludeDepth] : 0;
+    bool inConsoleText = gQel_LexIncludeDepth == 0;
     if (gQel_LexIncludeDepth > 0)
       Qel_LexCloseIncludes();
+    // Console input goes on after the broken unit, never inside it: the
+    // rest of a definition must not run as top-level statements.
+    if (gQel_LexSource != 3) {
+      bool ended = gQel_UnitLastToken == ';' || gQel_UnitLastToken == '}';
+      Qel_LexSkipBrokenUnit(gQel_UnitOpenBraces, inConsoleText ? 1 : 0, ended ? 1 : 0);
+    }
     Qel_LexFlushInput();
     if (gQel_InitialLoadComplete && result == cMajExCompile && (display || gQel_CompilingCondition))
       qelrt::reportCompileError(includeName, includeId, e->GetText());
@@ -130,6 +142,8 @@ int16_t Qel_CompileTrappingErrors() {
   gQel_CodeSpace = codeSpace;
   gQel_UseDebugger = useDebugger;
   gQel_Compiling = 0;
+  gQel_UnitOpenBraces = outerBraces;
+  gQel_UnitLastToken = outerLastToken;
   return result;
 }
 

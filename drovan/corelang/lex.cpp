@@ -229,6 +229,11 @@ void popInclude() {
 // Set while the console line in the buffer goes on in the next chunk.
 bool gConsoleMidLine = false;
 
+// The quote of the string or character constant being read: an error raised
+// inside one leaves it set, so that the rest of a broken unit is skipped
+// from inside the constant.
+char gOpenQuote = 0;
+
 // Reads the next chunk of console text into the line buffer: a whole line,
 // or its next 511 characters when it is longer, so that a long statement
 // reads on into the following chunk. False at end of input; *continued
@@ -569,6 +574,7 @@ int16_t lexChar() {
     Qel_CompileError("Character constant must contain a character");
   if (c == 0)
     Qel_CompileError("Character constant not terminated");
+  gOpenQuote = '\'';
   if (c == '\\') {
     int32_t v = Qel_LexBackslashChar(0);
     if (v == -1)
@@ -590,6 +596,7 @@ int16_t lexChar() {
   }
   if (Qel_LexGetc() != '\'')
     Qel_CompileError("Character constant must contain only one character");
+  gOpenQuote = 0;
   Qel_LexTokenCreate(token, 0);
   return token;
 }
@@ -597,6 +604,7 @@ int16_t lexChar() {
 int16_t lexString(int16_t close) {
   int n = 0;
   gQel_TokenText[0] = '\0';
+  gOpenQuote = static_cast<char>(close);
   for (;;) {
     int16_t c = Qel_LexGetc();
     if (c == 0)
@@ -630,6 +638,7 @@ int16_t lexString(int16_t close) {
     }
     textPut(n, c);
   }
+  gOpenQuote = 0;
   Qel_LexTokenCreate(S_CONSTANT, 0);
   return S_CONSTANT;
 }
@@ -786,8 +795,162 @@ void Qel_LexFlushInput() {
   gCastState = 0;
   gFgetsBuf[0] = '\0';
   gFgetsPos = gFgetsBuf;
+  gOpenQuote = 0;
   if (gConsoleMidLine && gQel_LexSource != 3 && gQel_LexIncludeDepth == 0)
     skipRestOfConsoleLine();
+}
+
+namespace {
+
+// Follows the characters of a broken unit's rest until the braces it left
+// open are closed, passing over braces in strings, character constants and
+// comments. With none open, the unit's statement may still go on into a
+// block (a procedure whose head is broken); a ";" or "}" ends it first.
+class UnitSkipper {
+public:
+  enum Step { kGoOn, kClosed, kEnded };
+  UnitSkipper(int32_t open, char quote) : open_(open), quote_(quote) {}
+  Step take(char c) {
+    char prev = prev_;
+    prev_ = c;
+    if (lineComment_) {
+      lineComment_ = c != '\n';
+      return kGoOn;
+    }
+    if (blockComment_) {
+      if (prev == '*' && c == '/') {
+        blockComment_ = false;
+        prev_ = 0;
+      }
+      return kGoOn;
+    }
+    if (quote_) {
+      if (escaped_)
+        escaped_ = false;
+      else if (c == '\\')
+        escaped_ = true;
+      else if (c == quote_)
+        quote_ = 0;
+      return kGoOn;
+    }
+    if (prev == '/' && (c == '/' || c == '*')) {
+      (c == '/' ? lineComment_ : blockComment_) = true;
+      prev_ = 0;
+    } else if (c == '"' || c == '\'') {
+      quote_ = c;
+    } else if (c == '{') {
+      ++open_;
+    } else if (open_ == 0 && (c == ';' || c == '}')) {
+      return kEnded;
+    } else if (c == '}' && --open_ == 0) {
+      return kClosed;
+    }
+    return kGoOn;
+  }
+  int32_t open() const { return open_; }
+
+private:
+  int32_t open_;
+  char quote_;
+  char prev_ = 0;
+  bool escaped_ = false;
+  bool lineComment_ = false;
+  bool blockComment_ = false;
+};
+
+// The braces among the tokens read ahead and not yet delivered.
+int32_t bufferedBraces() {
+  int32_t n = 0;
+  for (int i = gDeliver; i < gFill; ++i)
+    n += gTokenBuffer[i].token == '{' ? 1 : gTokenBuffer[i].token == '}' ? -1 : 0;
+  return n;
+}
+
+// Passes over console text from the read position up to the brace that
+// closes the unit, and leaves the rest of that line to be dropped.
+UnitSkipper::Step skipConsoleText(UnitSkipper &skip) {
+  char *pos = gQel_CurrentConsolePos;
+  if (!pos || gQel_LexReadLineProc)
+    return UnitSkipper::kGoOn;
+  bool lineStart = !gConsoleMidLine;
+  while (*pos) {
+    if (lineStart) {
+      ++gQel_LexLineNumber;
+      gQel_LexCharNumber = 0;
+      lineStart = false;
+    }
+    char c = *pos++;
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && *pos == '\n')
+        ++pos;
+      c = '\n';
+      lineStart = true;
+    }
+    UnitSkipper::Step step = skip.take(c);
+    if (step == UnitSkipper::kClosed) {
+      gQel_CurrentConsolePos = pos;
+      gConsoleMidLine = true;
+    }
+    if (step != UnitSkipper::kGoOn)
+      return step;
+  }
+  gQel_CurrentConsolePos = pos;
+  gConsoleMidLine = false;
+  return UnitSkipper::kGoOn;
+}
+
+} // namespace
+
+int32_t gQel_LexUnitLeftOpen = 0;
+
+void Qel_LexSkipBrokenUnit(int32_t delivered, int16_t inLine, int16_t ended) {
+  int32_t open = delivered + (inLine ? bufferedBraces() : 0);
+  char quote = inLine ? gOpenQuote : 0;
+  gOpenQuote = 0;
+  gQel_LexUnitLeftOpen = 0;
+  // Looking for a block that the unit's statement goes on into is a look
+  // ahead: undone when the statement ends first.
+  if (open < 0 || (open == 0 && (!inLine || ended)))
+    return;
+  char *rawcp = gQel_Rawcp;
+  char *consolePos = gQel_CurrentConsolePos;
+  bool midLine = gConsoleMidLine;
+  int16_t line = gQel_LexLineNumber;
+  int16_t column = gQel_LexCharNumber;
+  UnitSkipper skip(open, quote);
+  UnitSkipper::Step step = UnitSkipper::kGoOn;
+  if (inLine) {
+    // What the lexer has read of the line and not yet taken: characters
+    // pushed back, then the rest of the line buffer.
+    for (char *p = gQel_RecentNextcp; step == UnitSkipper::kGoOn && p != gQel_RecentReadcp;
+         p = ringAdvance(p))
+      if (*p)
+        step = skip.take(*p);
+    for (; step == UnitSkipper::kGoOn && gQel_Rawcp && *gQel_Rawcp; ++gQel_Rawcp)
+      step = skip.take(*gQel_Rawcp);
+  }
+  if (step == UnitSkipper::kGoOn)
+    step = skipConsoleText(skip);
+  if (step == UnitSkipper::kEnded || (step == UnitSkipper::kGoOn && skip.open() == 0)) {
+    gQel_Rawcp = rawcp;
+    gQel_CurrentConsolePos = consolePos;
+    gConsoleMidLine = midLine;
+    gQel_LexLineNumber = line;
+    gQel_LexCharNumber = column;
+    return;
+  }
+  if (step == UnitSkipper::kGoOn)
+    gQel_LexUnitLeftOpen = skip.open();
+}
+
+int32_t Qel_LexSkipOpenUnit(int32_t open) {
+  if (open <= 0)
+    return 0;
+  UnitSkipper skip(open, 0);
+  if (skipConsoleText(skip) != UnitSkipper::kClosed)
+    return skip.open();
+  skipRestOfConsoleLine();
+  return 0;
 }
 
 void Qel_LexInit(int16_t kind, FILE *stream, const char *text) {
@@ -801,6 +964,7 @@ void Qel_LexInit(int16_t kind, FILE *stream, const char *text) {
   std::memset(gTokenBuffer, 0, sizeof gTokenBuffer);
   ensureLineBuffer(kInitialLineBuffer - 1);
   gConsoleMidLine = false; // a new input: the old position may be gone
+  gQel_LexUnitLeftOpen = 0;
   Qel_LexFlushInput();
   gQel_LexSource = kind;
   gQel_LexInFp = stream;

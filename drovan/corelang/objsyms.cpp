@@ -239,7 +239,7 @@ void finishDataSyms() {
       parm(kLong, "val"),
       method(kQelEnumeratorSymID, "values", entry(ciEnumSym_values), "Get list of enumerator symbols"),
 
-      listGlobal("ciStructSyms", kQelStructSymID, &gQel->StructSyms, "gQel->StructSyms"),
+      listGlobal("ciStructSyms", kQelStructSymID, &gQel_ClassSymsHead, "gQel->StructSyms"),
       beginClass("ciStructSym"),
       readOnlyField(kQelFieldSymID, "myFields", offsetOf(&cQelStructSym::ssym_fields)),
       readOnlyField(kQelProcSymID, "myMethods", offsetOf(&cQelStructSym::ssym_methods)),

@@ -258,6 +258,19 @@ void deleteClassTypeEnumerator(cQelStructSym *cls) {
 
 } // namespace
 
+cQelObject *gQel_ClassSymsHead = nullptr;
+
+namespace {
+// The list of structs and classes starts with the basic types, data symbols
+// that are no classes; the language's ciStructSyms names the first class.
+void findClassSymsHead() {
+  cQelSym *s = gQel ? static_cast<cQelSym *>(gQel->StructSyms) : nullptr;
+  while (s && s->typeID() != kQelStructSymID)
+    s = s->sym_next;
+  gQel_ClassSymsHead = s;
+}
+} // namespace
+
 cQelSym **Qel_GlobalSymsHead() { return head(gQel->GlobalSyms); }
 cQelSym **Qel_EnumSymsHead() { return head(gQel->EnumSyms); }
 cQelSym **Qel_StructSymsHead() { return head(gQel->StructSyms); }
@@ -304,8 +317,10 @@ void Qel_SymAppend(cQelSym **list, cQelSym *sym) {
   bool structs = list == Qel_StructSymsHead();
   if (structs || list == Qel_EnumSymsHead() || isEnumerator(sym)) {
     hashAdd(sym);
-    if (structs)
+    if (structs) {
       addClassTypeEnumerator(static_cast<cQelStructSym *>(sym));
+      findClassSymsHead();
+    }
     gQel_BrowserDataChanged = 1;
   }
 }
@@ -371,6 +386,8 @@ void Qel_SymDelete(cQelSym **list, cQelSym *sym) {
   cQelSym **link = linkTo(list, sym);
   QEL_ASSERT(link, "symbol", 3);
   deleteAt(list, link, sym);
+  if (list == Qel_StructSymsHead())
+    findClassSymsHead();
 }
 
 // ---- Lookups ---------------------------------------------------------------------------
@@ -883,6 +900,7 @@ void Qel_SymResetTables() {
     gQel->GlobalSyms = gQel->EnumSyms = gQel->StructSyms = nullptr;
     gQel->UserProcSyms = gQel->CppProcSyms = nullptr;
   }
+  gQel_ClassSymsHead = nullptr;
   gQel_FreeGlobalSyms = nullptr;
   gQel_FreeEnumSyms = nullptr;
   gQel_FreeStructSyms = nullptr;

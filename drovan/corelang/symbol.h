@@ -21,6 +21,10 @@ extern int16_t gQel_BrowserDataChanged;
 extern int16_t gQel_BlockDepth;
 extern cQelUserProcSym *gQel_ProcNowDefining;
 
+// The first class or struct symbol of gQel's StructSyms, past the basic
+// types: the value of the language's ciStructSyms.
+extern cQelObject *gQel_ClassSymsHead;
+
 // The list heads of gQel, typed.
 cQelSym **Qel_GlobalSymsHead();
 cQelSym **Qel_EnumSymsHead();

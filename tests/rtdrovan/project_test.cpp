@@ -3,7 +3,12 @@
 // ends with main, and without a project the console reads standard input.
 #include <gtest/gtest.h>
 
+#include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstdlib>
@@ -139,6 +144,47 @@ TEST_F(Projects, ConsoleReadsStandardInput) {
   r = run("-nw", "undefinedThing(;\n7 * 6;\n");
   EXPECT_NE(r.out.find("Compile Error"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("42"), std::string::npos) << r.out;
+}
+
+// At a terminal each line is compiled as it is entered: a definition that
+// opens on one line fails there, and its later lines are passed over up to
+// the brace that closes it instead of running at the top level.
+TEST_F(Projects, TerminalPassesOverTheRestOfABrokenDefinition) {
+  termios mode{};
+  cfmakeraw(&mode);
+  mode.c_lflag |= ICANON; // lines and the end of input as a person types them
+  mode.c_cc[VEOF] = 4;
+  int master = -1;
+  pid_t child = forkpty(&master, nullptr, &mode, nullptr);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    execl(drovan_.c_str(), drovan_.c_str(), "-nw", static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  const std::string input = "void danger() {\n"
+                            "  0 <: \"body line ran at top level\\n\";\n"
+                            "  if (1) { 0 <: \"nested block ran\\n\"; }\n"
+                            "} 0 <: \"rest of the closing line ran\\n\";\n"
+                            "\"after the definition\";\n"
+                            "\x04";
+  ASSERT_EQ(::write(master, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  std::string out;
+  char chunk[4096];
+  for (;;) {
+    ssize_t n = ::read(master, chunk, sizeof chunk);
+    if (n > 0)
+      out.append(chunk, static_cast<std::size_t>(n));
+    else if (n < 0 && errno == EINTR)
+      continue;
+    else
+      break; // EIO once the program has ended
+  }
+  close(master);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_NE(out.find("Compiling procedure danger"), std::string::npos) << out;
+  EXPECT_EQ(out.find("ran"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"after the definition\""), std::string::npos) << out;
 }
 
 TEST_F(Projects, LibraryWithMainRunsItUnlessNr) {

@@ -284,7 +284,8 @@ bool raiseLimit() {
 }
 
 [[noreturn]] void failRequest() {
-  Qel_MemLog("Memory is running low!\n");
+  // A warning, as the error that follows it: not part of the program's output.
+  warningWrite("Memory is running low!\n");
   ++gQel_OutOfMemCounter;
   if (gQel_OutOfMemCounter > 3)
     memFatal("Repeated memory allocation failures");

@@ -6,6 +6,7 @@
 #include "corelang/array.h"
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
+#include "corelang/errout.h"
 #include "corelang/exec.h"
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
@@ -82,6 +83,8 @@ void interpreterRoot(int which, uintptr_t &start, uint32_t &length) {
 }
 
 void consoleWrite(const char *text) { qelrt::consolePrintf("%s", text); }
+
+void warningWrite(const char *text) { qelrt::errorOutput(text); }
 
 bool promptLimit(const char *message, const char *defaultAnswer, char *answer, unsigned size) {
   if (gLimitPrompt)

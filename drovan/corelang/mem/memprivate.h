@@ -271,6 +271,8 @@ int32_t objectTypeId(uintptr_t block);
 void interpreterRoot(int which, uintptr_t &start, uint32_t &length);
 // Console output of the memory log and of the type report.
 void consoleWrite(const char *text);
+// A warning of the collected memory, written with the error reports.
+void warningWrite(const char *text);
 // The run-time support library learns of every collection; the interpreter's
 // next poll for a user stop comes a full budget later.
 // The profiler's charge of a collection (gQel_GcTimesInvoked, gQel_GcTotalTicks).

@@ -95,7 +95,8 @@ TEST(ClassTable, SymbolClassesCarryTheirMembers) {
   cQelGlobalSym *structs = Qel_GlobalSymLookup("ciStructSyms");
   ASSERT_NE(structs, nullptr);
   EXPECT_EQ(structs->gsym_readonly, 1);
-  EXPECT_EQ(structs->gsym_address, static_cast<void *>(&gQel->StructSyms));
+  // The list's head past the basic types, which are no classes: cObject.
+  EXPECT_EQ(*static_cast<cQelObject **>(structs->gsym_address), static_cast<cQelObject *>(classAt(30)));
   cQelGlobalSym *cs = Qel_GlobalSymLookup("cfDefaultCS");
   ASSERT_NE(cs, nullptr);
   EXPECT_EQ(cs->sym_datatype, 77);
