@@ -2,6 +2,7 @@
 // failure and never empty a file copied onto itself.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "isource/fileinfo.h"
 #include "scratch.h"
 #include "support/fsyncprobe.h"
+#include "support/renameprobe.h"
 
 namespace {
 
@@ -182,7 +185,11 @@ TEST(FileReplacement, OnlyATemporaryNoWriterHoldsIsRemoved) {
   std::string dead;
   const int fd = QelFileReplacement::makeTemporary(dir / "coins.xml", dead);
   ASSERT_GE(fd, 0);
+  // A look at it from elsewhere in the writer's own process (a reader, a
+  // clean-up that finds it held) leaves it held.
+  close(open(dead.c_str(), O_RDONLY | O_CLOEXEC));
   EXPECT_FALSE(QelFileReplacement::removeUnheld(dead)) << "held by its open descriptor";
+  EXPECT_FALSE(QelFileReplacement::removeUnheld(dead)) << "held after a clean-up looked at it";
   close(fd);
   const std::string link = dir / "coins.xml.drovan-L1nk00.partial";
   ASSERT_EQ(symlink(dead.c_str(), link.c_str()), 0);
@@ -190,6 +197,21 @@ TEST(FileReplacement, OnlyATemporaryNoWriterHoldsIsRemoved) {
   EXPECT_TRUE(std::filesystem::exists(dead));
   EXPECT_TRUE(QelFileReplacement::removeUnheld(dead));
   EXPECT_FALSE(std::filesystem::exists(dead));
+}
+
+// The writer holds its temporary until it has the target's name: a
+// clean-up that looks at it in between finds it held, never a file whose
+// writer has let go.
+TEST(FileReplacement, ItsTemporaryIsHeldUntilItHasTheTargetsName) {
+  Scratch dir("renamed");
+  QelFileReplacement replacement((dir / "coins.xml").c_str());
+  std::FILE *out = replacement.open("wb");
+  ASSERT_NE(out, nullptr);
+  std::fputs("whole", out);
+  const RenameProbe probe;
+  ASSERT_TRUE(replacement.commit());
+  EXPECT_EQ(probe.lockedWhenRenamedTo(dir / "coins.xml"), std::optional<bool>(true));
+  EXPECT_EQ(readBytes(dir / "coins.xml"), "whole");
 }
 
 TEST(FileMove, RenamesReplacesAndKeepsTheSourceWhenTheCopyFails) {
