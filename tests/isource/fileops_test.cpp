@@ -23,6 +23,7 @@
 #include "isource/fileinfo.h"
 #include "scratch.h"
 #include "support/fsyncprobe.h"
+#include "support/ownermodes.h"
 #include "support/renameprobe.h"
 
 namespace {
@@ -212,6 +213,34 @@ TEST(FileReplacement, ItsTemporaryIsHeldUntilItHasTheTargetsName) {
   ASSERT_TRUE(replacement.commit());
   EXPECT_EQ(probe.lockedWhenRenamedTo(dir / "coins.xml"), std::optional<bool>(true));
   EXPECT_EQ(readBytes(dir / "coins.xml"), "whole");
+}
+
+// A leftover is removed whatever its mode, also one its owner may only
+// write or neither read nor write; one a writer holds stays, also when it
+// has taken a target's mode that lets its owner only write.
+TEST(FileReplacement, ALeftoverGoesWhateverItsModeAndAHeldOneStays) {
+  Scratch dir("modes");
+  const ModesApply asOwner;
+  const mode_t modes[] = {0600, 0400, 0200, 0000};
+  for (const mode_t mode : modes) {
+    SCOPED_TRACE(mode);
+    std::string dead, held;
+    const int fd = QelFileReplacement::makeTemporary(dir / "coins.xml", dead);
+    const int writer = QelFileReplacement::makeTemporary(dir / "coins.xml", held);
+    ASSERT_GE(fd, 0);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(fchmod(fd, mode), 0);
+    close(fd);
+    EXPECT_TRUE(QelFileReplacement::removeUnheld(dead));
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    if (mode & 0600) {
+      ASSERT_EQ(fchmod(writer, mode), 0);
+      EXPECT_FALSE(QelFileReplacement::removeUnheld(held));
+      EXPECT_TRUE(std::filesystem::exists(held));
+    }
+    close(writer);
+    std::filesystem::remove(held);
+  }
 }
 
 TEST(FileMove, RenamesReplacesAndKeepsTheSourceWhenTheCopyFails) {

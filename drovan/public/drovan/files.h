@@ -219,8 +219,8 @@ public:
   // of target.
   static bool isTemporaryOf(const std::string &entry, const std::string &target);
   // Removes a temporary that no live writer holds: a plain file of this
-  // user's, not through a link. False, leaving it, when a writer's lock is
-  // on it or the file system cannot tell.
+  // user's, whatever its mode, not through a link. False, leaving it, when
+  // a writer's lock is on it or the file system cannot tell.
   static bool removeUnheld(const std::string &temporary);
 
 private:
