@@ -170,7 +170,9 @@ TEST(FileReplacement, ItsTemporaryIsKnownByItsMarkedName) {
 }
 
 // A temporary is removed by another's clean-up only when no writer holds
-// it: not while its replacement or descriptor is open, nor through a link.
+// it: not while its replacement or descriptor is open (up to the rename,
+// and whoever else in the writer's process looks at it), nor through a
+// link.
 TEST(FileReplacement, OnlyATemporaryNoWriterHoldsIsRemoved) {
   Scratch dir("held");
   QelFileReplacement live((dir / "coins.xml").c_str());
@@ -180,7 +182,13 @@ TEST(FileReplacement, OnlyATemporaryNoWriterHoldsIsRemoved) {
   const std::string temporary = std::filesystem::directory_iterator(dir.path())->path().string();
   EXPECT_FALSE(QelFileReplacement::removeUnheld(temporary));
   EXPECT_TRUE(std::filesystem::exists(temporary));
-  ASSERT_TRUE(live.commit());
+  {
+    // Held until it has the target's name: a clean-up that looks in
+    // between finds it held, never a file whose writer has let go.
+    const RenameProbe probe;
+    ASSERT_TRUE(live.commit());
+    EXPECT_EQ(probe.lockedWhenRenamedTo(dir / "coins.xml"), std::optional<bool>(true));
+  }
   EXPECT_EQ(readBytes(dir / "coins.xml"), "whole");
 
   std::string dead;
@@ -198,21 +206,6 @@ TEST(FileReplacement, OnlyATemporaryNoWriterHoldsIsRemoved) {
   EXPECT_TRUE(std::filesystem::exists(dead));
   EXPECT_TRUE(QelFileReplacement::removeUnheld(dead));
   EXPECT_FALSE(std::filesystem::exists(dead));
-}
-
-// The writer holds its temporary until it has the target's name: a
-// clean-up that looks at it in between finds it held, never a file whose
-// writer has let go.
-TEST(FileReplacement, ItsTemporaryIsHeldUntilItHasTheTargetsName) {
-  Scratch dir("renamed");
-  QelFileReplacement replacement((dir / "coins.xml").c_str());
-  std::FILE *out = replacement.open("wb");
-  ASSERT_NE(out, nullptr);
-  std::fputs("whole", out);
-  const RenameProbe probe;
-  ASSERT_TRUE(replacement.commit());
-  EXPECT_EQ(probe.lockedWhenRenamedTo(dir / "coins.xml"), std::optional<bool>(true));
-  EXPECT_EQ(readBytes(dir / "coins.xml"), "whole");
 }
 
 // A leftover is removed whatever its mode, also one its owner may only
