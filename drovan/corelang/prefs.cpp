@@ -35,6 +35,7 @@
 #include "corelang/symbol.h"
 #include "corelang/tree.h"
 #include "drovan/texttrim.h"
+#include "posix/durable.h"
 
 // ---- Variables ----------------------------------------------------------------------
 
@@ -704,17 +705,6 @@ void reportOpenFailure(const char *path) {
   Qel_DisplayError(100, 100, "Could not open preferences file %s for writing", path);
 }
 
-// Puts the folder's entries on disk, so that the rename survives a crash.
-void syncFolderOf(const std::string &path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0)
-    return;
-  fsync(fd);
-  close(fd);
-}
-
 // The mode of a new preferences file: 0644 less the process's umask.
 mode_t newFileMode() {
   mode_t mask = umask(0);
@@ -768,5 +758,6 @@ void Qel_SavePreferences() {
     reportOpenFailure(path);
     return;
   }
-  syncFolderOf(target);
+  // The folder's entries too, so that the rename survives a crash.
+  posixfile::syncFolderOf(target);
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -103,12 +104,25 @@ int QelFileReplacement::makeTemporary(const std::string &target, std::string &te
 }
 
 bool QelFileReplacement::removeUnheld(const std::string &temporary) {
-  const int fd = ::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0)
-    return false;
+  // Opened as its owner may open it, to be locked: for reading, else (a
+  // mode that lets the owner only write) for writing.
+  short type = F_RDLCK;
+  int fd = ::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) {
+    type = F_WRLCK;
+    fd = ::open(temporary.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  }
   struct stat st;
+  if (fd < 0) {
+    // One its owner may neither read nor write no writer holds: a writer's
+    // temporary is made 0600 and given only a mode its owner may write (or,
+    // for a copy, read).
+    return errno == EACCES && lstat(temporary.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           st.st_uid == geteuid() && (st.st_mode & (S_IRUSR | S_IWUSR)) == 0 &&
+           unlink(temporary.c_str()) == 0;
+  }
   struct flock lock = {};
-  lock.l_type = F_RDLCK;
+  lock.l_type = type;
   lock.l_whence = SEEK_SET;
   // Only when the lock is ours is no writer there; a file system that
   // cannot say keeps the file.

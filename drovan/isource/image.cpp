@@ -224,9 +224,21 @@ bool cQelImage::browsersShow(const char *name) {
   return image::browsersShow(head, n);
 }
 
-std::span<const char *const> cQelImage::pictureSuffixes() { return image::pictureSuffixes(); }
+namespace {
 
-bool cQelImage::isPictureName(const char *name) { return image::isPictureName(name); }
+image::PictureKinds layerKinds(cQelImage::PictureKinds kinds) {
+  return kinds == cQelImage::kEveryKind ? image::PictureKinds::every : image::PictureKinds::read;
+}
+
+} // namespace
+
+std::span<const char *const> cQelImage::pictureSuffixes(PictureKinds kinds) {
+  return image::pictureSuffixes(layerKinds(kinds));
+}
+
+bool cQelImage::isPictureName(const char *name, PictureKinds kinds) {
+  return image::isPictureName(name, layerKinds(kinds));
+}
 
 void cQelImage::Close() {
   releaseFull();

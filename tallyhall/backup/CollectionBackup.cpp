@@ -7,7 +7,6 @@
 // the core's copy, which puts a copy in place only once it is whole.
 #include "backup/CollectionBackup.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include "backup/BackupFiles.h"
 #include "base/AppPreferences.h"
 #include "drovan/files.h"
+#include "drovan/platform.h"
 #include "drovan/windows.h"
 #include "model/ImageScope.h"
 #include "model/VornCollection.h"
@@ -52,16 +52,6 @@ char *copy(const std::string &s) { return Qel_NCopyString(s.data(), static_cast<
 using backupfiles::copyFile;
 using backupfiles::isPlainFile;
 using backupfiles::makeFolder;
-
-// Puts a folder's entries on disk; a file system that cannot sync a
-// folder keeps them anyway.
-void syncFolder(const std::string &path) {
-  const int fd = ::open(Tally_OnDisk(path.empty() ? "/" : path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0)
-    return;
-  ::fsync(fd);
-  ::close(fd);
-}
 
 void removeFolder(const std::string &path) {
   std::error_code ec;
@@ -293,8 +283,8 @@ char *writeBackup(VornCollection *c, std::int32_t doImages, const char *baseDir)
     return Qel_CopyString("Failed to write the backup descriptor file.");
   }
   // The folders' new entries too: the descriptor's and the backup's own.
-  syncFolder(folder);
-  syncFolder(parent);
+  posixfile::syncFolderOf(Tally_OnDisk(folder + "/" + own));
+  posixfile::syncFolderOf(Tally_OnDisk(folder));
   return copy(backup.result());
 }
 

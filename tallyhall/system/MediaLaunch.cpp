@@ -210,11 +210,6 @@ bool fileExists(const std::string &path) {
   return !path.empty() && stat(Tally_LocalPath(path).c_str(), &st) == 0;
 }
 
-// Image kinds a record may name that the image layer does not show; they
-// are pictures all the same, never played, and a restore brings them back.
-const char *const kUnshownImageSuffixes[] = {".tif", ".tiff", ".pcx", ".wmf", ".apm",
-                                             ".emf", ".pax",  ".tla", ".wbmp"};
-
 // The [2][n] array of a key's value names and data; null when none.
 cQelArray *registryValues(cQelObject *reg, const char *key) {
   Any values = registryCall(reg, "enumValue", {key});
@@ -472,9 +467,7 @@ cQelDictionary *GetMediaTypes() {
     mimeDatabaseTypes(types);
   // Pictures are shown, not played: the kinds the image layer reads and
   // the image kinds it does not.
-  for (const char *suffix : cQelImage::pictureSuffixes())
-    types->remove(suffix);
-  for (const char *suffix : kUnshownImageSuffixes)
+  for (const char *suffix : cQelImage::pictureSuffixes(cQelImage::kEveryKind))
     types->remove(suffix);
   g.MediaSuffixes = types;
   return types;
@@ -484,12 +477,9 @@ bool Tally_IsImageOrMediaName(const std::string &name) {
   const auto dot = name.rfind('.');
   if (dot == std::string::npos || name.find('/', dot) != std::string::npos)
     return false;
-  if (cQelImage::isPictureName(name.c_str()))
+  if (cQelImage::isPictureName(name.c_str(), cQelImage::kEveryKind))
     return true;
   const std::string suffix = Tally_Lower(name.substr(dot));
-  for (const char *image : kUnshownImageSuffixes)
-    if (suffix == image)
-      return true;
   cQelDictionary *media = GetMediaTypes();
   return media && media->entryExists(suffix.c_str());
 }

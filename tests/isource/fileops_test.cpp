@@ -2,6 +2,7 @@
 // failure and never empty a file copied onto itself.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@
 #include "isource/fileinfo.h"
 #include "scratch.h"
 #include "support/fsyncprobe.h"
+#include "support/ownermodes.h"
+#include "support/renameprobe.h"
 
 namespace {
 
@@ -166,7 +170,9 @@ TEST(FileReplacement, ItsTemporaryIsKnownByItsMarkedName) {
 }
 
 // A temporary is removed by another's clean-up only when no writer holds
-// it: not while its replacement or descriptor is open, nor through a link.
+// it: not while its replacement or descriptor is open (up to the rename,
+// and whoever else in the writer's process looks at it), nor through a
+// link.
 TEST(FileReplacement, OnlyATemporaryNoWriterHoldsIsRemoved) {
   Scratch dir("held");
   QelFileReplacement live((dir / "coins.xml").c_str());
@@ -176,13 +182,23 @@ TEST(FileReplacement, OnlyATemporaryNoWriterHoldsIsRemoved) {
   const std::string temporary = std::filesystem::directory_iterator(dir.path())->path().string();
   EXPECT_FALSE(QelFileReplacement::removeUnheld(temporary));
   EXPECT_TRUE(std::filesystem::exists(temporary));
-  ASSERT_TRUE(live.commit());
+  {
+    // Held until it has the target's name: a clean-up that looks in
+    // between finds it held, never a file whose writer has let go.
+    const RenameProbe probe;
+    ASSERT_TRUE(live.commit());
+    EXPECT_EQ(probe.lockedWhenRenamedTo(dir / "coins.xml"), std::optional<bool>(true));
+  }
   EXPECT_EQ(readBytes(dir / "coins.xml"), "whole");
 
   std::string dead;
   const int fd = QelFileReplacement::makeTemporary(dir / "coins.xml", dead);
   ASSERT_GE(fd, 0);
+  // A look at it from elsewhere in the writer's own process (a reader, a
+  // clean-up that finds it held) leaves it held.
+  close(open(dead.c_str(), O_RDONLY | O_CLOEXEC));
   EXPECT_FALSE(QelFileReplacement::removeUnheld(dead)) << "held by its open descriptor";
+  EXPECT_FALSE(QelFileReplacement::removeUnheld(dead)) << "held after a clean-up looked at it";
   close(fd);
   const std::string link = dir / "coins.xml.drovan-L1nk00.partial";
   ASSERT_EQ(symlink(dead.c_str(), link.c_str()), 0);
@@ -190,6 +206,34 @@ TEST(FileReplacement, OnlyATemporaryNoWriterHoldsIsRemoved) {
   EXPECT_TRUE(std::filesystem::exists(dead));
   EXPECT_TRUE(QelFileReplacement::removeUnheld(dead));
   EXPECT_FALSE(std::filesystem::exists(dead));
+}
+
+// A leftover is removed whatever its mode, also one its owner may only
+// write or neither read nor write; one a writer holds stays, also when it
+// has taken a target's mode that lets its owner only write.
+TEST(FileReplacement, ALeftoverGoesWhateverItsModeAndAHeldOneStays) {
+  Scratch dir("modes");
+  const ModesApply asOwner;
+  const mode_t modes[] = {0600, 0400, 0200, 0000};
+  for (const mode_t mode : modes) {
+    SCOPED_TRACE(mode);
+    std::string dead, held;
+    const int fd = QelFileReplacement::makeTemporary(dir / "coins.xml", dead);
+    const int writer = QelFileReplacement::makeTemporary(dir / "coins.xml", held);
+    ASSERT_GE(fd, 0);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(fchmod(fd, mode), 0);
+    close(fd);
+    EXPECT_TRUE(QelFileReplacement::removeUnheld(dead));
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    if (mode & 0600) {
+      ASSERT_EQ(fchmod(writer, mode), 0);
+      EXPECT_FALSE(QelFileReplacement::removeUnheld(held));
+      EXPECT_TRUE(std::filesystem::exists(held));
+    }
+    close(writer);
+    std::filesystem::remove(held);
+  }
 }
 
 TEST(FileMove, RenamesReplacesAndKeepsTheSourceWhenTheCopyFails) {

@@ -219,8 +219,8 @@ public:
   // of target.
   static bool isTemporaryOf(const std::string &entry, const std::string &target);
   // Removes a temporary that no live writer holds: a plain file of this
-  // user's, not through a link. False, leaving it, when a writer's lock is
-  // on it or the file system cannot tell.
+  // user's, whatever its mode, not through a link. False, leaving it, when
+  // a writer's lock is on it or the file system cannot tell.
   static bool removeUnheld(const std::string &temporary);
 
 private:
@@ -265,12 +265,17 @@ public:
   // Whether the file is a picture that web browsers show as it is (JPEG,
   // PNG, GIF, BMP), where a TGA, PSD or PNM wants a copy in one of those.
   static bool browsersShow(const char *name);
-  // The file-name suffixes of the kinds of picture Read reads, lower case
-  // with their dot (".jpg", ".ppm" ...): the one list of what counts as a
+  // Which pictures: the kinds Read reads, or every kind of image, those
+  // too that Read does not show (TIFF, PCX, metafiles ...), which are
+  // pictures all the same: never played as media, brought back by a
+  // restore.
+  enum PictureKinds { kReadKinds, kEveryKind };
+  // The file-name suffixes of those kinds of picture, lower case with
+  // their dot (".jpg", ".ppm" ...): the one list of what counts as a
   // picture by its name.
-  static std::span<const char *const> pictureSuffixes();
+  static std::span<const char *const> pictureSuffixes(PictureKinds kinds = kReadKinds);
   // Whether the name (or path) ends in one of them, in either case.
-  static bool isPictureName(const char *name);
+  static bool isPictureName(const char *name, PictureKinds kinds = kReadKinds);
 
   // Language methods.
   virtual int32_t read(const char *name);

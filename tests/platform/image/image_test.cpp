@@ -15,8 +15,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -419,6 +421,27 @@ TEST(ImageLayer, ReadsWhatOtherProgramsWriteAsPillowDoes) {
     }
   }
   std::filesystem::remove_all(folder);
+}
+
+// The image kinds the layer does not show are pictures only when every
+// kind is asked for; each read kind is one either way.
+TEST(ImageLayer, KindsItDoesNotShowArePicturesOfEveryKindOnly) {
+  using image::PictureKinds;
+  for (const char *name :
+       {"a.tif", "a.TIFF", "a.pcx", "dir/a.WMF", "a.apm", "a.emf", "a.pax", "a.tla", "a.wbmp"}) {
+    EXPECT_TRUE(image::isPictureName(name, PictureKinds::every)) << name;
+    EXPECT_FALSE(image::isPictureName(name)) << name;
+  }
+  for (const char *name : {"a.txt", "a.tif/b", "tif", "a.mp3"})
+    EXPECT_FALSE(image::isPictureName(name, PictureKinds::every)) << name;
+  const auto read = image::pictureSuffixes(), every = image::pictureSuffixes(PictureKinds::every);
+  for (const char *suffix : read) {
+    EXPECT_TRUE(image::isPictureName(suffix)) << suffix;
+    EXPECT_TRUE(std::any_of(every.begin(), every.end(), [&](const char *s) {
+      return std::strcmp(s, suffix) == 0;
+    })) << suffix;
+  }
+  EXPECT_EQ(every.size(), read.size() + 9);
 }
 
 TEST(ImageLayer, RefusesPicturesShorterThanTheirHeaderSays) {

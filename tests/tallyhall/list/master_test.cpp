@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <signal.h>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "corelang/array.h"
 #include "corelang/prefs.h"
+#include "support/renameprobe.h"
 #include "tallyhall/tally_hooks.h"
 #include "views_fixture.h"
 
@@ -362,6 +364,7 @@ TEST_F(Master, SavesFollowLinksAndAKillDuringTheSecondLeavesTheFirst) {
     s << in.rdbuf();
     return s.str();
   };
+  const RenameProbe probe;
   ASSERT_EQ(run("CollectionMaster cmK = new CollectionMaster(\"C\", 0, 0, 40, 30, FALSE, cwWinDefaultStyle, "
                 "cwCoordsPixels);\n"
                 "cmK.userDataSet(cmC); gDrovan_tallyhall.CollectionFile = \"" +
@@ -370,6 +373,11 @@ TEST_F(Master, SavesFollowLinksAndAKillDuringTheSecondLeavesTheFirst) {
                 "string[*] cmR = cmA[0]; cmR[1] = \"First save\"; cmC.setDirty(TRUE); cmK.saveCollection(); "
                 "0 <: cmC.isDirty();"),
             "FALSE");
+  // The save's temporary and the ".bak" copy's were held by their writer
+  // until each had its name, so that no other program's clean-up took
+  // them in between.
+  EXPECT_EQ(probe.lockedWhenRenamedTo(target), std::optional<bool>(true));
+  EXPECT_EQ(probe.lockedWhenRenamedTo(link + ".bak"), std::optional<bool>(true));
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(slurp(link + ".bak"), "v0");
   const std::string first = slurp(target);

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "drovan/files.h"
+#include "support/ownermodes.h"
 #include "support/readfile.h"
 #include "support/userlibs.h"
 #include "tallyhall/tally_hooks.h"
@@ -492,6 +493,8 @@ TEST_F(CollectionFile, AnOpenRemovesTheTemporariesOfKilledSaves) {
       {"killed.xml.bak.drovan-Zx9Q0k.partial", 0600, true, true},  // the run's copy
       {"killed.xml.drovan-x1Y2z3.partial", 0600, false, false},    // a save running now
       {"killed.xml.drovan-Q1w2E3.partial", 0644, true, true},      // given the file's mode, then killed
+      {"killed.xml.drovan-W0only.partial", 0200, true, true},      // a write-only file's
+      {"killed.xml.drovan-N0mode.partial", 0000, true, true},      // one nobody may open
       {"killed.xml.drovan-a1B2c.partial", 0600, true, false},      // not six
       {"killed.xml.drovan-a1B_c3.partial", 0600, true, false},     // not letters
       {"killed.xml.drovan-a1B2c3.partial.old", 0600, true, false}, // more after the marker
@@ -510,7 +513,11 @@ TEST_F(CollectionFile, AnOpenRemovesTheTemporariesOfKilledSaves) {
       fs::last_write_time(path(c.name), old);
   }
   fs::create_symlink(file, path("killed.xml.drovan-L1nk00.partial"));
-  ASSERT_EQ(run(open(file)), "TRUE");
+  {
+    // As their owner meets those modes, also when the superuser runs this.
+    const ModesApply asOwner;
+    ASSERT_EQ(run(open(file)), "TRUE");
+  }
   for (const Case &c : cases) {
     EXPECT_EQ(!fs::exists(path(c.name)), c.removed) << c.name;
     fs::remove(path(c.name));
