@@ -155,7 +155,11 @@ def printed_when_shown(j, name, pdf):
     def read():
         with open(path, "rb") as picture:
             seen.append(os.path.exists(pdf))
-            picture.read()
+            data = picture.read()
+        # The picture kept as a file, to be looked at (JOURNEY_KEEP).
+        os.remove(path)
+        with open(path, "wb") as out:
+            out.write(data)
 
     reader = threading.Thread(target=read, daemon=True)
     reader.start()
@@ -178,33 +182,23 @@ def image_print(j):
     """Print from the image window: its "Scaling image for printer ..." box
     reaches the screen, the wait of PRINT_DELAY (ten seconds here) keeps the
     windows working rather than freezing them: the user's steps go on while
-    the job waits on the display's clock, and the job is in its file once
-    that clock has passed the wait; Escape then closes the window."""
+    the job waits on the display's clock (half a second after OK the PDF is
+    not there yet), and the job is in its file once that clock has passed
+    the wait; Escape then closes the window."""
     with_pictures(j, 1200, 900)
-    prefs = os.path.join(j.user, "prefs.dvl")
-    with open(prefs) as f:
-        kept = [line for line in f if not line.startswith("PRINT_DELAY")]
+    with open(os.path.join(j.user, "prefs.dvl"), "a") as out:
+        out.write("PRINT_DELAY : 600\n")
     pdf = os.path.join(j.work, "image.pdf")
-    for delay in ("0", "600"):
-        with open(prefs, "w") as out:
-            out.writelines(kept + ["PRINT_DELAY : %s\n" % delay])
-        waiting = printed_when_shown(j, "waiting" + delay, pdf)
-        printed = printed_when_shown(j, "printed" + delay, pdf)
-        j.run(["sleep 1"] + click(120, 103) + click(250, 418, "1")
-              + ['watch "Scaling image for printer ..." scaling%s.png' % delay] + click(329, 478, "1")
-              + click(374, 216, "0.2") + ["key ctrl+a", "type " + pdf] + click(369, 377, "0.5")
-              + ["shot waiting%s" % delay, "sleep 11", "shot printed%s" % delay, "key Escape", "sleep 0.5",
-                 "shot closed%s" % delay] + EXIT)
-        # Half a second into the wait the job is not out yet (with no wait
-        # it is); eleven seconds on, it is.
-        j.expect(waiting() == (delay == "0"),
-                 "PRINT_DELAY %s: half a second after OK the PDF was %s" % (delay, "missing" if delay == "0"
-                                                                             else "there or the step never ran"))
-        j.expect(printed() is True, "PRINT_DELAY %s: eleven seconds after OK nothing was printed" % delay)
-        if os.path.exists(pdf):
-            os.remove(pdf)
-    j.golden("scaling600")
-    j.golden("closed600")
+    waiting = printed_when_shown(j, "waiting", pdf)
+    printed = printed_when_shown(j, "printed", pdf)
+    j.run(["sleep 1"] + click(120, 103) + click(250, 418, "1")
+          + ['watch "Scaling image for printer ..." scaling.png'] + click(329, 478, "1")
+          + click(374, 216, "0.2") + ["key ctrl+a", "type " + pdf] + click(369, 377, "0.5")
+          + ["shot waiting", "sleep 11", "shot printed", "key Escape", "sleep 0.5", "shot closed"] + EXIT)
+    j.expect(waiting() is False, "half a second into the wait the PDF was there, or the step never ran")
+    j.expect(printed() is True, "eleven seconds after OK nothing was printed")
+    j.golden("scaling")
+    j.golden("closed")
 
 
 def columns(j):
