@@ -84,11 +84,8 @@ class Journey:
 
     def wait(self, started, status=0):
         number, process = started
-        try:
-            _, err = process.communicate(timeout=240)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            _, err = process.communicate()
+        # A run that hangs is ended by the test's timeout in CTest.
+        _, err = process.communicate()
         err = err.decode("utf-8", "replace")
         if process.returncode != status:
             raise Failed("run %d ended with status %d, not %d:\n%s" % (number, process.returncode, status, err))
