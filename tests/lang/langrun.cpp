@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -100,6 +101,29 @@ bool readExpectations(const std::string &text, Expectations &ex) {
   }
   return true;
 }
+
+// The folder the script runs in, made fresh and removed with what the
+// script left there: scripts write files by fixed names, and two runs of
+// the suite from the same build may run a script at once.
+class ScratchFolder {
+public:
+  ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "langrun-XXXXXX").string();
+    if (mkdtemp(pattern.data()) && chdir(pattern.c_str()) == 0)
+      path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    if (!path_.empty())
+      std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder &) = delete;
+  ScratchFolder &operator=(const ScratchFolder &) = delete;
+  bool made() const { return !path_.empty(); }
+
+private:
+  std::string path_;
+};
 
 // Standard output of the script, kept in a file so that the output of each
 // step can be told apart (a failed compile prints its report, which is no
@@ -235,6 +259,11 @@ int main(int argc, char **argv) {
   Expectations ex;
   if (!readExpectations(text, ex))
     return 1;
+  ScratchFolder scratch;
+  if (!scratch.made()) {
+    std::fprintf(stderr, "%s: cannot make a folder to run %s in\n", argv[0], argv[1]);
+    return 2;
+  }
 
   // The core reads its limit as a user's run does, from the environment.
   if (!ex.memoryLimit.empty())

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -577,10 +577,12 @@ TEST_F(CreateRoad, ALargeTextFileBecomesAnOpenCollection) {
             d->pb_ok_Click(1);
           },
           noFurtherChanges()});
-  auto start = std::chrono::steady_clock::now();
+  // Processor time, which a busy machine does not stretch as it does the
+  // time on the clock.
+  const std::clock_t start = std::clock();
   ASSERT_EQ(run("gW.pb_create_Click();"), "");
-  auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::cout << "[ timing ] 20,000 rows from text to open window: " << seconds << " s\n";
+  const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+  std::cout << "[ timing ] 20,000 rows from text to open window: " << seconds << " s of processor time\n";
   EXPECT_LT(seconds, 30.0);
   EXPECT_TRUE(gAlerts.empty()) << gAlerts.front();
   EXPECT_EQ(opened(), "TRUE 20000");

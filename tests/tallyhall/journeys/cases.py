@@ -1197,9 +1197,10 @@ def live_save_kept(j):
     for number, stem in enumerate(["Shelf.xml.bak.drovan-", "Shelf.xml.drovan-"], 1):
         gate = os.path.join(j.work, "gate%d" % number)
         first = j.start(["sleep 1"] + EDIT_AND_SAVE + EXIT, env=j.held_in_sync(os.path.join(folder, stem), gate))
-        end = time.monotonic() + 60
+        # The save reaches its sync when the run gets there, however long
+        # that takes; a run that ends first never held it.
         held = []
-        while not held and time.monotonic() < end and first[1].poll() is None:
+        while not held and first[1].poll() is None:
             held = glob.glob(os.path.join(folder, stem + "??????.partial"))
             time.sleep(0.02)
         j.expect(len(held) == 1, "%s: the save's temporary was not seen: %r" % (stem, held))

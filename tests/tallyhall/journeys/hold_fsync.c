@@ -1,8 +1,11 @@
 /* Preloaded into the application by the journeys that need a write held
    in its sync, as a slow disk or a network folder holds it: an fsync of a
    file whose path starts with DROVAN_HOLD_FSYNC waits until the file named
-   by DROVAN_HOLD_FSYNC_UNTIL exists (a minute at most), so that another
-   program can run meanwhile. Every other fsync is the system's. */
+   by DROVAN_HOLD_FSYNC_UNTIL exists, so that another program can run
+   meanwhile, however long that takes on a busy machine; or until the
+   journey that started the program is gone (the program's parent
+   changes), so that an orphan never waits for ever. Every other fsync is
+   the system's. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <limits.h>
@@ -32,7 +35,8 @@ int fsync(int fd) {
   const char *until = getenv("DROVAN_HOLD_FSYNC_UNTIL");
   if (until && *until && held(fd)) {
     const struct timespec step = {0, 10 * 1000 * 1000};
-    for (int i = 0; i < 6000 && access(until, F_OK) != 0; ++i)
+    const pid_t parent = getppid();
+    while (access(until, F_OK) != 0 && getppid() == parent)
       nanosleep(&step, NULL);
   }
   return system_fsync(fd);

@@ -84,11 +84,8 @@ class Journey:
 
     def wait(self, started, status=0):
         number, process = started
-        try:
-            _, err = process.communicate(timeout=240)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            _, err = process.communicate()
+        # A run that hangs is ended by the test's timeout in CTest.
+        _, err = process.communicate()
         err = err.decode("utf-8", "replace")
         if process.returncode != status:
             raise Failed("run %d ended with status %d, not %d:\n%s" % (number, process.returncode, status, err))
@@ -136,14 +133,17 @@ class Journey:
             return f.read().decode("cp1252")
 
     # What a program the application started in the background (a browser
-    # command) writes: such a program may still be starting when the run
-    # ends, so its file is given a few seconds. Empty when it never comes.
+    # command) writes, one line: such a program may still be starting, or
+    # have opened its file and not yet written, when the run ends, so the
+    # line is waited for until it is whole. Empty when it never comes.
     def written(self, path, seconds=10):
         import time
         end = time.monotonic() + seconds
-        while not os.path.exists(path) and time.monotonic() < end:
-            time.sleep(0.05)
-        time.sleep(0.1)
+        while time.monotonic() < end:
+            text = self.read(path) if os.path.exists(path) else ""
+            if text.endswith("\n"):
+                return text
+            time.sleep(0.02)
         return self.read(path) if os.path.exists(path) else ""
 
     def finish(self):

@@ -1,5 +1,5 @@
 #!/bin/sh
-# run_commands.sh TOP PICDIFF TABLE GROUP
+# run_commands.sh TOP PICDIFF TABLE GROUP [SAMPLE [NAME]]
 #
 # Every command of the collection window as a user reaches it: for each
 # line of TABLE whose group is GROUP, the application is started as
@@ -19,24 +19,25 @@
 set -u
 top=$1 picdiff=$2 table=$3 group=$4
 # The goldens lie in golden/<the table's name>/; the collection is the
-# sample unless a fifth argument names another folder holding a Coins.xml.
+# sample unless a fifth argument names another folder holding a Coins.xml;
+# a sixth plays only the line of that name.
 goldens=$(basename "$table" .txt)
 sample=${5:-$top/examples/collection}
+only=${6:-}
 here=$(cd "$(dirname "$0")" && pwd)
-# The collection's path shows in some pictures, so the scratch folder has
-# a fixed name; a lock keeps two runs of the same group apart.
+# The collection's path shows in some pictures, so each line's scratch
+# folder has a fixed name; a lock of the line keeps two runs of it (two
+# runs of the suite at once) apart, while other lines run beside it.
 work=/tmp/tallyhall-road-$goldens-$group
-exec 9>"$work.lock" || exit 1
-flock 9 || exit 1
-rm -rf "$work"
-mkdir -p "$work" || exit 1
-trap 'rm -rf "$work"' EXIT
+user=
+trap '[ -n "$user" ] && rm -rf "$user"; rmdir "$work" 2>/dev/null' EXIT
 failed=0
 ran=0
 while IFS= read -r line; do
   case $line in "$group "*) ;; *) continue ;; esac
   set -- $line
   name=$2
+  [ -n "$only" ] && [ "$name" != "$only" ] && continue
   steps=${line#"$1 $2 "}
   checks=all
   case $steps in checks=*)
@@ -45,6 +46,10 @@ while IFS= read -r line; do
     steps=${steps#* ; } ;;
   esac
   user=$work/$name
+  mkdir -p "$work" || exit 1
+  exec 9>"$work.$name.lock" || exit 1
+  flock 9 || exit 1
+  rm -rf "$user"
   mkdir -p "$user/collection"
   cp -R "$sample/." "$user/collection/"
   rm -f "$user/collection/tour.steps"
@@ -89,9 +94,12 @@ while IFS= read -r line; do
     sed 's/^/  /' "$user/out" >&2
     failed=1
   fi
+  rm -rf "$user"
+  user=
+  exec 9>&-
 done <"$table"
 if [ "$ran" -eq 0 ]; then
-  echo "no command of group $group in $table" >&2
+  echo "no command of group $group${only:+ named $only} in $table" >&2
   exit 1
 fi
 exit "$failed"

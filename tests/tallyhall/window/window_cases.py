@@ -139,34 +139,66 @@ def photo_kinds(j):
     j.golden("reason")
     after = subprocess.run([j.picdiff, j.picture("details"), j.picture("after")])
     j.expect(after.returncode == 0, "Item Details is not as it was once the alert is answered")
+
+
+def printed_when_shown(j, name, pdf):
+    """The picture NAME made a pipe, read by a thread: when the run's step
+    opens it to write the picture, the thread notes whether PDF is in place
+    at that moment (the run waits in the step until the picture is read).
+    Returns a function that gives the note once the run has ended: None
+    when the step never ran."""
+    import threading
+    path = j.picture(name)
+    os.mkfifo(path)
+    seen = []
+
+    def read():
+        with open(path, "rb") as picture:
+            seen.append(os.path.exists(pdf))
+            data = picture.read()
+        # The picture kept as a file, to be looked at (JOURNEY_KEEP).
+        os.remove(path)
+        with open(path, "wb") as out:
+            out.write(data)
+
+    reader = threading.Thread(target=read, daemon=True)
+    reader.start()
+
+    def note():
+        # When the step never opened the pipe, the reader's open is ended
+        # by a writer of ours (refused until the reader is in its open).
+        while reader.is_alive() and not seen:
+            try:
+                os.close(os.open(path, os.O_WRONLY | os.O_NONBLOCK))
+                break
+            except OSError:
+                reader.join(0.01)
+        reader.join()
+        return seen[0] if seen else None
+    return note
+
+
 def image_print(j):
     """Print from the image window: its "Scaling image for printer ..." box
     reaches the screen, the wait of PRINT_DELAY (ten seconds here) keeps the
-    windows working rather than freezing them, so that the run takes no
-    longer than one without the wait; Escape then closes the window."""
-    import time
+    windows working rather than freezing them: the user's steps go on while
+    the job waits on the display's clock (half a second after OK the PDF is
+    not there yet), and the job is in its file once that clock has passed
+    the wait; Escape then closes the window."""
     with_pictures(j, 1200, 900)
-    prefs = os.path.join(j.user, "prefs.dvl")
-    with open(prefs) as f:
-        kept = [line for line in f if not line.startswith("PRINT_DELAY")]
+    with open(os.path.join(j.user, "prefs.dvl"), "a") as out:
+        out.write("PRINT_DELAY : 600\n")
     pdf = os.path.join(j.work, "image.pdf")
-    took = {}
-    for delay in ("0", "600"):
-        with open(prefs, "w") as out:
-            out.writelines(kept + ["PRINT_DELAY : %s\n" % delay])
-        start = time.monotonic()
-        j.run(["sleep 1"] + click(120, 103) + click(250, 418, "1")
-              + ['watch "Scaling image for printer ..." scaling%s.png' % delay] + click(329, 478, "1")
-              + click(374, 216, "0.2") + ["key ctrl+a", "type " + pdf] + click(369, 377, "0.5")
-              + ["sleep 11", "shot printed%s" % delay, "key Escape", "sleep 0.5", "shot closed%s" % delay] + EXIT)
-        took[delay] = time.monotonic() - start
-        j.expect(os.path.exists(pdf), "nothing was printed with PRINT_DELAY %s" % delay)
-        if os.path.exists(pdf):
-            os.remove(pdf)
-    j.expect(took["600"] - took["0"] < 6,
-             "the wait froze the program: %.1f s with PRINT_DELAY 600, %.1f s without" % (took["600"], took["0"]))
-    j.golden("scaling600")
-    j.golden("closed600")
+    waiting = printed_when_shown(j, "waiting", pdf)
+    printed = printed_when_shown(j, "printed", pdf)
+    j.run(["sleep 1"] + click(120, 103) + click(250, 418, "1")
+          + ['watch "Scaling image for printer ..." scaling.png'] + click(329, 478, "1")
+          + click(374, 216, "0.2") + ["key ctrl+a", "type " + pdf] + click(369, 377, "0.5")
+          + ["shot waiting", "sleep 11", "shot printed", "key Escape", "sleep 0.5", "shot closed"] + EXIT)
+    j.expect(waiting() is False, "half a second into the wait the PDF was there, or the step never ran")
+    j.expect(printed() is True, "eleven seconds after OK nothing was printed")
+    j.golden("scaling")
+    j.golden("closed")
 
 
 def columns(j):

@@ -195,6 +195,10 @@ TEST_F(FileScreenTest, TheFolderScreenOpensFoldersAndAnswersTheOneShown) {
 TEST_F(FileScreenTest, LooksAsDrawn) {
   ofn.lpstrFile = nullptr;
   answer([&](HWND dlg) {
+    // The folder lies in the test program's own temporary folder, whose
+    // name changes from run to run; the label shows the name the picture
+    // was made with (the folder it shows is checked above).
+    SetDlgItemText(dlg, stc1, "/tmp/filescreen_LooksAsDrawn/");
     harness.runUntilIdle();
     matchesGolden(dlg, "filedialog");
     clickItem(dlg, IDCANCEL);
