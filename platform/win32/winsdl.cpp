@@ -94,6 +94,13 @@ bool isModifierKey(SDL_Keycode k) {
          k == SDLK_RSHIFT;
 }
 
+// The modifier state bit of a modifier key.
+int modifierOf(SDL_Keycode k) {
+  return k == SDLK_LALT || k == SDLK_RALT     ? KMOD_ALT
+         : k == SDLK_LCTRL || k == SDLK_RCTRL ? KMOD_CTRL
+                                              : KMOD_SHIFT;
+}
+
 bool makesText(const SDL_Keysym &k) {
   if (k.mod & (KMOD_CTRL | KMOD_ALT))
     return false;
@@ -418,12 +425,19 @@ private:
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      if (!isModifierKey(e.key.keysym.sym))
+      if (!isModifierKey(e.key.keysym.sym)) {
         settleModifiers(e.key.keysym.mod);
-      else if (e.key.timestamp - focusMovedAt_ <= kFocusEcho)
+      } else if (e.key.timestamp - focusMovedAt_ <= kFocusEcho) {
+        // Maybe not an echo but the user's own press or release, read in
+        // the same go as the focus change by a program held up (the time
+        // is when SDL read it): the next input settles it either way.
+        modifiersUnsettled_ = true;
         break;
-      else
-        modifiersUnsettled_ = false; // the key brings its modifier's state itself
+      } else {
+        // The key brings its own modifier's state; the others are settled.
+        const int own = modifierOf(e.key.keysym.sym);
+        settleModifiers((e.key.keysym.mod & ~own) | (sentMods_ & own));
+      }
       bool extended;
       UINT vk = keyToVk(e.key.keysym, &extended);
       if (vk)

@@ -202,6 +202,58 @@ TEST_F(SdlWithoutAWindowManager, TheKeyboardStaysWithTheActiveWindow) {
   DestroyWindow(main);
 }
 
+// A program held up reads the focus moving and the keys typed after it
+// in one go, all at the same time by SDL's clock: Ctrl's release in
+// Ctrl+N looked like the echo of the focus change and was dropped, so
+// Ctrl stayed held and the letters typed next were Ctrl keys (Ctrl+M a
+// Return that pressed the default button).
+TEST_F(SdlWithoutAWindowManager, AModifierReadWithAFocusChangeIsNotLeftHeld) {
+  Harness::registerClass("Keys", loggingProc);
+  HWND main = Harness::createTopLevel("Keys", 200, 100, "main");
+  HWND field = Harness::createChild("Keys", main, 0, 0, 100, 50);
+  SetFocus(field);
+  xFocus(main);
+  const Uint32 id = SDL_GetWindowID(dvwin::sdlWindowOf(main));
+  auto key = [id](Uint32 type, SDL_Keycode sym, SDL_Scancode code, Uint16 mod) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = id;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = code;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+  };
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.windowID = id;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  SDL_PushEvent(&focus);
+  key(SDL_KEYDOWN, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL);
+  key(SDL_KEYDOWN, SDLK_n, SDL_SCANCODE_N, KMOD_LCTRL);
+  key(SDL_KEYUP, SDLK_LCTRL, SDL_SCANCODE_LCTRL, 0);
+  key(SDL_KEYUP, SDLK_n, SDL_SCANCODE_N, 0);
+  key(SDL_KEYDOWN, SDLK_m, SDL_SCANCODE_M, 0);
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  text.text.windowID = id;
+  strcpy(text.text.text, "m");
+  SDL_PushEvent(&text);
+  key(SDL_KEYUP, SDLK_m, SDL_SCANCODE_M, 0);
+  log().clear();
+  h_.runUntilIdle();
+  std::vector<std::pair<UINT, WPARAM>> got;
+  for (auto &l : log())
+    if (l.hwnd == field && (l.msg == WM_KEYDOWN || l.msg == WM_KEYUP || l.msg == WM_CHAR))
+      got.emplace_back(l.msg, l.wp);
+  const std::vector<std::pair<UINT, WPARAM>> typed{
+      {WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, 'N'}, {WM_CHAR, 14},  {WM_KEYUP, VK_CONTROL},
+      {WM_KEYUP, 'N'},          {WM_KEYDOWN, 'M'}, {WM_CHAR, 'm'}, {WM_KEYUP, 'M'}};
+  EXPECT_EQ(got, typed);
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+  DestroyWindow(main);
+}
+
 TEST_F(SdlWithoutAWindowManager, AnXErrorIsReportedAndTheProgramGoesOn) {
   Harness::registerClass("Main", DefWindowProc);
   HWND main = Harness::createTopLevel("Main", 200, 100, "main");
