@@ -187,6 +187,12 @@ public:
       SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
       return false;
     }
+    // On X, SDL would draw through a GL texture, and to make each window a
+    // GL one it destroys the X window at its first picture and maps
+    // another: what was typed into the first meanwhile is lost. X's own
+    // images need no second window.
+    if (strcmp(driver, "x11") == 0)
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     wakeEvent_ = SDL_RegisterEvents(1);
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {

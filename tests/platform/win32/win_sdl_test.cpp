@@ -6,6 +6,7 @@
 
 #include "support/xvfb.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace wintest;
@@ -200,6 +201,29 @@ TEST_F(SdlWithoutAWindowManager, TheKeyboardStaysWithTheActiveWindow) {
   EXPECT_EQ(GetActiveWindow(), main);
   EXPECT_EQ(xFocus(main), mainX);
   DestroyWindow(main);
+}
+
+// SDL drew a window through a GL texture when it could, and to make the
+// window a GL one destroyed its X window at the first picture and made
+// another: keys typed into the window shown meanwhile went to the one
+// destroyed and were lost (a loaded machine made the gap seconds long).
+// Each window, the first and those after, keeps the X window it was
+// shown in.
+TEST_F(SdlWithoutAWindowManager, AWindowKeepsTheXWindowItWasShownInWhenFirstDrawn) {
+  Harness::registerClass("Drawn", drawProc);
+  for (const char *title : {"first", "second"}) {
+    HWND h = Harness::createTopLevel("Drawn", 120, 80, title);
+    ASSERT_TRUE(h);
+    const ::Window shown = x11Of(h).info.x11.window;
+    log().clear();
+    h_.runUntilIdle();
+    const bool drawn = std::any_of(log().begin(), log().end(),
+                                   [h](const auto &l) { return l.hwnd == h && l.msg == WM_PAINT; });
+    ASSERT_TRUE(drawn) << title << " was not drawn";
+    EXPECT_EQ(x11Of(h).info.x11.window, shown) << title;
+    EXPECT_EQ(xFocus(h), shown) << title << " has the keyboard";
+    DestroyWindow(h);
+  }
 }
 
 // A program held up reads the focus moving and the keys typed after it
