@@ -5,9 +5,9 @@
 # collection manager (HOST, started as scripts/app starts it) on SDL2 under
 # Xvfb with no window manager, on fixtures/Records.xml. The program is
 # stopped; the user comes back to its window from elsewhere (the focus
-# leaves it and comes back), presses Ctrl+N and types a whole record,
-# Tab to OK and Return; then the program goes on and reads all of it in
-# one go, the focus change with it. The saved file must hold the record
+# leaves it and comes back), presses Ctrl+N, types a whole record, Tab
+# to OK, Return and Ctrl+S; then the program goes on and reads all of it
+# in one go, the focus change with it. The saved file must hold the record
 # exactly as typed, and no other new one: Ctrl's release, read with the
 # focus change, was taken for the change's echo and Ctrl stayed held, so
 # the letters were Ctrl keys and Ctrl+M (a Return) pressed OK on an empty
@@ -73,11 +73,13 @@ xdotool type "1973"
 # From Year to Notes, the last field; Tab leaves it for OK.
 xdotool key $(printf 'Tab %.0s' $(seq 15))
 xdotool type "Arrangements de Jean-Claude Vannier."
-xdotool key Tab Return
+# OK, and Ctrl+S in the collection window once Add Data has gone.
+xdotool key Tab Return ctrl+s
 kill -CONT "$pid"
-until_true 30 sh -c "! xdotool search --onlyvisible --name '^Add Data'" || fail "Add Data did not close"
-xdotool key ctrl+s
-until_true 20 grown || fail "Ctrl+S saved no record"
+if ! until_true 30 grown; then
+  sed -n '/<DATA/,/<\/DATA>/p' "$file" >&2
+  fail "no record was saved"
+fi
 python3 - "$file" <<'EOF' || exit 1
 import sys
 import xml.etree.ElementTree as ET
