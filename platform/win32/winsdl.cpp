@@ -271,6 +271,10 @@ public:
     auto it = windows_.find(hwnd);
     if (it == windows_.end())
       return;
+    // Keys the display already sent to this window (typed as it closes)
+    // are read first: SDL drops what comes later for a window it no
+    // longer has, and those keys are for the window that takes the focus.
+    SDL_PumpEvents();
     byId_.erase(SDL_GetWindowID(it->second.window));
     SDL_DestroyWindow(it->second.window);
     windows_.erase(it);

@@ -6,6 +6,8 @@
 
 #include "support/xvfb.h"
 
+#include <X11/keysym.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -224,6 +226,40 @@ TEST_F(SdlWithoutAWindowManager, AWindowKeepsTheXWindowItWasShownInWhenFirstDraw
     EXPECT_EQ(xFocus(h), shown) << title << " has the keyboard";
     DestroyWindow(h);
   }
+}
+
+// A key the display sent to a window just as the program destroys it
+// (Ctrl+S typed as a dialog's OK closes it) is not lost with the window:
+// it reaches the window that has the focus next.
+TEST_F(SdlWithoutAWindowManager, AKeySentToAWindowAsItGoesIsNotLost) {
+  Harness::registerClass("Keys", loggingProc);
+  HWND main = Harness::createTopLevel("Keys", 200, 100, "main");
+  HWND dialog = Harness::createTopLevel("Keys", 120, 80, "dialog");
+  xFocus(main);
+  Display *d = x11Of(dialog).info.x11.display;
+  XKeyEvent k{};
+  k.display = d;
+  k.window = x11Of(dialog).info.x11.window;
+  k.root = DefaultRootWindow(d);
+  k.same_screen = True;
+  k.keycode = XKeysymToKeycode(d, XK_s);
+  for (int type : {KeyPress, KeyRelease}) {
+    k.type = type;
+    XEvent e{};
+    e.xkey = k;
+    XSendEvent(d, k.window, True, KeyPressMask | KeyReleaseMask, &e);
+  }
+  XSync(d, False);
+  log().clear();
+  DestroyWindow(dialog);
+  h_.runUntilIdle();
+  dvwin::winBackend().pump(20);
+  h_.runUntilIdle();
+  const bool got = std::any_of(log().begin(), log().end(), [main](const auto &l) {
+    return l.hwnd == main && l.msg == WM_KEYDOWN && l.wp == 'S';
+  });
+  EXPECT_TRUE(got) << "the key went with the window";
+  DestroyWindow(main);
 }
 
 // A program held up reads the focus moving and the keys typed after it
