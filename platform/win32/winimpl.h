@@ -250,10 +250,14 @@ void postInput(const MSG &m, bool noChars = false);
 // Queues a key or character (hwnd null) for the window that has the
 // keyboard when the program takes it (routeKeyboardInput).
 void postKeyboardInput(const MSG &m, bool noChars = false);
-// Gives keyboard input its window as the program takes it: the focus, else
-// the active window as a system key. False while no enabled window can
-// take it (a window on its way to being shown or activated): it waits.
-bool routeKeyboardInput(MSG *m);
+// What becomes of keyboard input as the program takes it.
+enum class KeyRoute {
+  Taken, // it has its window: the focus, else the active window as a system key
+  Waits, // a modal window is on its way (its owner already disabled)
+  Gone,  // no window is on its way to take it, or it waited long enough
+};
+// Gives keyboard input its window as the program takes it.
+KeyRoute routeKeyboardInput(MSG *m);
 void wakeQueue();
 
 // Non-client geometry from styles.

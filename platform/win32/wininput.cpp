@@ -218,18 +218,26 @@ void injectKey(UINT vk, bool down, bool extended, bool noChars) {
 
 void injectChar(unsigned char ch) { postKeyboardInput(makeMsg(nullptr, WM_CHAR, ch, 1)); }
 
-bool routeKeyboardInput(MSG *m) {
+KeyRoute routeKeyboardInput(MSG *m) {
+  // Long enough for a dialog to come up on a busy machine; short enough
+  // that a stray key does not answer a question asked much later.
+  constexpr DWORD kWaitForModalMs = 1000;
   bool forceSys;
   HWND h = keyboardTarget(&forceSys);
-  if (!h || blocked(h))
-    return false;
+  if (!h || blocked(h)) {
+    // The active window disabled: the toolkit does so just before it
+    // shows a modal window over it, which is to take the key.
+    HWND active = st().active;
+    bool modalOnItsWay = active && fromHandle(active) && blocked(active);
+    return modalOnItsWay && DWORD(nowMs()) - m->time <= kWaitForModalMs ? KeyRoute::Waits : KeyRoute::Gone;
+  }
   m->hwnd = h;
   if (forceSys)
     m->message = m->message == WM_KEYDOWN ? WM_SYSKEYDOWN
                  : m->message == WM_KEYUP ? WM_SYSKEYUP
                  : m->message == WM_CHAR  ? WM_SYSCHAR
                                           : m->message;
-  return true;
+  return KeyRoute::Taken;
 }
 
 } // namespace dvwin

@@ -51,15 +51,28 @@ bool takeFrom(std::deque<QueuedMsg> &q, HWND filter, UINT min, UINT max, bool re
 // keyboard now, not when it was read from the display: keys read in one
 // go (a program busy while the user typed on) follow the focus that the
 // earlier ones move, so the letters after a Tab reach the field Tab went
-// to. While no enabled window can take keys (a window on its way to being
-// shown), they wait; the mouse goes on.
+// to. While a modal window is on its way keys wait for it, briefly; the
+// mouse goes on. A key no window will take is dropped, its press or
+// release still counted in the key state.
 bool takeInput(std::deque<QueuedMsg> &q, HWND filter, UINT min, UINT max, bool remove, QueuedMsg *out) {
-  for (auto it = q.begin(); it != q.end(); ++it) {
+  for (auto it = q.begin(); it != q.end();) {
     QueuedMsg m = *it;
-    if (m.toFocus && !routeKeyboardInput(&m.msg))
+    if (m.toFocus) {
+      KeyRoute route = routeKeyboardInput(&m.msg);
+      if (route == KeyRoute::Waits) {
+        ++it;
+        continue;
+      }
+      if (route == KeyRoute::Gone) {
+        applyKeyState(st().keys, it->msg);
+        it = q.erase(it);
+        continue;
+      }
+    }
+    if (!windowMatches(m.msg.hwnd, filter) || !rangeMatches(m.msg.message, min, max)) {
+      ++it;
       continue;
-    if (!windowMatches(m.msg.hwnd, filter) || !rangeMatches(m.msg.message, min, max))
-      continue;
+    }
     *out = m;
     if (remove)
       q.erase(it);

@@ -94,6 +94,13 @@ bool isModifierKey(SDL_Keycode k) {
          k == SDLK_RSHIFT;
 }
 
+// The modifier state bit of a modifier key.
+int modifierOf(SDL_Keycode k) {
+  return k == SDLK_LALT || k == SDLK_RALT     ? KMOD_ALT
+         : k == SDLK_LCTRL || k == SDLK_RCTRL ? KMOD_CTRL
+                                              : KMOD_SHIFT;
+}
+
 bool makesText(const SDL_Keysym &k) {
   if (k.mod & (KMOD_CTRL | KMOD_ALT))
     return false;
@@ -180,6 +187,12 @@ public:
       SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
       return false;
     }
+    // On X, SDL would draw through a GL texture, and to make each window a
+    // GL one it destroys the X window at its first picture and maps
+    // another: what was typed into the first meanwhile is lost. X's own
+    // images need no second window.
+    if (strcmp(driver, "x11") == 0)
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     wakeEvent_ = SDL_RegisterEvents(1);
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
@@ -258,6 +271,10 @@ public:
     auto it = windows_.find(hwnd);
     if (it == windows_.end())
       return;
+    // Keys the display already sent to this window (typed as it closes)
+    // are read first: SDL drops what comes later for a window it no
+    // longer has, and those keys are for the window that takes the focus.
+    SDL_PumpEvents();
     byId_.erase(SDL_GetWindowID(it->second.window));
     SDL_DestroyWindow(it->second.window);
     windows_.erase(it);
@@ -418,12 +435,19 @@ private:
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      if (!isModifierKey(e.key.keysym.sym))
+      if (!isModifierKey(e.key.keysym.sym)) {
         settleModifiers(e.key.keysym.mod);
-      else if (e.key.timestamp - focusMovedAt_ <= kFocusEcho)
+      } else if (e.key.timestamp - focusMovedAt_ <= kFocusEcho) {
+        // Maybe not an echo but the user's own press or release, read in
+        // the same go as the focus change by a program held up (the time
+        // is when SDL read it): the next input settles it either way.
+        modifiersUnsettled_ = true;
         break;
-      else
-        modifiersUnsettled_ = false; // the key brings its modifier's state itself
+      } else {
+        // The key brings its own modifier's state; the others are settled.
+        const int own = modifierOf(e.key.keysym.sym);
+        settleModifiers((e.key.keysym.mod & ~own) | (sentMods_ & own));
+      }
       bool extended;
       UINT vk = keyToVk(e.key.keysym, &extended);
       if (vk)

@@ -7,6 +7,10 @@
 # close, a click in a scroll bar's trough must page and an arrow held down
 # must repeat; what the user did is checked in what the program saved or
 # printed.
+#
+# XVFB_SMOKE_STALL=SECONDS stops the program for that long, again and
+# again, 0.1 s apart, as a loaded machine does: what the user did meanwhile
+# is read in one go, and must still do what it did.
 set -u
 drovan=$1 top=$2 name=$3
 . "$(dirname "$0")/../support/xvfb.sh"
@@ -51,10 +55,20 @@ click() { at "$1" "$2" && xdotool click 1 && sleep 0.3; }
 key() { xdotool key "$@" && sleep 0.3; }
 type() { xdotool type --delay 20 "$1" && sleep 0.3; }
 
+# stall PID SECONDS: stops and continues the process until it ends.
+stall() {
+  while kill -STOP "$1" 2>/dev/null; do
+    sleep "$2"
+    kill -CONT "$1" 2>/dev/null
+    sleep 0.1
+  done
+}
+
 cd "$work" || exit 1
 env -u DROVAN_DISPLAY -u DROVAN_INPUT SDL_VIDEODRIVER=x11 "$drovan" -tr "$top/examples/$name.dvp" </dev/null \
   >"$work/out" 2>"$work/err" &
 pid=$!
+[ -n "${XVFB_SMOKE_STALL:-}" ] && stall "$pid" "$XVFB_SMOKE_STALL" &
 
 case $name in
 editpad)

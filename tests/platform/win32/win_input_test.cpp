@@ -252,6 +252,98 @@ TEST_F(Input, KeysTypedWhileTheActiveWindowIsDisabledWaitForTheNextFocus) {
   EnableWindow(owner, TRUE);
 }
 
+// A key typed while no window is on its way to take it is dropped, as
+// the keyboard goes nowhere then: it does not reach a window made later.
+// Its release still counts, so the key does not read held.
+TEST_F(Input, AKeyWithNoWindowOnItsWayIsDropped) {
+  HWND first = Harness::createTopLevel("Logged", 100, 100);
+  h.runUntilIdle();
+  SetActiveWindow(nullptr);
+  ASSERT_EQ(GetFocus(), nullptr);
+  log().clear();
+  h.keyPress(VK_RETURN);
+  h.runUntilIdle();
+  h.clock().advance(60000);
+  HWND later = Harness::createTopLevel("Logged", 100, 100);
+  HWND field = Harness::createChild("Logged", later, 0, 0, 100, 50);
+  SetFocus(field);
+  h.runUntilIdle();
+  EXPECT_EQ(messagesOf(nullptr, {WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSCHAR, WM_SYSKEYUP}),
+            std::vector<UINT>{});
+  EXPECT_GE(GetKeyState(VK_RETURN), 0);
+  DestroyWindow(later);
+  DestroyWindow(first);
+}
+
+// While a modal window is on its way (its owner disabled, nothing shown
+// yet) a key waits for it, but only briefly: a stray key must not answer
+// a question asked long after it was typed.
+TEST_F(Input, AKeyWaitsOnlyBrieflyForAModalWindowOnItsWay) {
+  const struct {
+    uint64_t modalAfterMs;
+    int charsInModal;
+  } cases[] = {{0, 1}, {900, 1}, {1500, 0}, {60000, 0}};
+  for (const auto &c : cases) {
+    HWND owner = Harness::createTopLevel("Logged", 200, 100);
+    HWND field = Harness::createChild("Logged", owner, 0, 0, 100, 50);
+    SetFocus(field);
+    h.runUntilIdle();
+    EnableWindow(owner, FALSE);
+    log().clear();
+    h.keyPress('X');
+    h.runUntilIdle();
+    h.clock().advance(c.modalAfterMs);
+    h.runUntilIdle();
+    HWND modal = Harness::createTopLevel("Logged", 100, 100);
+    HWND modalField = Harness::createChild("Logged", modal, 0, 0, 100, 50);
+    SetFocus(modalField);
+    h.runUntilIdle();
+    EXPECT_EQ(countOf(modalField, WM_CHAR), c.charsInModal) << "modal after " << c.modalAfterMs << " ms";
+    EXPECT_EQ(countOf(owner, WM_SYSCHAR) + countOf(field, WM_CHAR), 0);
+    EXPECT_GE(GetKeyState('X'), 0);
+    DestroyWindow(modal);
+    EnableWindow(owner, TRUE);
+    DestroyWindow(owner);
+  }
+}
+
+// Keys waiting for a modal window do not hold up the mouse behind them.
+TEST_F(Input, TheMouseGoesOnWhileKeysWait) {
+  HWND other = Harness::createTopLevel("Logged", 100, 100);
+  HWND owner = Harness::createTopLevel("Logged", 100, 100);
+  SetWindowPos(other, nullptr, 300, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetFocus(owner);
+  h.runUntilIdle();
+  EnableWindow(owner, FALSE);
+  log().clear();
+  h.keyPress('X');
+  h.mouseMove(other, 10, 10);
+  h.runUntilIdle();
+  EXPECT_EQ(countOf(other, WM_MOUSEMOVE), 1);
+  EXPECT_EQ(messagesOf(nullptr, {WM_KEYDOWN, WM_CHAR, WM_SYSKEYDOWN, WM_SYSCHAR}), std::vector<UINT>{});
+  EnableWindow(owner, TRUE);
+  SetFocus(owner);
+  h.runUntilIdle(); // the key, no longer waiting
+  EXPECT_EQ(countOf(owner, WM_CHAR), 1);
+}
+
+// With no control focused, keys go to the active window as system keys,
+// which only its menu and commands read: a letter typed into a window
+// still coming up is no text for it.
+TEST_F(Input, WithoutAFocusKeysReachTheActiveWindowAsSystemKeys) {
+  HWND w = Harness::createTopLevel("Logged", 100, 100);
+  h.runUntilIdle();
+  SetFocus(nullptr);
+  ASSERT_EQ(GetActiveWindow(), w);
+  log().clear();
+  h.keyPress('M');
+  dvwin::injectChar('m'); // text that the display sends apart from its key
+  h.runUntilIdle();
+  EXPECT_EQ(messagesOf(nullptr, {WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSCHAR, WM_SYSKEYUP}),
+            (std::vector<UINT>{WM_SYSKEYDOWN, WM_SYSCHAR, WM_SYSKEYUP, WM_SYSCHAR}));
+  EXPECT_EQ(countOf(w, WM_SYSCHAR), 2);
+}
+
 TEST_F(Input, KeyStateFollowsTheMessagesRetrieved) {
   HWND w = Harness::createTopLevel("Logged", 50, 50);
   h.runUntilIdle();

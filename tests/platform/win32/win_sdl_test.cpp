@@ -6,6 +6,9 @@
 
 #include "support/xvfb.h"
 
+#include <X11/keysym.h>
+
+#include <algorithm>
 #include <cstring>
 
 using namespace wintest;
@@ -199,6 +202,115 @@ TEST_F(SdlWithoutAWindowManager, TheKeyboardStaysWithTheActiveWindow) {
   DestroyWindow(second);
   EXPECT_EQ(GetActiveWindow(), main);
   EXPECT_EQ(xFocus(main), mainX);
+  DestroyWindow(main);
+}
+
+// SDL drew a window through a GL texture when it could, and to make the
+// window a GL one destroyed its X window at the first picture and made
+// another: keys typed into the window shown meanwhile went to the one
+// destroyed and were lost (a loaded machine made the gap seconds long).
+// Each window, the first and those after, keeps the X window it was
+// shown in.
+TEST_F(SdlWithoutAWindowManager, AWindowKeepsTheXWindowItWasShownInWhenFirstDrawn) {
+  Harness::registerClass("Drawn", drawProc);
+  for (const char *title : {"first", "second"}) {
+    HWND h = Harness::createTopLevel("Drawn", 120, 80, title);
+    ASSERT_TRUE(h);
+    const ::Window shown = x11Of(h).info.x11.window;
+    log().clear();
+    h_.runUntilIdle();
+    const bool drawn = std::any_of(log().begin(), log().end(),
+                                   [h](const auto &l) { return l.hwnd == h && l.msg == WM_PAINT; });
+    ASSERT_TRUE(drawn) << title << " was not drawn";
+    EXPECT_EQ(x11Of(h).info.x11.window, shown) << title;
+    EXPECT_EQ(xFocus(h), shown) << title << " has the keyboard";
+    DestroyWindow(h);
+  }
+}
+
+// A key the display sent to a window just as the program destroys it
+// (Ctrl+S typed as a dialog's OK closes it) is not lost with the window:
+// it reaches the window that has the focus next.
+TEST_F(SdlWithoutAWindowManager, AKeySentToAWindowAsItGoesIsNotLost) {
+  Harness::registerClass("Keys", loggingProc);
+  HWND main = Harness::createTopLevel("Keys", 200, 100, "main");
+  HWND dialog = Harness::createTopLevel("Keys", 120, 80, "dialog");
+  xFocus(main);
+  Display *d = x11Of(dialog).info.x11.display;
+  XKeyEvent k{};
+  k.display = d;
+  k.window = x11Of(dialog).info.x11.window;
+  k.root = DefaultRootWindow(d);
+  k.same_screen = True;
+  k.keycode = XKeysymToKeycode(d, XK_s);
+  for (int type : {KeyPress, KeyRelease}) {
+    k.type = type;
+    XEvent e{};
+    e.xkey = k;
+    XSendEvent(d, k.window, True, KeyPressMask | KeyReleaseMask, &e);
+  }
+  XSync(d, False);
+  log().clear();
+  DestroyWindow(dialog);
+  h_.runUntilIdle();
+  dvwin::winBackend().pump(20);
+  h_.runUntilIdle();
+  const bool got = std::any_of(log().begin(), log().end(), [main](const auto &l) {
+    return l.hwnd == main && l.msg == WM_KEYDOWN && l.wp == 'S';
+  });
+  EXPECT_TRUE(got) << "the key went with the window";
+  DestroyWindow(main);
+}
+
+// A program held up reads the focus moving and the keys typed after it
+// in one go, all at the same time by SDL's clock: Ctrl's release in
+// Ctrl+N looked like the echo of the focus change and was dropped, so
+// Ctrl stayed held and the letters typed next were Ctrl keys (Ctrl+M a
+// Return that pressed the default button).
+TEST_F(SdlWithoutAWindowManager, AModifierReadWithAFocusChangeIsNotLeftHeld) {
+  Harness::registerClass("Keys", loggingProc);
+  HWND main = Harness::createTopLevel("Keys", 200, 100, "main");
+  HWND field = Harness::createChild("Keys", main, 0, 0, 100, 50);
+  SetFocus(field);
+  xFocus(main);
+  const Uint32 id = SDL_GetWindowID(dvwin::sdlWindowOf(main));
+  auto key = [id](Uint32 type, SDL_Keycode sym, SDL_Scancode code, Uint16 mod) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = id;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = code;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+  };
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.windowID = id;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  SDL_PushEvent(&focus);
+  key(SDL_KEYDOWN, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL);
+  key(SDL_KEYDOWN, SDLK_n, SDL_SCANCODE_N, KMOD_LCTRL);
+  key(SDL_KEYUP, SDLK_LCTRL, SDL_SCANCODE_LCTRL, 0);
+  key(SDL_KEYUP, SDLK_n, SDL_SCANCODE_N, 0);
+  key(SDL_KEYDOWN, SDLK_m, SDL_SCANCODE_M, 0);
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  text.text.windowID = id;
+  strcpy(text.text.text, "m");
+  SDL_PushEvent(&text);
+  key(SDL_KEYUP, SDLK_m, SDL_SCANCODE_M, 0);
+  log().clear();
+  h_.runUntilIdle();
+  std::vector<std::pair<UINT, WPARAM>> got;
+  for (auto &l : log())
+    if (l.hwnd == field && (l.msg == WM_KEYDOWN || l.msg == WM_KEYUP || l.msg == WM_CHAR))
+      got.emplace_back(l.msg, l.wp);
+  const std::vector<std::pair<UINT, WPARAM>> typed{
+      {WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, 'N'}, {WM_CHAR, 14},  {WM_KEYUP, VK_CONTROL},
+      {WM_KEYUP, 'N'},          {WM_KEYDOWN, 'M'}, {WM_CHAR, 'm'}, {WM_KEYUP, 'M'}};
+  EXPECT_EQ(got, typed);
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0);
   DestroyWindow(main);
 }
 

@@ -1,0 +1,96 @@
+#!/bin/sh
+# typed_while_held.sh HOST TOP
+#
+# A record typed into Add Data while the program is held up: the
+# collection manager (HOST, started as scripts/app starts it) on SDL2 under
+# Xvfb with no window manager, on fixtures/Records.xml. The program is
+# stopped; the user comes back to its window from elsewhere (the focus
+# leaves it and comes back), presses Ctrl+N, types a whole record, Tab
+# to OK, Return and Ctrl+S; then the program goes on and reads all of it
+# in one go, the focus change with it. The saved file must hold the record
+# exactly as typed, and no other new one: Ctrl's release, read with the
+# focus change, was taken for the change's echo and Ctrl stayed held, so
+# the letters were Ctrl keys and Ctrl+M (a Return) pressed OK on an empty
+# or half-typed record.
+set -u
+host=$(cd "$(dirname "$1")" && pwd)/$(basename "$1") top=$2
+here=$(cd "$(dirname "$0")" && pwd)
+. "$top/tests/support/xvfb.sh"
+xvfb_reexec "$0" "xvfb-run xdotool xwininfo python3" "$@"
+work=$(mktemp -d "${TMPDIR:-/tmp}/held.$$.XXXXXX") || exit 1
+pid=
+trap '[ -n "$pid" ] && kill -CONT "$pid" 2>/dev/null && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+xvfb_wait_answer
+# until SECONDS COMMAND...: polls the command every 0.1 s.
+until_true() {
+  tries=$(($1 * 10))
+  shift
+  while ! "$@" >/dev/null 2>&1; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+window() { xdotool search --onlyvisible --name "$1"; }
+focused() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
+grown() { ! grep -q 'n_records="1"' "$file"; }
+fail() {
+  echo "$*" >&2
+  exit 1
+}
+user=$work/user
+mkdir -p "$user/collection"
+cp "$here/fixtures/Records.xml" "$user/collection/"
+printf 'CM_COLLECTION : "Records|%s"\n' "$user/collection/Records.xml" >"$user/prefs.dvl"
+file=$user/collection/Records.xml
+(cd "$user" && exec env -u WAYLAND_DISPLAY -u DROVAN_DISPLAY -u DROVAN_INPUT SDL_VIDEODRIVER=x11 \
+  "$host" -pd"$user" </dev/null >"$user/out" 2>"$user/err") &
+pid=$!
+if ! until_true 60 window "^Records"; then
+  xvfb_opened "$user/err"
+  cat "$user/err" >&2
+  fail "the collection window did not show"
+fi
+records=$(window "^Records")
+until_true 30 focused "$records" || fail "the collection window did not take the focus"
+root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+kill -STOP "$pid"
+xdotool windowfocus "$root" windowfocus "$records"
+xdotool key ctrl+n
+xdotool type "2"
+xdotool key Tab
+xdotool type "Jane Birkin"
+xdotool key Tab
+xdotool type "Di Doo Dah"
+xdotool key Tab
+xdotool type "Premier album, 1973."
+xdotool key Tab
+xdotool type "Fontana 6325 022"
+xdotool key Tab
+xdotool type "France"
+xdotool key Tab
+xdotool type "1973"
+# From Year to Notes, the last field; Tab leaves it for OK.
+xdotool key $(printf 'Tab %.0s' $(seq 15))
+xdotool type "Arrangements de Jean-Claude Vannier."
+# OK, and Ctrl+S in the collection window once Add Data has gone.
+xdotool key Tab Return ctrl+s
+kill -CONT "$pid"
+if ! until_true 30 grown; then
+  sed -n '/<DATA/,/<\/DATA>/p' "$file" >&2
+  fail "no record was saved"
+fi
+python3 - "$file" <<'EOF' || exit 1
+import sys
+import xml.etree.ElementTree as ET
+
+records = [{f.get("fname"): f.text or "" for f in r.findall("FIELD")}
+           for r in ET.parse(sys.argv[1]).getroot().iter("RECORD")]
+want = {"Number": "2", "Artist": "Jane Birkin", "Title": "Di Doo Dah",
+        "Description": "Premier album, 1973.", "Catalogue": "Fontana 6325 022",
+        "Country": "France", "Year": "1973", "Notes": "Arrangements de Jean-Claude Vannier."}
+if len(records) != 2 or records[1] != want:
+    print("the records saved after the first:", records[1:], file=sys.stderr)
+    print("wanted:", want, file=sys.stderr)
+    sys.exit(1)
+EOF
