@@ -99,6 +99,7 @@ struct Timer {
   TIMERPROC proc = nullptr;
   uint64_t due = 0;
   uint64_t serial = 0; // creation order, breaks ties
+  pid_t child = 0;     // of a child timer (SetChildTimer), else 0
 };
 
 struct CursorObj {
@@ -242,6 +243,8 @@ void applyKeyState(BYTE *keys, const MSG &m);
 // Timers.
 void killWindowTimers(HWND hwnd);
 bool nextTimerDue(uint64_t *due);
+// The earliest due of a child timer whose child still runs.
+bool heldTimerDue(uint64_t *due);
 bool takeDueTimer(HWND filter, bool remove, MSG *out);
 
 // Messages.

@@ -311,7 +311,9 @@ bool InputScript::sleepStretch() {
 // Real time passes in short stretches until the awaited control shows, and
 // the clock keeps pace with it (stopping at each timer on the way), so that
 // the program's timers and what it waits for outside (a child process) go
-// on as they would on a real display.
+// on as they would on a real display. The clock stops short of a child
+// timer while its child runs: on a loaded machine the child may take longer
+// than its time, and the outcome would hang on the machine's speed.
 bool InputScript::awaitStretch() {
   constexpr uint64_t kStretchMs = 10;
   POINT at{};
@@ -324,8 +326,12 @@ bool InputScript::awaitStretch() {
     missed(*awaiting_, why);
   std::this_thread::sleep_for(std::chrono::milliseconds(kStretchMs));
   uint64_t due;
-  const uint64_t next = clock_.nowMs() + kStretchMs;
-  clock_.advanceTo(nextTimerDue(&due) && due < next ? due : next);
+  uint64_t next = clock_.nowMs() + kStretchMs;
+  if (nextTimerDue(&due) && due < next)
+    next = due;
+  if (heldTimerDue(&due) && due <= next)
+    next = due - 1;
+  clock_.advanceTo(next);
   return true;
 }
 

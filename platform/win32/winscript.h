@@ -32,8 +32,9 @@
 //   await WINDOW CAPTION    wait (in real time, the clock keeping pace) until
 //                           the control shows, for what the program does
 //                           when something outside it ends (a program it
-//                           started); after 30 seconds the run ends with
-//                           status 1 (not an xdotool word)
+//                           started: the clock stops short of its child
+//                           timer while it runs); after 30 seconds the run
+//                           ends with status 1 (not an xdotool word)
 //   watch CAPTION FILE      from here on, the first time the screen shows a
 //                           window or control with the caption, it is written
 //                           as PNG, also while the program works without

@@ -3,6 +3,10 @@
 // once. The clock may be virtual.
 #include "winimpl.h"
 
+#include <sys/wait.h>
+
+#include <cerrno>
+
 namespace dvwin {
 namespace {
 
@@ -24,6 +28,17 @@ bool timerMatches(const Timer &t, HWND filter) {
   return t.hwnd == filter || IsChild(filter, t.hwnd);
 }
 
+// Whether the child has not ended yet; one that ended is left to be reaped
+// by its watcher, and one reaped already no longer runs.
+bool stillRuns(pid_t child) {
+  siginfo_t info{};
+  int r;
+  do
+    r = waitid(P_PID, id_t(child), &info, WEXITED | WNOHANG | WNOWAIT);
+  while (r < 0 && errno == EINTR);
+  return r == 0 && info.si_pid == 0;
+}
+
 } // namespace
 
 void killWindowTimers(HWND hwnd) {
@@ -36,6 +51,16 @@ bool nextTimerDue(uint64_t *due) {
   bool any = false;
   for (auto &t : st().timers)
     if (!any || t.due < *due) {
+      *due = t.due;
+      any = true;
+    }
+  return any;
+}
+
+bool heldTimerDue(uint64_t *due) {
+  bool any = false;
+  for (auto &t : st().timers)
+    if (t.child && (!any || t.due < *due) && stillRuns(t.child)) {
       *due = t.due;
       any = true;
     }
@@ -97,7 +122,15 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
   t->proc = proc;
   t->due = nowMs() + elapse;
   t->serial = ++s.timerSerial;
+  t->child = 0;
   return id ? id : 1;
+}
+
+UINT_PTR SetChildTimer(pid_t child, UINT elapse, TIMERPROC proc) {
+  UINT_PTR id = SetTimer(nullptr, 0, elapse, proc);
+  if (Timer *t = id ? find(nullptr, id) : nullptr)
+    t->child = child;
+  return id;
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {

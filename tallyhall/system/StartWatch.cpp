@@ -1,8 +1,8 @@
 // Programs started in the background, watched by thread timers of the
-// window layer: a poll that reaps the children that ended, and one timer
-// per child that ends its grace time. Both run in the event loop (modal
-// loops included), never on another thread, so a settled program's alert
-// is shown as any other.
+// window layer: a poll that reaps the children that ended, and one child
+// timer per child that ends its grace time. Both run in the event loop
+// (modal loops included), never on another thread, so a settled program's
+// alert is shown as any other.
 #include "system/StartWatch.h"
 
 #include <sys/wait.h>
@@ -100,10 +100,16 @@ void CALLBACK graceOver(HWND, UINT, UINT_PTR id, DWORD) {
       std::find_if(gWatched.begin(), gWatched.end(), [id](const Watched &x) { return x.graceTimer == id; });
   if (w == gWatched.end())
     return;
-  w->graceTimer = 0;
+  // A child that ended before the poll saw it failed or not in its time.
+  bool started = true;
+  const bool done = ended(w->pid, started);
   std::function<void(bool)> settled = std::move(w->settled);
+  if (done)
+    gWatched.erase(w);
+  else
+    w->graceTimer = 0;
   armPoll();
-  settle(settled, true);
+  settle(settled, started);
 }
 
 } // namespace
@@ -113,7 +119,7 @@ void Tally_WatchStart(pid_t pid, std::function<void(bool started)> settled) {
   Watched w;
   w.pid = pid;
   w.settled = std::move(settled);
-  w.graceTimer = SetTimer(nullptr, 0, kTallyStartGraceMs, graceOver);
+  w.graceTimer = SetChildTimer(pid, kTallyStartGraceMs, graceOver);
   gWatched.push_back(std::move(w));
   armPoll();
 }

@@ -337,6 +337,9 @@ TEST_F(TallyhallWindows, ABackgroundStartIsWatchedWhileTheWindowAnswers) {
       {"twViewer gHV = new twViewer(); LaunchURL(\"http://host/a\", gHV); gHV.destroy();", 2, 0, {browser}},
       {"LaunchURL(\"http://host/a\");", 0, 0, {}},
       {"LaunchURL(\"http://host/a\");", 3, 6500, {}},
+      // Failed at the end of the grace time, when the next poll is due
+      // no sooner than the grace time's end.
+      {"LaunchURL(\"http://host/a\");", 3, 5990, {browser}},
   };
   for (const auto &c : cases) {
     gAlerts.clear();

@@ -7,6 +7,8 @@
 
 #include "win32/wintypes.h"
 
+#include <sys/types.h>
+
 // ---- classes -------------------------------------------------------------
 ATOM RegisterClass(const WNDCLASS *wc);
 ATOM RegisterClassEx(const WNDCLASSEX *wc);
@@ -113,6 +115,12 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 // ---- timers and time -----------------------------------------------------
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
+// Not of Win32: a thread timer, as SetTimer(nullptr, 0, elapse, proc), that
+// ends the time a started child process has to fail. While a script's await
+// step keeps the headless display's clock in pace with real time, the clock
+// stops short of it as long as the child still runs, so that what the
+// program makes of the child does not hang on how fast the machine runs it.
+UINT_PTR SetChildTimer(pid_t child, UINT elapse, TIMERPROC proc);
 DWORD GetTickCount();
 void Sleep(DWORD ms);
 

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -197,6 +199,45 @@ TEST_F(ScriptTargets, AWatchedCaptionIsPicturedWhenItShows) {
   EXPECT_NE(access((base + ".never.png").c_str(), R_OK), 0);
   for (const char *made : {".steps", ".work.png", ".never.png"})
     unlink((base + made).c_str());
+}
+
+pid_t gChild = 0;
+bool gChildRanAtTimer = false;
+HWND gTop = nullptr;
+
+void CALLBACK childTimeOver(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  siginfo_t info{};
+  waitid(P_PID, id_t(gChild), &info, WEXITED | WNOHANG | WNOWAIT);
+  gChildRanAtTimer = info.si_pid == 0;
+  CreateWindow("BUTTON", "Done", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 120, 60, 90, 24, gTop, nullptr,
+               nullptr, nullptr);
+}
+
+// A started program slower than the time it is given (a launcher on a
+// loaded machine): while an await step waits, the clock stops short of the
+// child timer until the child has ended, so the program sees the end
+// within the time however long it took.
+TEST_F(ScriptTargets, AwaitHoldsTheClockShortOfARunningChildsTimer) {
+  const char *argv[] = {"sh", "-c", "sleep 0.5; exit 3", nullptr};
+  ASSERT_EQ(posix_spawnp(&gChild, "sh", nullptr, nullptr, const_cast<char *const *>(argv), environ), 0);
+  gTop = top;
+  gChildRanAtTimer = true;
+  ASSERT_NE(SetChildTimer(gChild, 20, childTimeOver), 0u);
+  std::string path = "/tmp/win_script_test." + std::to_string(getpid()) + ".steps";
+  std::ofstream(path) << "await \"Script target\" \"Done\"\n"
+                      << "clickon \"Script*\" \"Quit\"\n";
+  ASSERT_TRUE(dvwin::startInputScript(path));
+  unlink(path.c_str());
+  MSG m;
+  while (GetMessage(&m, nullptr, 0, 0) > 0) {
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+  EXPECT_FALSE(gChildRanAtTimer) << "the timer came while the child still ran";
+  int status = 0;
+  EXPECT_EQ(waitpid(gChild, &status, 0), gChild);
+  EXPECT_EQ(WEXITSTATUS(status), 3);
 }
 
 TEST(ScriptSteps, NamedStepsWithTheWrongWordsAreRefused) {
