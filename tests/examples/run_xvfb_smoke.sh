@@ -55,14 +55,6 @@ click() { at "$1" "$2" && xdotool click 1 && sleep 0.3; }
 key() { xdotool key "$@" && sleep 0.3; }
 type() { xdotool type --delay 20 "$1" && sleep 0.3; }
 
-# stall PID SECONDS: stops and continues the process until it ends.
-stall() {
-  while kill -STOP "$1" 2>/dev/null; do
-    sleep "$2"
-    kill -CONT "$1" 2>/dev/null
-    sleep 0.1
-  done
-}
 
 cd "$work" || exit 1
 env -u DROVAN_DISPLAY -u DROVAN_INPUT SDL_VIDEODRIVER=x11 "$drovan" -tr "$top/examples/$name.dvp" </dev/null \

@@ -45,3 +45,28 @@ xvfb_opened() {
   cat "$1" >&2
   exit 3
 }
+
+# until_true SECONDS COMMAND...: polls the command every 0.1 s; fails when
+# it has not succeeded within SECONDS.
+until_true() {
+  tries=$(($1 * 10))
+  shift
+  while ! "$@" >/dev/null 2>&1; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+
+# xvfb_window TITLE: the visible windows whose title matches TITLE.
+xvfb_window() { xdotool search --onlyvisible --name "$1"; }
+
+# stall PID SECONDS: stops and continues the process until it ends, so that
+# it runs as one short of processor time.
+stall() {
+  while kill -STOP "$1" 2>/dev/null; do
+    sleep "$2"
+    kill -CONT "$1" 2>/dev/null
+    sleep 0.1
+  done
+}

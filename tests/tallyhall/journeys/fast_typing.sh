@@ -28,25 +28,6 @@ pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 xvfb_wait_answer
 sentence="Album-concept de 28 minutes, arrangements de Jean-Claude Vannier."
-# until SECONDS COMMAND...: polls the command every 0.1 s.
-until_true() {
-  tries=$(($1 * 10))
-  shift
-  while ! "$@" >/dev/null 2>&1; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
-    sleep 0.1
-  done
-}
-window() { xdotool search --onlyvisible --name "$1"; }
-# stall PID SECONDS: stops and continues the process until it ends.
-stall() {
-  while kill -STOP "$1" 2>/dev/null; do
-    sleep "$2"
-    kill -CONT "$1" 2>/dev/null
-    sleep 0.1
-  done
-}
 notes_saved() { grep -q "Notes\">$sentence<" "$1"; }
 status=0
 for delay in 60 10; do
@@ -59,7 +40,7 @@ for delay in 60 10; do
     "$host" -pd"$user" </dev/null >"$user/out" 2>"$user/err") &
   pid=$!
   [ -n "${FAST_TYPING_STALL:-}" ] && stall "$pid" "$FAST_TYPING_STALL" &
-  if ! until_true 60 window "^Records"; then
+  if ! until_true 60 xvfb_window "^Records"; then
     xvfb_opened "$user/err"
     echo "$delay ms: the collection window did not show" >&2
     cat "$user/err" >&2
@@ -67,7 +48,7 @@ for delay in 60 10; do
   fi
   sleep 1
   xdotool key ctrl+n
-  if ! until_true 30 window "^Add Data"; then
+  if ! until_true 30 xvfb_window "^Add Data"; then
     echo "$delay ms: Ctrl+N did not open Add Data" >&2
     exit 1
   fi

@@ -21,17 +21,6 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/held.$$.XXXXXX") || exit 1
 pid=
 trap '[ -n "$pid" ] && kill -CONT "$pid" 2>/dev/null && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 xvfb_wait_answer
-# until SECONDS COMMAND...: polls the command every 0.1 s.
-until_true() {
-  tries=$(($1 * 10))
-  shift
-  while ! "$@" >/dev/null 2>&1; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
-    sleep 0.1
-  done
-}
-window() { xdotool search --onlyvisible --name "$1"; }
 focused() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
 grown() { ! grep -q 'n_records="1"' "$file"; }
 fail() {
@@ -46,12 +35,12 @@ file=$user/collection/Records.xml
 (cd "$user" && exec env -u WAYLAND_DISPLAY -u DROVAN_DISPLAY -u DROVAN_INPUT SDL_VIDEODRIVER=x11 \
   "$host" -pd"$user" </dev/null >"$user/out" 2>"$user/err") &
 pid=$!
-if ! until_true 60 window "^Records"; then
+if ! until_true 60 xvfb_window "^Records"; then
   xvfb_opened "$user/err"
   cat "$user/err" >&2
   fail "the collection window did not show"
 fi
-records=$(window "^Records")
+records=$(xvfb_window "^Records")
 until_true 30 focused "$records" || fail "the collection window did not take the focus"
 root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
 kill -STOP "$pid"
