@@ -8,11 +8,8 @@
 set -u
 drovan=$1
 script=$2
-work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
-sed -n 's|.*// expect: ||p' "$script" >"$work/expected"
-# What follows the banner, without the libraries loaded at start-up.
-body() { sed '1,/^$/d' | grep -v '^Loading user library '; }
+. "$(dirname "$0")/../support/console.sh"
+expected_of "$script" >"$work/expected"
 DROVAN_WS="$work/saved.dvw" "$drovan" -nw <"$script" >"$work/raw" 2>&1
 if [ ! -s "$work/saved.dvw" ]; then
   echo "no workspace was saved:" >&2

@@ -6,11 +6,8 @@
 set -u
 drovan=$1
 script=$2
-work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
-sed -n 's|.*// expect: ||p' "$script" >"$work/expected"
-# What follows the banner, without the libraries loaded at start-up.
-body() { sed '1,/^$/d' | grep -v '^Loading user library '; }
+. "$(dirname "$0")/../support/console.sh"
+expected_of "$script" >"$work/expected"
 DROVAN_WS="$work/saved.dvw" "$drovan" -nw <"$script" >"$work/raw1" 2>&1
 body <"$work/raw1" >"$work/out1"
 failed=0

@@ -6,10 +6,7 @@
 set -u
 drovan=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 examples=$(cd "$2" && pwd)
-work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
-# What follows the banner, without the libraries loaded at start-up.
-body() { sed '1,/^$/d' | grep -v '^Loading user library '; }
+. "$(dirname "$0")/../support/console.sh"
 failed=0
 count=0
 for project in "$examples"/*.dvp; do

@@ -5,11 +5,8 @@
 set -u
 drovan=$1
 script=$2
-work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
-sed -n 's|.*// expect: ||p' "$script" >"$work/expected"
+. "$(dirname "$0")/../../support/console.sh"
+expected_of "$script" >"$work/expected"
 "$drovan" -nw <"$script" >"$work/raw" 2>&1
-# The banner ends at the first empty line; the libraries loaded at start-up
-# name the build's folder.
-sed '1,/^$/d' "$work/raw" | grep -v '^Loading user library ' >"$work/out"
+body <"$work/raw" >"$work/out"
 diff -u "$work/expected" "$work/out"
