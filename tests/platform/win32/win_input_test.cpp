@@ -20,6 +20,18 @@ protected:
     return messagesOf(
         w, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MOUSEMOVE});
   }
+  // A field focused in OWNER, then OWNER disabled as the toolkit does for
+  // a modal window on its way, and 'X' typed.
+  HWND typeWhileAModalIsOnItsWay(HWND owner) {
+    HWND field = Harness::createChild("Logged", owner, 0, 0, 100, 50);
+    SetFocus(field);
+    h.runUntilIdle();
+    EnableWindow(owner, FALSE);
+    log().clear();
+    h.keyPress('X');
+    h.runUntilIdle();
+    return field;
+  }
   Harness h;
 };
 
@@ -232,13 +244,7 @@ TEST_F(Input, KeysTypedAheadFollowTheFocusTheEarlierOnesMove) {
 // one.
 TEST_F(Input, KeysTypedWhileTheActiveWindowIsDisabledWaitForTheNextFocus) {
   HWND owner = Harness::createTopLevel("Logged", 200, 100);
-  HWND field = Harness::createChild("Logged", owner, 0, 0, 100, 50);
-  SetFocus(field);
-  h.runUntilIdle();
-  EnableWindow(owner, FALSE);
-  log().clear();
-  h.keyPress('X');
-  h.runUntilIdle();
+  typeWhileAModalIsOnItsWay(owner);
   EXPECT_TRUE(log().empty());
   HWND modal = Harness::createTopLevel("Logged", 100, 100);
   HWND modalField = Harness::createChild("Logged", modal, 0, 0, 100, 50);
@@ -285,13 +291,7 @@ TEST_F(Input, AKeyWaitsOnlyBrieflyForAModalWindowOnItsWay) {
   } cases[] = {{0, 1}, {900, 1}, {1500, 0}, {60000, 0}};
   for (const auto &c : cases) {
     HWND owner = Harness::createTopLevel("Logged", 200, 100);
-    HWND field = Harness::createChild("Logged", owner, 0, 0, 100, 50);
-    SetFocus(field);
-    h.runUntilIdle();
-    EnableWindow(owner, FALSE);
-    log().clear();
-    h.keyPress('X');
-    h.runUntilIdle();
+    HWND field = typeWhileAModalIsOnItsWay(owner);
     h.clock().advance(c.modalAfterMs);
     h.runUntilIdle();
     HWND modal = Harness::createTopLevel("Logged", 100, 100);

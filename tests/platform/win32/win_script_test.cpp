@@ -75,6 +75,15 @@ protected:
     return CreateWindow("BUTTON", caption, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, x, y, 90, 24, top,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
   }
+  // Plays the steps file to the end of the program's message loop.
+  static void play(const std::string &steps) {
+    ASSERT_TRUE(dvwin::startInputScript(steps));
+    MSG m;
+    while (GetMessage(&m, nullptr, 0, 0) > 0) {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+  }
   Harness h;
   HWND top = nullptr, hidden = nullptr;
 };
@@ -165,13 +174,8 @@ TEST_F(ScriptTargets, StepsClickControlsAndMenuItemsByWhatTheyShow) {
           << "menu \"\" \"More\" \"Deep\"\n"
           << "clickon \"Script*\" \"Quit\"\n";
   }
-  ASSERT_TRUE(dvwin::startInputScript(path));
+  play(path);
   unlink(path.c_str());
-  MSG m;
-  while (GetMessage(&m, nullptr, 0, 0) > 0) {
-    TranslateMessage(&m);
-    DispatchMessage(&m);
-  }
   EXPECT_EQ(gCommands, (std::vector<WPARAM>{MAKEWPARAM(kPress, BN_CLICKED), MAKEWPARAM(kPress, BN_CLICKED),
                                             kOpen, kDeep, MAKEWPARAM(kQuit, BN_CLICKED)}));
 }
@@ -188,12 +192,7 @@ TEST_F(ScriptTargets, AWatchedCaptionIsPicturedWhenItShows) {
           << "clickon \"Script target\" \"Work\"\n"
           << "clickon \"Script target\" \"Quit\"\n";
   }
-  ASSERT_TRUE(dvwin::startInputScript(base + ".steps"));
-  MSG m;
-  while (GetMessage(&m, nullptr, 0, 0) > 0) {
-    TranslateMessage(&m);
-    DispatchMessage(&m);
-  }
+  play(base + ".steps");
   EXPECT_EQ(gCommands, (std::vector<WPARAM>{MAKEWPARAM(kWork, BN_CLICKED), MAKEWPARAM(kQuit, BN_CLICKED)}));
   EXPECT_EQ(access((base + ".work.png").c_str(), R_OK), 0) << "the box was not pictured";
   EXPECT_NE(access((base + ".never.png").c_str(), R_OK), 0);
@@ -227,13 +226,8 @@ TEST_F(ScriptTargets, AwaitHoldsTheClockShortOfARunningChildsTimer) {
   std::string path = "/tmp/win_script_test." + std::to_string(getpid()) + ".steps";
   std::ofstream(path) << "await \"Script target\" \"Done\"\n"
                       << "clickon \"Script*\" \"Quit\"\n";
-  ASSERT_TRUE(dvwin::startInputScript(path));
+  play(path);
   unlink(path.c_str());
-  MSG m;
-  while (GetMessage(&m, nullptr, 0, 0) > 0) {
-    TranslateMessage(&m);
-    DispatchMessage(&m);
-  }
   EXPECT_FALSE(gChildRanAtTimer) << "the timer came while the child still ran";
   int status = 0;
   EXPECT_EQ(waitpid(gChild, &status, 0), gChild);

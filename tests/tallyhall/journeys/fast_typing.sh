@@ -22,6 +22,7 @@ set -u
 host=$(cd "$(dirname "$1")" && pwd)/$(basename "$1") top=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$top/tests/support/xvfb.sh"
+. "$here/records_app.sh"
 xvfb_reexec "$0" "xvfb-run xdotool" "$@"
 work=$(mktemp -d "${TMPDIR:-/tmp}/typing.$$.XXXXXX") || exit 1
 pid=
@@ -31,19 +32,10 @@ sentence="Album-concept de 28 minutes, arrangements de Jean-Claude Vannier."
 notes_saved() { grep -q "Notes\">$sentence<" "$1"; }
 status=0
 for delay in 60 10; do
-  user=$work/user$delay
-  mkdir -p "$user/collection"
-  cp "$here/fixtures/Records.xml" "$user/collection/"
-  printf 'CM_COLLECTION : "Records|%s"\n' "$user/collection/Records.xml" >"$user/prefs.dvl"
-  file=$user/collection/Records.xml
-  (cd "$user" && exec env -u WAYLAND_DISPLAY -u DROVAN_DISPLAY -u DROVAN_INPUT SDL_VIDEODRIVER=x11 \
-    "$host" -pd"$user" </dev/null >"$user/out" 2>"$user/err") &
-  pid=$!
+  start_records "$work/user$delay"
   [ -n "${FAST_TYPING_STALL:-}" ] && stall "$pid" "$FAST_TYPING_STALL" &
-  if ! until_true 60 xvfb_window "^Records"; then
-    xvfb_opened "$user/err"
+  if ! records_shown; then
     echo "$delay ms: the collection window did not show" >&2
-    cat "$user/err" >&2
     exit 1
   fi
   sleep 1

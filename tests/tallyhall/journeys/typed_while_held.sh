@@ -16,6 +16,7 @@ set -u
 host=$(cd "$(dirname "$1")" && pwd)/$(basename "$1") top=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$top/tests/support/xvfb.sh"
+. "$here/records_app.sh"
 xvfb_reexec "$0" "xvfb-run xdotool xwininfo python3" "$@"
 work=$(mktemp -d "${TMPDIR:-/tmp}/held.$$.XXXXXX") || exit 1
 pid=
@@ -27,19 +28,8 @@ fail() {
   echo "$*" >&2
   exit 1
 }
-user=$work/user
-mkdir -p "$user/collection"
-cp "$here/fixtures/Records.xml" "$user/collection/"
-printf 'CM_COLLECTION : "Records|%s"\n' "$user/collection/Records.xml" >"$user/prefs.dvl"
-file=$user/collection/Records.xml
-(cd "$user" && exec env -u WAYLAND_DISPLAY -u DROVAN_DISPLAY -u DROVAN_INPUT SDL_VIDEODRIVER=x11 \
-  "$host" -pd"$user" </dev/null >"$user/out" 2>"$user/err") &
-pid=$!
-if ! until_true 60 xvfb_window "^Records"; then
-  xvfb_opened "$user/err"
-  cat "$user/err" >&2
-  fail "the collection window did not show"
-fi
+start_records "$work/user"
+records_shown || fail "the collection window did not show"
 records=$(xvfb_window "^Records")
 until_true 30 focused "$records" || fail "the collection window did not take the focus"
 root=$(xwininfo -root | awk '/Window id:/ { print $4 }')

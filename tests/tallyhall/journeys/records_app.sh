@@ -1,0 +1,27 @@
+# records_app.sh: sourced by the journeys that run the collection manager
+# on an X server (after tests/support/xvfb.sh), with $host and $here set.
+#
+# start_records USER: makes USER a fresh user folder whose current
+# collection is a copy of fixtures/Records.xml ($file) and starts the
+# program there as scripts/app starts it, on SDL2, in the background
+# ($pid).
+start_records() {
+  user=$1
+  mkdir -p "$user/collection"
+  cp "$here/fixtures/Records.xml" "$user/collection/"
+  printf 'CM_COLLECTION : "Records|%s"\n' "$user/collection/Records.xml" >"$user/prefs.dvl"
+  file=$user/collection/Records.xml
+  (cd "$user" && exec env -u WAYLAND_DISPLAY -u DROVAN_DISPLAY -u DROVAN_INPUT SDL_VIDEODRIVER=x11 \
+    "$host" -pd"$user" </dev/null >"$user/out" 2>"$user/err") &
+  pid=$!
+}
+
+# records_shown: waits for the collection window; when it does not show,
+# shows the program's standard error and fails (or has the run tried
+# again on a fresh server when the display could not be opened).
+records_shown() {
+  until_true 60 xvfb_window "^Records" && return 0
+  xvfb_opened "$user/err"
+  cat "$user/err" >&2
+  return 1
+}
