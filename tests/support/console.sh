@@ -7,3 +7,18 @@ trap 'rm -rf "$work"' EXIT
 body() { sed '1,/^$/d' | grep -v '^Loading user library '; }
 # The lines a script must print: its `// expect: ` comments.
 expected_of() { sed -n 's|.*// expect: ||p' "$1"; }
+# restores_as WS EXPECTED: a fresh "$drovan" started in the work folder
+# with the workspace WS there must print EXPECTED's lines after the banner
+# and end with status 0.
+restores_as() {
+  (cd "$work" && "$drovan" "$1" </dev/null >"$1.raw" 2>&1)
+  restored_status=$?
+  body <"$work/$1.raw" >"$work/$1.got"
+  if ! diff -u "$2" "$work/$1.got"; then
+    echo "$1: the restored workspace printed otherwise" >&2
+    return 1
+  fi
+  [ "$restored_status" -eq 0 ] && return 0
+  echo "$1: drovan ended with status $restored_status" >&2
+  return 1
+}

@@ -17,14 +17,7 @@ if [ ! -s "$work/saved.dvw" ]; then
   exit 1
 fi
 failed=0
-(cd "$work" && "$drovan" saved.dvw </dev/null >raw 2>&1)
-status=$?
-body <"$work/raw" >"$work/out"
-diff -u "$work/expected" "$work/out" || failed=1
-if [ "$status" -ne 0 ]; then
-  echo "drovan ended with status $status" >&2
-  failed=1
-fi
+restores_as saved.dvw "$work/expected" || failed=1
 # The string table follows the end magic; its offset is the i32 at 38.
 table=$(od -An -tu4 -j38 -N4 "$work/saved.dvw" | tr -d ' ')
 for change in gA:gB gB:gA fA:fB; do

@@ -16,12 +16,5 @@ if [ ! -s "$work/saved.dvw" ]; then
   echo "no workspace was saved" >&2
   exit 1
 fi
-(cd "$work" && "$drovan" saved.dvw </dev/null >raw2 2>&1)
-status=$?
-body <"$work/raw2" >"$work/out2"
-diff -u "$work/expected" "$work/out2" || failed=1
-if [ "$status" -ne 0 ]; then
-  echo "drovan ended with status $status" >&2
-  failed=1
-fi
+restores_as saved.dvw "$work/expected" || failed=1
 exit "$failed"

@@ -22,18 +22,8 @@ for project in "$examples"/*.dvp; do
     failed=1
     continue
   fi
-  (cd "$work" && "$drovan" "$name.dvw" </dev/null >"$name.raw" 2>&1)
-  status=$?
   body <"$examples/$name.out" >"$work/$name.expected"
-  body <"$work/$name.raw" >"$work/$name.got"
-  if ! diff -u "$work/$name.expected" "$work/$name.got"; then
-    echo "$name: the saved workspace printed otherwise" >&2
-    failed=1
-  fi
-  if [ "$status" -ne 0 ]; then
-    echo "$name: drovan ended with status $status" >&2
-    failed=1
-  fi
+  restores_as "$name.dvw" "$work/$name.expected" || failed=1
 done
 if [ "$count" -lt 4 ]; then
   echo "only $count console examples found in $examples" >&2
