@@ -7,6 +7,16 @@ trap 'rm -rf "$work"' EXIT
 body() { sed '1,/^$/d' | grep -v '^Loading user library '; }
 # The lines a script must print: its `// expect: ` comments.
 expected_of() { sed -n 's|.*// expect: ||p' "$1"; }
+# saves_workspace SCRIPT RAW: types SCRIPT at "$drovan"'s console, which
+# saves its workspace as saved.dvw in the work folder; what it prints goes
+# to RAW, shown when no workspace was saved.
+saves_workspace() {
+  DROVAN_WS="$work/saved.dvw" "$drovan" -nw <"$1" >"$2" 2>&1
+  [ -s "$work/saved.dvw" ] && return 0
+  echo "no workspace was saved:" >&2
+  cat "$2" >&2
+  return 1
+}
 # restores_as WS EXPECTED: a fresh "$drovan" started in the work folder
 # with the workspace WS there must print EXPECTED's lines after the banner
 # and end with status 0.

@@ -10,12 +10,7 @@ drovan=$1
 script=$2
 . "$(dirname "$0")/../support/console.sh"
 expected_of "$script" >"$work/expected"
-DROVAN_WS="$work/saved.dvw" "$drovan" -nw <"$script" >"$work/raw" 2>&1
-if [ ! -s "$work/saved.dvw" ]; then
-  echo "no workspace was saved:" >&2
-  cat "$work/raw" >&2
-  exit 1
-fi
+saves_workspace "$script" "$work/raw" || exit 1
 failed=0
 restores_as saved.dvw "$work/expected" || failed=1
 # The string table follows the end magic; its offset is the i32 at 38.

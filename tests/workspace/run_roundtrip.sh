@@ -8,13 +8,9 @@ drovan=$1
 script=$2
 . "$(dirname "$0")/../support/console.sh"
 expected_of "$script" >"$work/expected"
-DROVAN_WS="$work/saved.dvw" "$drovan" -nw <"$script" >"$work/raw1" 2>&1
+saves_workspace "$script" "$work/raw1" || exit 1
 body <"$work/raw1" >"$work/out1"
 failed=0
 diff -u "$work/expected" "$work/out1" || failed=1
-if [ ! -s "$work/saved.dvw" ]; then
-  echo "no workspace was saved" >&2
-  exit 1
-fi
 restores_as saved.dvw "$work/expected" || failed=1
 exit "$failed"

@@ -20,6 +20,10 @@ protected:
     return messagesOf(
         w, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MOUSEMOVE});
   }
+  // Every key message any window was sent, in order.
+  std::vector<UINT> keyMessages() {
+    return messagesOf(nullptr, {WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSCHAR, WM_SYSKEYUP});
+  }
   // A field focused in OWNER, then OWNER disabled as the toolkit does for
   // a modal window on its way, and 'X' typed.
   HWND typeWhileAModalIsOnItsWay(HWND owner) {
@@ -250,8 +254,7 @@ TEST_F(Input, KeysTypedWhileTheActiveWindowIsDisabledWaitForTheNextFocus) {
   HWND modalField = Harness::createChild("Logged", modal, 0, 0, 100, 50);
   SetFocus(modalField);
   h.runUntilIdle();
-  EXPECT_EQ(messagesOf(nullptr, {WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSCHAR, WM_SYSKEYUP}),
-            (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
+  EXPECT_EQ(keyMessages(), (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
   EXPECT_EQ(countOf(modalField, WM_CHAR), 1);
   EXPECT_GE(GetKeyState('X'), 0);
   DestroyWindow(modal);
@@ -274,8 +277,7 @@ TEST_F(Input, AKeyWithNoWindowOnItsWayIsDropped) {
   HWND field = Harness::createChild("Logged", later, 0, 0, 100, 50);
   SetFocus(field);
   h.runUntilIdle();
-  EXPECT_EQ(messagesOf(nullptr, {WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSCHAR, WM_SYSKEYUP}),
-            std::vector<UINT>{});
+  EXPECT_EQ(keyMessages(), std::vector<UINT>{});
   EXPECT_GE(GetKeyState(VK_RETURN), 0);
   DestroyWindow(later);
   DestroyWindow(first);
@@ -339,8 +341,7 @@ TEST_F(Input, WithoutAFocusKeysReachTheActiveWindowAsSystemKeys) {
   h.keyPress('M');
   dvwin::injectChar('m'); // text that the display sends apart from its key
   h.runUntilIdle();
-  EXPECT_EQ(messagesOf(nullptr, {WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSCHAR, WM_SYSKEYUP}),
-            (std::vector<UINT>{WM_SYSKEYDOWN, WM_SYSCHAR, WM_SYSKEYUP, WM_SYSCHAR}));
+  EXPECT_EQ(keyMessages(), (std::vector<UINT>{WM_SYSKEYDOWN, WM_SYSCHAR, WM_SYSKEYUP, WM_SYSCHAR}));
   EXPECT_EQ(countOf(w, WM_SYSCHAR), 2);
 }
 

@@ -23,11 +23,7 @@ host=$(cd "$(dirname "$1")" && pwd)/$(basename "$1") top=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$top/tests/support/xvfb.sh"
 . "$here/records_app.sh"
-xvfb_reexec "$0" "xvfb-run xdotool" "$@"
-work=$(mktemp -d "${TMPDIR:-/tmp}/typing.$$.XXXXXX") || exit 1
-pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-xvfb_wait_answer
+records_journey "" "$@"
 sentence="Album-concept de 28 minutes, arrangements de Jean-Claude Vannier."
 notes_saved() { grep -q "Notes\">$sentence<" "$1"; }
 status=0

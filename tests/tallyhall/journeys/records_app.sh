@@ -1,6 +1,21 @@
 # records_app.sh: sourced by the journeys that run the collection manager
 # on an X server (after tests/support/xvfb.sh), with $host and $here set.
 #
+# records_journey "TOOLS" ARGS...: the journey's start: fails unless
+# xvfb-run, xdotool and TOOLS are installed, runs the journey again under a
+# fresh Xvfb, makes its work folder ($work) and waits for the server. On
+# exit the program ($pid), woken first in case it was stopped, is ended
+# and the work folder removed.
+records_journey() {
+  tools=$1
+  shift
+  xvfb_reexec "$0" "xvfb-run xdotool $tools" "$@"
+  work=$(mktemp -d "${TMPDIR:-/tmp}/records.$$.XXXXXX") || exit 1
+  pid=
+  trap '[ -n "$pid" ] && kill -CONT "$pid" 2>/dev/null && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+  xvfb_wait_answer
+}
+
 # start_records USER: makes USER a fresh user folder whose current
 # collection is a copy of fixtures/Records.xml ($file) and starts the
 # program there as scripts/app starts it, on SDL2, in the background

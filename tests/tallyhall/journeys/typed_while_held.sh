@@ -17,11 +17,7 @@ host=$(cd "$(dirname "$1")" && pwd)/$(basename "$1") top=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$top/tests/support/xvfb.sh"
 . "$here/records_app.sh"
-xvfb_reexec "$0" "xvfb-run xdotool xwininfo python3" "$@"
-work=$(mktemp -d "${TMPDIR:-/tmp}/held.$$.XXXXXX") || exit 1
-pid=
-trap '[ -n "$pid" ] && kill -CONT "$pid" 2>/dev/null && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-xvfb_wait_answer
+records_journey "xwininfo python3" "$@"
 focused() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
 grown() { ! grep -q 'n_records="1"' "$file"; }
 fail() {
