@@ -19,10 +19,7 @@
 # focus as the program takes it (they went to the one that had it when
 # they were read: letters behind a Tab, Tabs lost).
 set -u
-host=$(cd "$(dirname "$1")" && pwd)/$(basename "$1") top=$2
-here=$(cd "$(dirname "$0")" && pwd)
-. "$top/tests/support/xvfb.sh"
-. "$here/records_app.sh"
+. "$(dirname "$0")/records_app.sh"
 records_journey "" "$@"
 sentence="Album-concept de 28 minutes, arrangements de Jean-Claude Vannier."
 notes_saved() { grep -q "Notes\">$sentence<" "$1"; }

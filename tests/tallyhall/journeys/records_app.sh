@@ -1,6 +1,10 @@
 # records_app.sh: sourced by the journeys that run the collection manager
-# on an X server (after tests/support/xvfb.sh), with $host and $here set.
-#
+# on an X server, called as SCRIPT HOST TOP: sets $host (absolute), $top
+# and $here (the journey's folder) and brings in tests/support/xvfb.sh.
+host=$(cd "$(dirname "$1")" && pwd)/$(basename "$1") top=$2
+here=$(cd "$(dirname "$0")" && pwd)
+. "$top/tests/support/xvfb.sh"
+
 # records_journey "TOOLS" ARGS...: the journey's start: fails unless
 # xvfb-run, xdotool and TOOLS are installed, runs the journey again under a
 # fresh Xvfb, makes its work folder ($work) and waits for the server. On

@@ -13,10 +13,7 @@
 # the letters were Ctrl keys and Ctrl+M (a Return) pressed OK on an empty
 # or half-typed record.
 set -u
-host=$(cd "$(dirname "$1")" && pwd)/$(basename "$1") top=$2
-here=$(cd "$(dirname "$0")" && pwd)
-. "$top/tests/support/xvfb.sh"
-. "$here/records_app.sh"
+. "$(dirname "$0")/records_app.sh"
 records_journey "xwininfo python3" "$@"
 focused() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
 grown() { ! grep -q 'n_records="1"' "$file"; }
