@@ -2,60 +2,37 @@
 
 #include <strings.h>
 
-#include <array>
 #include <cstring>
+#include <string_view>
 
 namespace image {
 
 namespace {
 
-struct Kind {
-  const char *suffix;
-  bool read; // by read(); else a kind of image it does not show
+// A kind read() reads belongs here with every suffix its files take, before
+// the image kinds it does not show: the kinds it reads are the list's head.
+constexpr const char *kSuffixes[] = {
+    ".jpg", ".jpeg", ".jpe",  ".jfif", // JPEG
+    ".png",                            // PNG
+    ".gif",                            // GIF
+    ".bmp", ".dib",                    // BMP
+    ".pbm", ".pgm",  ".ppm",  ".pnm",  // PNM
+    ".psd",                            // PSD
+    ".tga", ".icb",  ".vda",  ".vst",  // TGA
+    ".tif", ".tiff", ".pcx",           // not read: TIFF, PCX,
+    ".wmf", ".apm",  ".emf",           // metafiles
+    ".pax", ".tla",  ".wbmp",          // and others
 };
-
-// A kind read() reads belongs here with every suffix its files take, and
-// so does an image kind it does not show.
-constexpr Kind kKinds[] = {
-    {".jpg", true},  {".jpeg", true},  {".jpe", true},   {".jfif", true}, // JPEG
-    {".png", true},                                                       // PNG
-    {".gif", true},                                                       // GIF
-    {".bmp", true},  {".dib", true},                                      // BMP
-    {".pbm", true},  {".pgm", true},   {".ppm", true},   {".pnm", true},  // PNM
-    {".psd", true},                                                       // PSD
-    {".tga", true},  {".icb", true},   {".vda", true},   {".vst", true},  // TGA
-    {".tif", false}, {".tiff", false}, {".pcx", false},                   // TIFF, PCX
-    {".wmf", false}, {".apm", false},  {".emf", false},                   // metafiles
-    {".pax", false}, {".tla", false},  {".wbmp", false},
-};
-
-constexpr std::size_t countOf(bool readOnly) {
-  std::size_t n = 0;
-  for (const Kind &k : kKinds)
-    if (k.read || !readOnly)
-      ++n;
-  return n;
-}
-
-template <bool ReadOnly>
-constexpr auto suffixesOf() {
-  std::array<const char *, countOf(ReadOnly)> out{};
-  std::size_t n = 0;
-  for (const Kind &k : kKinds)
-    if (k.read || !ReadOnly)
-      out[n++] = k.suffix;
-  return out;
-}
-
-constexpr auto kRead = suffixesOf<true>();
-constexpr auto kEvery = suffixesOf<false>();
+constexpr std::size_t kReadCount = 17;
+static_assert(std::string_view(kSuffixes[kReadCount - 1]) == ".vst" &&
+                  std::string_view(kSuffixes[kReadCount]) == ".tif",
+              "kReadCount counts the kinds read() reads");
 
 } // namespace
 
 std::span<const char *const> pictureSuffixes(PictureKinds kinds) {
-  if (kinds == PictureKinds::every)
-    return kEvery;
-  return kRead;
+  const std::span<const char *const> all = kSuffixes;
+  return kinds == PictureKinds::every ? all : all.first(kReadCount);
 }
 
 bool isPictureName(const char *name, PictureKinds kinds) {

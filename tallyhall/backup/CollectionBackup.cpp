@@ -283,8 +283,8 @@ char *writeBackup(VornCollection *c, std::int32_t doImages, const char *baseDir)
     return Qel_CopyString("Failed to write the backup descriptor file.");
   }
   // The folders' new entries too: the descriptor's and the backup's own.
-  posixfile::syncFolderOf(Tally_OnDisk(folder + "/" + own));
-  posixfile::syncFolderOf(Tally_OnDisk(folder));
+  posixfile::syncFolder(Tally_OnDisk(folder));
+  posixfile::syncFolder(Tally_OnDisk(parent.empty() ? "/" : parent));
   return copy(backup.result());
 }
 

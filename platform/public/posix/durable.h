@@ -23,16 +23,20 @@ inline bool syncFile(const std::string &path) {
   return ::close(fd) == 0 && ok;
 }
 
-// Puts the entries of the folder of path on disk. A file system that cannot
-// sync a folder keeps the rename anyway.
-inline void syncFolderOf(const std::string &path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// Puts a folder's entries on disk. A file system that cannot sync a folder
+// keeps the rename anyway.
+inline void syncFolder(const std::string &folder) {
+  const int fd = ::open(folder.empty() ? "/" : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0)
     return;
   ::fsync(fd);
   ::close(fd);
+}
+
+// Puts the entries of the folder of path on disk.
+inline void syncFolderOf(const std::string &path) {
+  const std::size_t slash = path.rfind('/');
+  syncFolder(slash == std::string::npos ? "." : path.substr(0, slash));
 }
 
 // Renames a written and closed file over target once it is on disk, then
