@@ -132,9 +132,11 @@ def photo_kinds(j):
           "sleep 0.5", "shot after"] + EXIT)
     j.golden("details")
     # The alert's first line names the file by the run's folder; its
-    # second, the reason, is compared.
+    # second, the reason, is compared. The alert is as wide as that first
+    # line, whose random folder name varies in width: the crop ends short
+    # of the narrowest alert's edge.
     subprocess.run(["/usr/bin/python3", "-c", "import sys; from PIL import Image; "
-                    "Image.open(sys.argv[1]).crop((150, 154, 580, 172)).save(sys.argv[2])",
+                    "Image.open(sys.argv[1]).crop((150, 154, 400, 172)).save(sys.argv[2])",
                     j.picture("why"), j.picture("reason")], check=True)
     j.golden("reason")
     after = subprocess.run([j.picdiff, j.picture("details"), j.picture("after")])
