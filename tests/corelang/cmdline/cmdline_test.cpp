@@ -28,9 +28,18 @@ namespace {
 class CmdLine : public testing::Test {
 protected:
   void SetUp() override {
-    char pattern[] = "/tmp/drovan-cmdline-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    // A "threadsafe" death test runs the test again in a child that ends
+    // without TearDown: the child works in its parent's folder, which the
+    // parent removes.
+    if (const char *parents = std::getenv(kDirVariable)) {
+      dir_ = parents;
+    } else {
+      char pattern[] = "/tmp/drovan-cmdline-XXXXXX";
+      ASSERT_NE(mkdtemp(pattern), nullptr);
+      dir_ = pattern;
+      ownsDir_ = true;
+      setenv(kDirVariable, dir_.c_str(), 1);
+    }
     savedWindows_ = gQel->WindowsEnabled;
     gQel->WindowsEnabled = 1;
     gQel->UserArguments = Qel_Array(kQelTypeString, 0);
@@ -38,6 +47,9 @@ protected:
   void TearDown() override {
     gQel->WindowsEnabled = savedWindows_;
     gQel_Logo = 0;
+    if (!ownsDir_)
+      return;
+    unsetenv(kDirVariable);
     std::system(("rm -rf '" + dir_ + "'").c_str());
   }
   int16_t process(std::initializer_list<std::string> args) { return processAs("drovan", args); }
@@ -67,7 +79,9 @@ protected:
     return out;
   }
 
+  static constexpr const char *kDirVariable = "DROVAN_CMDLINE_TEST_DIR";
   std::string dir_;
+  bool ownsDir_ = false;
   std::vector<std::string> storage_;
   std::vector<char *> vector_;
   int16_t savedWindows_ = 0;
