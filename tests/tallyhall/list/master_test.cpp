@@ -389,7 +389,11 @@ TEST_F(Master, SavesFollowLinksAndAKillDuringTheSecondLeavesTheFirst) {
     limit.rlim_cur = limit.rlim_max = first.size() + 512;
     setrlimit(RLIMIT_FSIZE, &limit);
     signal(SIGXFSZ, SIG_DFL);
-    run("cmR[1] = \"" + std::string(4000, 'x') + "\"; cmC.setDirty(TRUE); cmK.saveCollection();");
+    // Compiled straight, not through run(): the file that run() captures
+    // the output in would outlive the killed child.
+    std::string save =
+        "cmR[1] = \"" + std::string(4000, 'x') + "\"; cmC.setDirty(TRUE); cmK.saveCollection();";
+    Qel_CompileString(save.data());
     _exit(0);
   }
   int status = 0;
