@@ -25,6 +25,7 @@
 #include "support/fsyncprobe.h"
 #include "support/ownermodes.h"
 #include "support/renameprobe.h"
+#include "support/seconduser.h"
 
 namespace {
 
@@ -233,6 +234,54 @@ TEST(FileReplacement, ALeftoverGoesWhateverItsModeAndAHeldOneStays) {
     }
     close(writer);
     std::filesystem::remove(held);
+  }
+}
+
+// Another user's clean-up, run as a second user in a folder both may
+// write: its own leftover that no one may read or write goes; the like
+// file of another owner stays; so does the live temporary of the
+// superuser's save of its file, which takes the file's owner and mode
+// (here the owner's bits give neither reading nor writing) before its
+// rename, and which that user can neither open nor lock.
+TEST(FileReplacement, AnotherUsersCleanUpTakesOnlyWhatNoWriterCanHold) {
+  Scratch dir("owners");
+  const SecondUser user = secondUser();
+  ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+  const std::string target = dir / "coins.xml";
+  struct Case {
+    mode_t mode;
+    bool theirs;
+    bool live;
+    std::string path = {};
+    int fd = -1;
+  } cases[] = {{0000, true, false}, {0000, false, false}, {0060, true, true},
+               {0020, true, true},  {0002, true, true},   {0070, true, true}};
+  for (Case &c : cases) {
+    c.fd = QelFileReplacement::makeTemporary(target, c.path);
+    ASSERT_GE(c.fd, 0);
+    ASSERT_EQ(fchown(c.fd, c.theirs ? user.uid : 0, c.theirs ? user.gid : 0), 0);
+    ASSERT_EQ(fchmod(c.fd, c.mode), 0);
+    if (!c.live)
+      close(c.fd);
+  }
+  const std::optional<bool> ran = asSecondUser([&] {
+    if (access(dir.path().c_str(), W_OK | X_OK) != 0)
+      return false;
+    for (const Case &c : cases)
+      QelFileReplacement::removeUnheld(c.path);
+    return true;
+  });
+  if (ran != std::optional<bool>(true))
+    GTEST_SKIP() << "no second user here: the suite is not run by the superuser, the user namespace maps "
+                    "no other id, or the scratch folder is out of that user's reach";
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.mode);
+    EXPECT_EQ(std::filesystem::exists(c.path), c.live || !c.theirs)
+        << (c.live     ? "a live save's temporary was removed"
+            : c.theirs ? "its own leftover stayed"
+                       : "another owner's file was removed");
+    if (c.live)
+      close(c.fd);
   }
 }
 

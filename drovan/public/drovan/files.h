@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -219,9 +221,16 @@ public:
   // of target.
   static bool isTemporaryOf(const std::string &entry, const std::string &target);
   // Removes a temporary that no live writer holds: a plain file of this
-  // user's, whatever its mode, not through a link. False, leaving it, when
-  // a writer's lock is on it or the file system cannot tell.
-  static bool removeUnheld(const std::string &temporary);
+  // user's, whatever its mode, last changed before changedBefore, not
+  // through a link. False, leaving it, when a writer's lock is on it or
+  // may be, or the file system cannot tell. Exactly the file checked is
+  // removed, whatever another program renames meanwhile.
+  static bool removeUnheld(const std::string &temporary,
+                           std::time_t changedBefore = std::numeric_limits<std::time_t>::max());
+  // Removes what replacements of the targets killed in earlier processes
+  // left: their temporaries that no live writer holds, older than this
+  // process. Each folder is read once. Answers how many were removed.
+  static int removeLeftovers(const std::vector<std::string> &targets);
 
 private:
   std::string target_;

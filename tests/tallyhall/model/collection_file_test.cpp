@@ -5,16 +5,19 @@
 // failure, and revert and the clean-up keep the collection consistent.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "drovan/files.h"
 #include "support/ownermodes.h"
@@ -610,6 +613,42 @@ TEST_F(CollectionFile, AnOpenLeavesLiveSavesAndOtherFilesTemporaries) {
   fs::remove(file);
   fs::remove(first);
   fs::remove(second);
+}
+
+// The clean-up removes the file it checked, never one that another
+// program put under the leftover's name meanwhile: through each open a
+// loop exchanges the names of an old leftover and a file of the user's
+// dated now, and the user's file stays under one of the two names.
+TEST_F(CollectionFile, AnOpenRemovesOnlyTheLeftoverItChecked) {
+  const std::string file = path("swapped.xml"), mine = path("swapped.xml.mine");
+  writeBytes(file, readFile(fixture("golden.xml")));
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  int lost = 0, removed = 0;
+  for (int start = 0; start < 60; ++start) {
+    std::string leftover;
+    const int fd = QelFileReplacement::makeTemporary(file, leftover);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    fs::last_write_time(leftover, old);
+    writeBytes(mine, "mine");
+    std::atomic<bool> stop = false;
+    std::thread exchanger([&] {
+      while (!stop)
+        ::renameat2(AT_FDCWD, leftover.c_str(), AT_FDCWD, mine.c_str(), RENAME_EXCHANGE);
+    });
+    const std::string opened = run(open(file));
+    stop = true;
+    exchanger.join();
+    ASSERT_EQ(opened, "TRUE");
+    const bool kept = (fs::exists(mine) && readFile(mine) == "mine") ||
+                      (fs::exists(leftover) && readFile(leftover) == "mine");
+    lost += !kept;
+    removed += !fs::exists(mine) || !fs::exists(leftover);
+    fs::remove(mine);
+    fs::remove(leftover);
+  }
+  EXPECT_EQ(lost, 0) << "the user's file was removed in " << lost << " of 60 opens";
+  EXPECT_GT(removed, 0) << "the old leftover was never removed";
 }
 
 TEST_F(CollectionFile, ADeepRevertPutsTheBackupInPlaceFirst) {

@@ -1,0 +1,254 @@
+// Whole files written beside their target under a marked name and renamed
+// over it once complete; what a writer killed part-way left is told from
+// the user's own files by that name, and from a live write by the lock its
+// writer holds, and removed by the next process that writes the target.
+#ifndef PLATFORM_POSIX_TEMPORARIES_H
+#define PLATFORM_POSIX_TEMPORARIES_H
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace posixfile {
+namespace temporaries {
+
+// The marker around the six letters mkostemps fills in.
+inline constexpr const char *kMarkBefore = ".drovan-";
+inline constexpr const char *kMarkAfter = ".partial";
+inline constexpr std::size_t kRandom = 6;
+
+inline std::string folderOf(const std::string &path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+inline std::string nameOf(const std::string &path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Eight hex digits of a name (FNV-1a), to tell apart long names cut alike.
+inline std::string nameHash(const std::string &name) {
+  std::uint32_t h = 2166136261u;
+  for (unsigned char c : name)
+    h = (h ^ c) * 16777619u;
+  char digits[9];
+  std::snprintf(digits, sizeof digits, "%08x", h);
+  return digits;
+}
+
+// The start of a temporary's name: the target's name, cut so that it and
+// the marked letters fit the longest name the folder takes (never inside
+// a character's bytes), then the first marker.
+inline std::string temporaryStem(const std::string &target) {
+  std::string name = nameOf(target);
+  long most = pathconf(folderOf(target).c_str(), _PC_NAME_MAX);
+  if (most <= 0)
+    most = NAME_MAX;
+  const std::size_t marks = std::strlen(kMarkBefore) + kRandom + std::strlen(kMarkAfter);
+  const std::size_t keep =
+      static_cast<std::size_t>(most) > marks ? static_cast<std::size_t>(most) - marks : 0;
+  if (name.size() <= keep)
+    return name + kMarkBefore;
+  // Names that agree as far as the cut would share a stem, and one file's
+  // clean-up would take the other's temporaries: the cut name carries a
+  // hash of the whole one.
+  const std::string hash = "." + nameHash(name);
+  std::size_t n = keep > hash.size() ? keep - hash.size() : 0;
+  while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80)
+    --n;
+  return name.substr(0, n) + hash + kMarkBefore;
+}
+
+inline bool isRandomLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Whether a name is a temporary's: a stem, six random letters, the marker's end.
+inline bool isMarkedTemporary(const std::string &entry) {
+  const std::size_t after = std::strlen(kMarkAfter), before = std::strlen(kMarkBefore);
+  if (entry.size() <= before + kRandom + after || entry.compare(entry.size() - after, after, kMarkAfter) != 0)
+    return false;
+  const std::size_t letters = entry.size() - after - kRandom;
+  if (entry.compare(letters - before, before, kMarkBefore) != 0)
+    return false;
+  for (std::size_t i = letters; i < letters + kRandom; ++i)
+    if (!isRandomLetter(entry[i]))
+      return false;
+  return true;
+}
+
+// The stem of a temporary's name (a path or a name), its first marker included.
+inline std::string stemOf(const std::string &temporary) {
+  return temporary.substr(0, temporary.size() - kRandom - std::strlen(kMarkAfter));
+}
+
+// What a clean-up may take: a plain file of this user's, older than given.
+inline bool isOwnOldFile(const struct stat &st, std::time_t changedBefore) {
+  return S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_mtime < changedBefore;
+}
+
+inline bool isSameFile(const struct stat &a, const struct stat &b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Held as long as fd (or a copy of it) is open, so that another process's
+// clean-up leaves a live write alone however long it takes. A file system
+// without such locks still gets its temporary.
+inline void holdWrite(int fd) {
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  fcntl(fd, F_OFD_SETLK, &lock);
+}
+
+// A new file of temporary's stem, held; -1 when none can be made.
+inline int makeBeside(const std::string &stem, std::string &made) {
+  made = stem + std::string(kRandom, 'X') + kMarkAfter;
+  const int fd = mkostemps(made.data(), static_cast<int>(std::strlen(kMarkAfter)), O_CLOEXEC);
+  if (fd < 0) {
+    made.clear();
+    return -1;
+  }
+  // Its owner may open it, and so learn from its lock that it is live,
+  // whatever the umask took away.
+  fchmod(fd, S_IRUSR | S_IWUSR);
+  holdWrite(fd);
+  return fd;
+}
+
+// Puts a file back under the name it had; a name taken meanwhile is kept.
+inline void putBack(const std::string &aside, const std::string &path) {
+  if (renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0 ||
+      (errno != EINVAL && errno != ENOSYS))
+    return;
+  if (link(aside.c_str(), path.c_str()) == 0)
+    unlink(aside.c_str());
+}
+
+// Removes the file at path only when it is the file checked: another
+// program may rename files meanwhile. It is first moved over a new
+// temporary of the same stem (so that a clean-up killed here leaves a
+// leftover like any other), found there to be that file and removed by
+// that name, which no other writer uses; a file that had taken its name
+// is put back.
+inline bool removeChecked(const std::string &path, const struct stat &checked) {
+  std::string aside;
+  const int holder = makeBeside(stemOf(path), aside);
+  if (holder < 0)
+    return false;
+  const bool moved = std::rename(path.c_str(), aside.c_str()) == 0;
+  close(holder);
+  if (!moved) {
+    unlink(aside.c_str());
+    return false;
+  }
+  struct stat now;
+  if (lstat(aside.c_str(), &now) == 0 && isSameFile(now, checked))
+    return unlink(aside.c_str()) == 0;
+  putBack(aside, path);
+  return false;
+}
+
+} // namespace temporaries
+
+// The temporary of a write of target (a path as the file system names it)
+// is made beside it, named after it with a fixed marker around six random
+// letters or digits: "<name>.drovan-Ab12Cd.partial", its name cut (with a
+// hash of the whole) where the folder's longest name would not take it.
+// Answers its descriptor (mode 0600, close-on-exec, holding a lock on the
+// file as long as it or a copy of it is open) and its path, or -1.
+inline int makeTemporary(const std::string &target, std::string &temporary) {
+  using namespace temporaries;
+  const std::size_t slash = target.rfind('/');
+  return makeBeside(target.substr(0, slash == std::string::npos ? 0 : slash + 1) + temporaryStem(target),
+                    temporary);
+}
+
+// Removes a temporary that no live writer holds: a plain file of this
+// user's, whatever its mode, last changed before changedBefore, not
+// through a link. False, leaving it, when a writer's lock is on it or may
+// be, or the file system cannot tell. Exactly the file checked is removed,
+// whatever another program renames meanwhile.
+inline bool removeUnheld(const std::string &temporary, std::time_t changedBefore) {
+  using namespace temporaries;
+  // Looked at before it is opened: opening a device may do something.
+  struct stat st;
+  if (lstat(temporary.c_str(), &st) != 0 || !isOwnOldFile(st, changedBefore))
+    return false;
+  // Opened as its owner may open it, to be locked: for reading, else (a
+  // mode that lets the owner only write) for writing.
+  short type = F_RDLCK;
+  int fd = ::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) {
+    type = F_WRLCK;
+    fd = ::open(temporary.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  }
+  if (fd < 0) {
+    // Without a lock only a file no writer can hold: a writer's temporary
+    // is one its owner may open up to the writer's last step, where it
+    // takes the mode of the file it replaces (which some user may write)
+    // or of the file it copies (which its writer could read), so one
+    // without any permission is no live write.
+    return errno == EACCES && (st.st_mode & 07777) == 0 && removeChecked(temporary, st);
+  }
+  struct flock lock = {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  // Only when the lock is ours is no writer there; a file system that
+  // cannot say keeps the file. Removed while the lock is held: a writer
+  // cannot take it in between.
+  const bool removed = fstat(fd, &st) == 0 && isOwnOldFile(st, changedBefore) &&
+                       fcntl(fd, F_OFD_SETLK, &lock) == 0 && removeChecked(temporary, st);
+  close(fd);
+  return removed;
+}
+
+// Removes the temporaries of the targets that removeUnheld takes, reading
+// each folder once; answers how many.
+inline int removeLeftovers(const std::vector<std::string> &targets, std::time_t changedBefore) {
+  using namespace temporaries;
+  // The stems of the targets' temporaries, by folder.
+  std::map<std::string, std::set<std::string>> stems;
+  for (const std::string &target : targets)
+    if (!target.empty() && target.back() != '/')
+      stems[folderOf(target)].insert(temporaryStem(target));
+  int removed = 0;
+  for (const auto &[folder, inFolder] : stems) {
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir)
+      continue;
+    for (dirent *e; (e = ::readdir(dir)) != nullptr;) {
+      const std::string entry = e->d_name;
+      if (isMarkedTemporary(entry) && inFolder.count(stemOf(entry)))
+        removed += removeUnheld(folder + "/" + entry, changedBefore);
+    }
+    ::closedir(dir);
+  }
+  return removed;
+}
+
+// Whether entry, a name in the folder of target, is a temporary of target.
+inline bool isTemporaryOf(const std::string &entry, const std::string &target) {
+  using namespace temporaries;
+  // The marker's end first: a clean-up asks this of every name in a folder,
+  // and the stem costs a system call.
+  return isMarkedTemporary(entry) && stemOf(entry) == temporaryStem(target);
+}
+
+} // namespace posixfile
+
+#endif
