@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,13 @@
 #include "corelang/symbol.h"
 #include "corelang/workspace.h"
 #include "corelang/wsfile.h"
+#include "posix/temporaries.h"
 
 namespace {
+
+// When this process started, as near as the library's loading says: a
+// save's temporary older than that is no write of this process's.
+const std::time_t gStarted = std::time(nullptr);
 
 template <typename T>
 T *first(cQelSym *list) {
@@ -447,13 +453,18 @@ bool Qel_WorkspaceSave(const char *path, bool raise, const int16_t *selection) {
   std::string target = given[0] ? Qel_EnvFinalTarget(Qel_EnvSystemPath(given)) : std::string();
   struct stat old;
   bool exists = !target.empty() && stat(target.c_str(), &old) == 0;
-  std::string temp = target + ".XXXXXX";
-  int fd = target.empty() || (exists && !S_ISREG(old.st_mode)) ? -1 : mkstemp(temp.data());
+  std::string temp;
+  const bool replaceable = !target.empty() && (!exists || S_ISREG(old.st_mode));
+  // The temporary is marked and held as the other replacements' are, so
+  // that the next save takes away what a killed one left.
+  if (replaceable)
+    posixfile::removeLeftovers({target}, gStarted);
+  int fd = replaceable ? posixfile::makeTemporary(target, temp) : -1;
   FILE *file = fd < 0 ? nullptr : fdopen(fd, "wb");
   if (!file) {
     if (fd >= 0) {
-      close(fd);
       unlink(temp.c_str());
+      close(fd);
     }
     report(raise, "Failed to open save file %.80s for write", given);
     return false;
@@ -469,6 +480,8 @@ bool Qel_WorkspaceSave(const char *path, bool raise, const int16_t *selection) {
     });
   }
   bool ok = !failure && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+  // A copy of the descriptor holds the temporary's lock up to its rename.
+  const int holder = fcntl(fileno(file), F_DUPFD_CLOEXEC, 0);
   ok = std::fclose(file) == 0 && ok;
   if (ok) {
     // A new file takes the permissions an ordinary create would give it.
@@ -477,8 +490,11 @@ bool Qel_WorkspaceSave(const char *path, bool raise, const int16_t *selection) {
     chmod(temp.c_str(), exists ? (old.st_mode & 07777) : (0666 & ~mask));
     ok = std::rename(temp.c_str(), target.c_str()) == 0;
   }
-  if (!ok) {
+  if (!ok)
     unlink(temp.c_str());
+  if (holder >= 0)
+    close(holder);
+  if (!ok) {
     report(raise, "Write failure (disk full?) for file %.80s", given);
     return false;
   }

@@ -2,11 +2,14 @@
 // damaged files are refused and change nothing.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -347,6 +350,44 @@ TEST_F(Workspaces, AFailedSaveKeepsTheOldFile) {
   for (auto &entry : std::filesystem::directory_iterator(path_.substr(0, path_.rfind('/'))))
     files += entry.path().extension() != ".msg" ? 1 : 0;
   EXPECT_EQ(files, 1) << "no temporary file is left behind";
+}
+
+// A save killed part way (here by the file size limit) leaves its
+// temporary beside the workspace; the next save, in a later process,
+// takes it away and leaves the user's own files alone.
+TEST_F(Workspaces, TheNextSaveRemovesWhatAKilledSaveLeft) {
+  compileProgram();
+  save();
+  const std::string folder = path_.substr(0, path_.rfind('/'));
+  std::ofstream(dir_.file("t.dvw.OLD001")) << "mine";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit none = {0, 0}, small = {512, 512};
+    setrlimit(RLIMIT_CORE, &none);
+    setrlimit(RLIMIT_FSIZE, &small);
+    Qel_WorkspaceSave(path_.c_str(), false, nullptr);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+  const auto beside = [&] {
+    std::vector<std::string> names;
+    for (auto &entry : std::filesystem::directory_iterator(folder))
+      if (entry.path().extension() != ".msg")
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> left = beside();
+  ASSERT_EQ(left.size(), 3u) << "the killed save left no temporary";
+  // Killed in an earlier run: older than this process.
+  for (const std::string &name : left)
+    std::filesystem::last_write_time(dir_.file(name.c_str()),
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  save();
+  EXPECT_EQ(beside(), (std::vector<std::string>{"t.dvw", "t.dvw.OLD001"}));
 }
 
 TEST_F(Workspaces, SourceRecordsComeBackWithoutBreakpoints) {
