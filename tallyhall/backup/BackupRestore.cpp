@@ -1,11 +1,13 @@
 // Restoring and copying a collection from its backup folder.
 #include "backup/BackupRestore.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -184,6 +186,21 @@ bool isImageKey(const std::string &key) {
   return parts == 3;
 }
 
+// A backup gives its descriptor its name only at its end: until then the
+// folder holds the descriptor's temporary.
+bool isUnfinishedBackup(const std::string &folder) {
+  const std::string onDisk = Tally_OnDisk(folder);
+  const std::string descriptor = onDisk + kBackupDescriptorName;
+  DIR *dir = ::opendir(onDisk.c_str());
+  if (!dir)
+    return false;
+  bool unfinished = false;
+  for (dirent *e; !unfinished && (e = ::readdir(dir)) != nullptr;)
+    unfinished = QelFileReplacement::isTemporaryOf(e->d_name, descriptor);
+  ::closedir(dir);
+  return unfinished;
+}
+
 std::time_t modified(const std::string &path, double &size) {
   struct stat st {};
   statOf(path, st);
@@ -215,7 +232,9 @@ bool BackupRestore::run(const std::string &chosen) {
   }
   imagesFolder_ = backupFolder_ + "Images";
   if (!isOwnPlainFile(backupFolder_ + kBackupDescriptorName)) {
-    note("BackupDescriptor.txt file for this backup not found; cannot restore.");
+    note(isUnfinishedBackup(backupFolder_)
+             ? "This backup was not finished (it was stopped part-way, or is being made now); cannot restore."
+             : "BackupDescriptor.txt file for this backup not found; cannot restore.");
     return false;
   }
   // A link in the backup folder would bring in a file from anywhere.
@@ -554,9 +573,27 @@ std::string BackupRestore::copyTarget(const std::string &origin) {
   return target;
 }
 
+// A restore killed part-way left the temporary of the file it was
+// writing beside it; the next restore of the same files takes it away. A
+// copy writes into a folder of its own.
+void BackupRestore::removeKilledRestoresLeftovers() {
+  std::vector<std::string> targets;
+  for (const auto &[file, path] : images_) {
+    if (!skips_[file].empty())
+      continue;
+    // Beside the file its links name, where the copy writes.
+    const std::string local = Tally_OnDisk(path);
+    char resolved[PATH_MAX];
+    targets.push_back(::realpath(local.c_str(), resolved) ? std::string(resolved) : local);
+  }
+  QelFileReplacement::removeLeftovers(targets);
+}
+
 void BackupRestore::copyImages() {
   const bool restore = mode_ == kRestore;
   const int total = static_cast<int>(images_.size());
+  if (restore)
+    removeKilledRestoresLeftovers();
   progressOpen(format("Restoring image/audio/video files for collection '%s' ...", name_.c_str()));
   bool aborted = false;
   int shown = -1;

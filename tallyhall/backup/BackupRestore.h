@@ -58,6 +58,7 @@ private:
   bool prepareCopy();
   bool copyCollectionFile();
   void copyImages();
+  void removeKilledRestoresLeftovers();
   std::map<std::string, std::vector<std::string>> collectionReferences();
   void planRestore();
   std::string whereRestoreWrites(bool replacingCollection) const;

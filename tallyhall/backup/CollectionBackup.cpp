@@ -7,6 +7,8 @@
 // the core's copy, which puts a copy in place only once it is whole.
 #include "backup/CollectionBackup.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,8 +80,17 @@ public:
       std::fclose(descriptor_);
   }
 
+  // Written under a temporary name and given its own at the end, so that
+  // a backup killed part-way has none: the restore tells it from a whole
+  // one, older programs too, and the next backup takes it away.
   bool openDescriptor() {
-    descriptor_ = Qel_OpenLocal(Tally_MountedPath(folder_ + "/" + kBackupDescriptorName).c_str(), "wb");
+    const int fd =
+        QelFileReplacement::makeTemporary(Tally_OnDisk(folder_ + "/" + kBackupDescriptorName), temporary_);
+    if (fd < 0)
+      return false;
+    descriptor_ = ::fdopen(fd, "wb");
+    if (!descriptor_)
+      ::close(fd);
     return descriptor_ != nullptr;
   }
   // A value is kept on its own line: a line break in a name or a path
@@ -90,12 +101,18 @@ public:
     if (std::fputs(s.c_str(), descriptor_) < 0 || std::fputc('\n', descriptor_) == EOF)
       writeFailed_ = true;
   }
-  // The descriptor is on disk before the backup says it is complete.
+  // The descriptor is on disk before the backup says it is complete. A
+  // copy of the descriptor holds its temporary's lock up to the rename.
   bool closeDescriptor() {
     bool ok = std::fflush(descriptor_) == 0 && !writeFailed_;
     ok = ::fsync(fileno(descriptor_)) == 0 && ok;
+    const int holder = ::fcntl(fileno(descriptor_), F_DUPFD_CLOEXEC, 0);
     ok = std::fclose(descriptor_) == 0 && ok;
     descriptor_ = nullptr;
+    ok = ok &&
+         std::rename(temporary_.c_str(), Tally_OnDisk(folder_ + "/" + kBackupDescriptorName).c_str()) == 0;
+    if (holder >= 0)
+      ::close(holder);
     return ok;
   }
   void copyImages();
@@ -107,6 +124,7 @@ private:
   VornCollection *c_;
   std::string folder_;
   std::FILE *descriptor_ = nullptr;
+  std::string temporary_;
   bool writeFailed_ = false;
   bool aborted_ = false;
   int referenced_ = 0;
@@ -242,13 +260,71 @@ std::string Tally_FileNamePart(const std::string &path) {
 
 namespace {
 
+// Removes the plain files and links of a folder (never what a link names).
+void removeFilesIn(const std::string &folder) {
+  DIR *dir = ::opendir(folder.c_str());
+  if (!dir)
+    return;
+  for (dirent *e; (e = ::readdir(dir)) != nullptr;) {
+    const std::string path = folder + "/" + e->d_name;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+      ::unlink(path.c_str());
+  }
+  ::closedir(dir);
+}
+
+// A backup killed part-way left a folder without a descriptor, with the
+// descriptor's temporary that its writer no longer holds. What a backup
+// writes there goes (the copies, the temporaries, the folder "Images"),
+// and the folder once nothing else is in it.
+bool removeIfUnfinished(const std::string &folder) {
+  const std::string descriptor = folder + "/" + kBackupDescriptorName;
+  struct stat st;
+  if (::lstat(descriptor.c_str(), &st) == 0 || QelFileReplacement::removeLeftovers({descriptor}) == 0)
+    return false;
+  removeFilesIn(folder + "/Images");
+  ::rmdir((folder + "/Images").c_str());
+  removeFilesIn(folder);
+  return ::rmdir(folder.c_str()) == 0;
+}
+
+// The collection's unfinished backups in parent, by their folders' names.
+void removeUnfinishedBackups(const std::string &parent, const char *collectionName, std::time_t now) {
+  const std::string stamp = Tally_FolderTime(now);
+  const std::string name = Tally_BackupFolderName(collectionName, now);
+  const std::string stem = Qel_LocalSystemPath(name.substr(0, name.size() - stamp.size()).c_str());
+  const std::string onDisk = Tally_OnDisk(parent.empty() ? "/" : parent);
+  DIR *dir = ::opendir(onDisk.c_str());
+  if (!dir)
+    return;
+  std::vector<std::string> unfinished;
+  for (dirent *e; (e = ::readdir(dir)) != nullptr;) {
+    const std::string entry = e->d_name;
+    if (entry.size() == stem.size() + stamp.size() && entry.compare(0, stem.size(), stem) == 0)
+      unfinished.push_back(onDisk + "/" + entry);
+  }
+  ::closedir(dir);
+  for (const std::string &folder : unfinished)
+    removeIfUnfinished(folder);
+}
+
 char *writeBackup(VornCollection *c, std::int32_t doImages, const char *baseDir) {
   std::string parent = Tally_SlashPath(text(baseDir));
   if (!parent.empty() && parent.back() == '/')
     parent.pop_back();
-  const std::string folder = parent + "/" + Tally_BackupFolderName(c->m_Name, Tally_Now());
+  const std::time_t now = Tally_Now();
+  removeUnfinishedBackups(parent, c->m_Name, now);
+  const std::string folder = parent + "/" + Tally_BackupFolderName(c->m_Name, now);
   if (!makeFolder(folder))
     return Qel_CopyString("Failed to create backup directory.");
+  // The descriptor's temporary first: from here on a killed backup is
+  // known as one.
+  Backup backup(c, folder);
+  if (!backup.openDescriptor()) {
+    removeFolder(folder);
+    return Qel_CopyString("Failed to create backup descriptor file.");
+  }
   if (doImages && !makeFolder(folder + "/Images")) {
     removeFolder(folder);
     return Qel_CopyString("Failed to create backup image directory.");
@@ -260,11 +336,6 @@ char *writeBackup(VornCollection *c, std::int32_t doImages, const char *baseDir)
     return Qel_CopyString("Cannot parse collection filename.");
   }
   const std::string own = file.substr(at + 1);
-  Backup backup(c, folder);
-  if (!backup.openDescriptor()) {
-    removeFolder(folder);
-    return Qel_CopyString("Failed to create backup descriptor file.");
-  }
   backup.line("Collection name: " + text(c->m_Name));
   backup.line("Filename: " + own);
   if (!text(c->m_URLBasePath).empty())

@@ -4,6 +4,9 @@
 // is fixed at 14:07 on 5 March 2010 (local time).
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -254,6 +257,57 @@ TEST_F(Backup, AFailedBackupSaysSoAndLeavesNoFolder) {
             "Failed to create backup directory.");
 }
 
+// Runs work in a child that the file size limit kills at its first write
+// past limit bytes, as a kill at that moment would; answers whether it was.
+template <typename Work>
+bool killedPartWay(std::size_t limit, Work &&work) {
+  const pid_t child = fork();
+  if (child < 0)
+    return false;
+  if (child == 0) {
+    const rlimit none = {0, 0}, most = {limit, limit};
+    setrlimit(RLIMIT_CORE, &none);
+    setrlimit(RLIMIT_FSIZE, &most);
+    work();
+    _exit(0);
+  }
+  int status = 0;
+  return waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
+}
+
+// Dates everything below folder an hour back, as left by an earlier run.
+void ageAll(const fs::path &folder) {
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const auto &e : fs::recursive_directory_iterator(folder))
+    fs::last_write_time(e.path(), old);
+}
+
+// A backup killed part-way is told as unfinished by the restore, and the
+// next backup of the collection into the same parent takes its folder away.
+TEST_F(Backup, AKilledBackupIsToldAsUnfinishedAndTheNextOneRemovesIt) {
+  writeCollection();
+  // Killed as it copies a picture, after the collection file.
+  write(at("coll/img/c.jpg"), std::string(1 << 16, 'c'));
+  ASSERT_TRUE(killedPartWay(1 << 14, [&] { backup(true, at("parent")); }));
+  const fs::path folder = scratch_ / "parent" / kFolder;
+  ASSERT_TRUE(fs::exists(folder));
+  ageAll(folder);
+  EXPECT_EQ(
+      restore((folder / "coins.xml").string(), 1),
+      "0! This backup was not finished (it was stopped part-way, or is being made now); cannot restore.\n");
+  // Another collection's backup, and a folder the user keeps, stay.
+  write(at("parent/Other_05MAR2010_14_07/BackupDescriptor.txt.drovan-Ab12Cd.partial"), "");
+  write(at("parent/Coins_05MAR2010_14_07x/BackupDescriptor.txt.drovan-Ab12Cd.partial"), "");
+  ageAll(scratch_ / "parent");
+  EXPECT_EQ(backup(true, at("parent")),
+            "Backup completed, but file not found for 1 of 6 image/audio/video files.");
+  EXPECT_EQ(readFile((folder / "coins.xml").string()), readFile(at("coll/coins.xml")));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder / "Images"), fs::directory_iterator()), 5);
+  EXPECT_TRUE(fs::exists(at("parent/Other_05MAR2010_14_07")));
+  EXPECT_TRUE(fs::exists(at("parent/Coins_05MAR2010_14_07x")));
+}
+
 // ---- Restore and copy ----
 
 TEST_F(Backup, RestoreInPlacePutsTheFileAndImagesBackAndLogsEachStep) {
@@ -282,6 +336,33 @@ TEST_F(Backup, RestoreInPlacePutsTheFileAndImagesBackAndLogsEachStep) {
                 "snd/tune.mp3\nRestore completed, including 5 image/audio/video files.\nRestore ended: "
                 "05MAR2010:14:07:31\n");
   EXPECT_EQ(run("0 <: gDrovan_tallyhall.CollectionFile;"), at("coll/coins.xml"));
+}
+
+// A restore killed as it writes a picture leaves the picture's temporary
+// beside it; the next restore takes it away and puts the picture back.
+TEST_F(Backup, TheNextRestoreRemovesWhatAKilledOneLeftBesideThePictures) {
+  writeCollection();
+  const std::string big(1 << 16, 'c');
+  write(at("coll/img/c.jpg"), big);
+  ASSERT_EQ(backup(true, at("parent")).rfind("Backup completed", 0), 0u);
+  fs::remove(at("coll/img/c.jpg"));
+  const std::string backupFile = at("parent/") + kFolder + "/coins.xml";
+  ASSERT_TRUE(killedPartWay(1 << 14, [&] { restore(backupFile, 1); }));
+  const auto beside = [&] {
+    std::vector<std::string> names;
+    for (const auto &e : fs::directory_iterator(scratch_ / "coll" / "img"))
+      if (e.is_regular_file())
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> left = beside();
+  ASSERT_EQ(left.size(), 3u);
+  ASSERT_EQ(left[1].rfind("c.jpg.drovan-", 0), 0u) << "the killed restore left no temporary";
+  ageAll(scratch_ / "coll");
+  EXPECT_EQ(restore(backupFile, 1).substr(0, 2), "1?");
+  EXPECT_EQ(beside(), (std::vector<std::string>{"a.jpg", "c.jpg", "s.jpg"}));
+  EXPECT_EQ(readFile(at("coll/img/c.jpg")), big);
 }
 
 TEST_F(Backup, CopyGathersTheImagesInANewFolderAndRenamesClashes) {
