@@ -133,6 +133,14 @@ bool fail(VornCollection *c, XMLreader *xr, const std::string &text) {
   return false;
 }
 
+// A position and its index differ by one in the file's 32 bits, as its
+// writers count: the smallest position's index wraps round to the
+// largest, out of range as the position is, where plain arithmetic would
+// pass the integers' end.
+std::int32_t plus32(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
 cQelArray *newAttributes() { return Qel_Array(kQelTypeString, 1, 2); }
 
 // Read as the core reads a date-time text, so that any form it knows (a
@@ -432,7 +440,7 @@ int readFieldDefinition(VornCollection *c, XMLreader *xr, char *tag, cQelArray *
     } else if (same(attr, "editpos")) {
       if (integer)
         edit = Qel_StringToLong(value);
-      --edit;
+      edit = plus32(edit, -1);
       if (edit == 0)
         userDefined = false;
     } else if (same(attr, "detailpos") && integer) {
@@ -580,8 +588,9 @@ std::int32_t VornCollection::parseMetadata(std::int32_t dispatch, XMLreader *xr,
     VornCollectionEntry *f = fieldAt(m_Fields, i);
     const std::int32_t e = f->m_EditIndex;
     if (e < 0 || e >= m_NFields)
-      return fail(this, xr,
-                  format("[Out-of-range entry index (%d) in metadata for field %s.]", e + 1, f->m_Name));
+      return fail(
+          this, xr,
+          format("[Out-of-range entry index (%d) in metadata for field %s.]", plus32(e, 1), f->m_Name));
     if (e != i)
       return fail(this, xr,
                   format("[Nonsequential numbers for field entry indexes (expected %d, got %d) in metadata.]",

@@ -176,6 +176,8 @@ TEST_F(CollectionFile, EachReadErrorNamesItsLineAndReason) {
       // Records after the root's end would be dropped by the next save.
       {"27-after-root", 16, "[Content after the end of <COLLECTION>.]"},
       {"28-after-root-same-line", 10, "[Content after the end of <COLLECTION>.]"},
+      // One less than the smallest position passes the integers' end.
+      {"29-smallest-editpos", 11, "[Out-of-range entry index (-2147483648) in metadata for field Year.]"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.file);
