@@ -202,7 +202,13 @@ inline int32_t slotLong(const char *s) {
 using Word = uint64_t;
 
 // The call of a direct shape: each argument one word, the result in the
-// first result register, read whole and narrowed by the caller.
+// first result register, read whole and narrowed by the caller. The
+// function's own type is not known here; the shape holds only arguments and
+// results that the machine's convention passes alike, in whole registers,
+// so clang's check of the called type is off for this call alone.
+#if defined(__clang__)
+__attribute__((no_sanitize("function")))
+#endif
 Word callDirect(void *fn, const Word *a, int n) {
   switch (n) {
   case 0: return reinterpret_cast<Word (*)()>(fn)();

@@ -5,6 +5,8 @@
 #include "wintext.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -158,6 +160,45 @@ void installXErrorHandler() {
   dlclose(x11);
 }
 
+// A window's title on X, in both of its properties: _NET_WM_NAME in UTF-8,
+// which window managers show, and WM_NAME as Latin-1 or compound text for
+// the others. SDL writes them through Xlib's conversions for the
+// process's locale; in the C locale the program keeps, WM_NAME got UTF-8
+// bytes typed as Latin-1 and _NET_WM_NAME kept the window's first title.
+void setXTitle(SDL_Window *window, const std::string &utf8) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    return;
+  struct Xlib {
+    decltype(&XInternAtom) internAtom = nullptr;
+    decltype(&XChangeProperty) changeProperty = nullptr;
+    decltype(&XFlush) flush = nullptr;
+  };
+  // From the Xlib that SDL opened.
+  static const Xlib x = [] {
+    Xlib f;
+    if (void *x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD)) {
+      f.internAtom = reinterpret_cast<decltype(f.internAtom)>(dlsym(x11, "XInternAtom"));
+      f.changeProperty = reinterpret_cast<decltype(f.changeProperty)>(dlsym(x11, "XChangeProperty"));
+      f.flush = reinterpret_cast<decltype(f.flush)>(dlsym(x11, "XFlush"));
+      dlclose(x11);
+    }
+    return f;
+  }();
+  if (!x.internAtom || !x.changeProperty || !x.flush)
+    return;
+  Display *d = info.info.x11.display;
+  ::Window w = info.info.x11.window;
+  bool compound = false;
+  std::string name = utf8ToXText(utf8, &compound);
+  x.changeProperty(d, w, XA_WM_NAME, compound ? x.internAtom(d, "COMPOUND_TEXT", False) : XA_STRING, 8,
+                   PropModeReplace, reinterpret_cast<const unsigned char *>(name.data()), int(name.size()));
+  x.changeProperty(d, w, x.internAtom(d, "_NET_WM_NAME", False), x.internAtom(d, "UTF8_STRING", False), 8,
+                   PropModeReplace, reinterpret_cast<const unsigned char *>(utf8.data()), int(utf8.size()));
+  x.flush(d);
+}
+
 // Windows the display may give the keyboard to but that the layer does not
 // make active: menus, drop-down lists, tips (untitled pop-ups). Without a
 // window manager SDL hands the X focus to every window it maps; such a
@@ -263,8 +304,10 @@ public:
   }
 
   void setTitle(HWND hwnd, const std::string &utf8) override {
-    if (Win *w = find(hwnd))
+    if (Win *w = find(hwnd)) {
       SDL_SetWindowTitle(w->window, utf8.c_str());
+      setXTitle(w->window, utf8);
+    }
   }
 
   void destroyWindow(HWND hwnd) override {

@@ -8,6 +8,7 @@
 #include "corelang/error.h"
 #include "corelang/langmain.h"
 #include "corelang/lex.h"
+#include "scratch.h"
 #include "support/lexreset.h"
 
 #include <cstddef>
@@ -29,10 +30,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
   // Every frame of the fuzzer lies below the top of the main stack.
   Qel_StartCoreForTests(*argc, *argv, __libc_stack_end);
   Qel_CppStandardDefines();
-  char dir[] = "/tmp/drovan-lexfuzz-XXXXXX";
-  if (!mkdtemp(dir))
-    std::abort();
-  gIncludeFile = std::string(dir) + "/input.h";
+  const std::string dir = Fuzz_ScratchFolder("lexfuzz");
+  gIncludeFile = dir + "/input.h";
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // Fuzzes the SAS transport reader with arbitrary files: every dataset is
 // listed, made active and read, sequentially and by record number. Any input
 // must end in observations or in a run-time error, never in a crash.
+#include "../scratch.h"
 #include "corelang/array.h"
 #include "corelang/error.h"
 #include "corelang/langmain.h"
@@ -31,10 +32,8 @@ void readDataset(cQelSasTransport *t) {
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
   Qel_StartCoreForTests(*argc, *argv, __libc_stack_end);
-  char dir[] = "/tmp/drovan-sasfuzz-XXXXXX";
-  if (!mkdtemp(dir))
-    std::abort();
-  gInput = std::string(dir) + "/input.xpt";
+  const std::string dir = Fuzz_ScratchFolder("sasfuzz");
+  gInput = dir + "/input.xpt";
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "../scratch.h"
 #include "corelang/exception.h"
 #include "corelang/langexec.h"
 #include "corelang/langmain.h"
@@ -72,11 +73,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     std::fprintf(stderr, "the reading procedures do not compile\n");
     std::abort();
   }
-  char dir[] = "/tmp/drovan-dbasefuzz-XXXXXX";
-  if (!mkdtemp(dir))
-    std::abort();
-  gTable = std::string(dir) + "/input.dbf";
-  gMemo = std::string(dir) + "/input.DBT";
+  const std::string dir = Fuzz_ScratchFolder("dbasefuzz");
+  gTable = dir + "/input.dbf";
+  gMemo = dir + "/input.DBT";
   return 0;
 }
 

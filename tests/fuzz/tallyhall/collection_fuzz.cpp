@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "../scratch.h"
 #include "corelang/exception.h"
 #include "corelang/langexec.h"
 #include "corelang/langmain.h"
@@ -70,10 +71,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     std::fprintf(stderr, "the reading procedures do not compile\n");
     std::abort();
   }
-  char dir[] = "/tmp/drovan-collectionfuzz-XXXXXX";
-  if (!mkdtemp(dir))
-    std::abort();
-  gFile = std::string(dir) + "/input.xml";
+  const std::string dir = Fuzz_ScratchFolder("collectionfuzz");
+  gFile = dir + "/input.xml";
   return 0;
 }
 

@@ -9,7 +9,9 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 using namespace wintest;
 using namespace xvfbtest;
@@ -226,6 +228,56 @@ TEST_F(SdlWithoutAWindowManager, AWindowKeepsTheXWindowItWasShownInWhenFirstDraw
     EXPECT_EQ(xFocus(h), shown) << title << " has the keyboard";
     DestroyWindow(h);
   }
+}
+
+// A title reaches the X server in both of its properties, read back as a
+// window manager reads them (xprop in a UTF-8 locale): _NET_WM_NAME in
+// UTF-8, WM_NAME in Latin-1 where every character has a Latin-1 form and
+// in compound text where one has not. Through SDL alone, in the C locale
+// the program keeps, WM_NAME held UTF-8 bytes typed as Latin-1 and
+// _NET_WM_NAME kept the window's first title.
+TEST_F(SdlWithoutAWindowManager, TitlesReachTheServerAsAWindowManagerReadsThem) {
+  ASSERT_TRUE(onPath("xprop")) << "xprop is not installed (scripts/deps)";
+  auto shown = [](HWND h) {
+    XSync(x11Of(h).info.x11.display, False);
+    std::string command =
+        "LC_ALL=C.UTF-8 xprop -id " + std::to_string(x11Of(h).info.x11.window) + " WM_NAME _NET_WM_NAME 2>&1";
+    std::string out;
+    if (FILE *p = popen(command.c_str(), "r")) {
+      char buffer[256];
+      while (size_t n = fread(buffer, 1, sizeof buffer, p))
+        out.append(buffer, n);
+      pclose(p);
+    }
+    return out;
+  };
+  auto expected = [](const char *type, const char *title) {
+    return std::string("WM_NAME(") + type + ") = \"" + title + "\"\n_NET_WM_NAME(UTF8_STRING) = \"" + title +
+           "\"\n";
+  };
+  struct Case {
+    const char *title; // Windows-1252, as the program holds it
+    const char *utf8;
+    const char *type; // of WM_NAME
+  } cases[] = {
+      {"plain", "plain", "STRING"},
+      {"Timbres de Zo\351 \226 Gr\374\337e", "Timbres de Zoé – Grüße", "COMPOUND_TEXT"},
+      {"\200 5 \204quoted\223 \214\211", "€ 5 „quoted“ Œ‰", "COMPOUND_TEXT"},
+      {"\231", "™", "COMPOUND_TEXT"},
+      {"Gr\374\337e", "Grüße", "STRING"},
+  };
+  Harness::registerClass("Titled", DefWindowProc);
+  HWND h = Harness::createTopLevel("Titled", 120, 80, "first");
+  ASSERT_TRUE(h);
+  for (const Case &c : cases) {
+    SetWindowText(h, c.title);
+    EXPECT_EQ(shown(h), expected(c.type, c.utf8)) << c.utf8;
+  }
+  HWND made = Harness::createTopLevel("Titled", 120, 80, cases[1].title);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(shown(made), expected(cases[1].type, cases[1].utf8)) << "a title given as the window is made";
+  DestroyWindow(made);
+  DestroyWindow(h);
 }
 
 // A key the display sent to a window just as the program destroys it
