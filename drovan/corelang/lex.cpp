@@ -1656,8 +1656,15 @@ void Qel_LexContextN(char *dest, size_t size) {
     const char *rest = gQel_LexSource == 3 ? gQel_LexInCp : gQel_Rawcp;
     if (filled > 0 && linear[filled - 1] == '\n')
       rest = nullptr;
-    for (int i = 0; rest && rest[i] && rest[i] != '\n' && i < 99; ++i)
-      out += rest[i];
+    int shown = 0;
+    for (; rest && rest[shown] && rest[shown] != '\n' && shown < 99; ++shown)
+      out += rest[shown];
+    // A console chunk stops where the unit ends; its line goes on after it.
+    const char *more = gQel_CurrentConsolePos;
+    if (rest && !rest[shown] && gQel_LexSource != 3 && gQel_LexIncludeDepth == 0 && gConsoleMidLine && more &&
+        more == gQel_ConsoleUnitEnd)
+      for (; *more && *more != '\n' && *more != '\r' && shown < 99; ++more, ++shown)
+        out += *more;
   }
   if (!dest) {
     qelcomp::ListLine(out.c_str());
