@@ -12,7 +12,7 @@ import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
-from run_guide import examples
+from run_guide import arguments
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import terminal  # noqa: E402
@@ -35,18 +35,14 @@ def check(drovan, work, example):
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit("usage: typed_guide.py DROVAN GUIDE")
-    drovan, guide = (os.path.abspath(a) for a in sys.argv[1:])
-    with open(guide, encoding="utf-8") as f:
-        found = examples(os.path.basename(guide), f.read().split("\n"))
+    drovan, name, found = arguments("typed_guide.py")
     with tempfile.TemporaryDirectory() as work, ThreadPoolExecutor(max_workers=4) as pool:
         results = list(pool.map(lambda e: check(drovan, work, e), found))
     failed = 0
     for example, problems in zip(found, results):
         if problems:
             failed += 1
-            print(f"FAIL: the example at {os.path.basename(guide)}:{example.line}")
+            print(f"FAIL: the example at {name}:{example.line}")
             print("\n".join(problems))
     print(f"{len(found) - failed} of {len(found)} examples give the same typed as piped")
     return 1 if failed else 0
