@@ -802,15 +802,13 @@ char *gQel_ConsoleUnitEnd = nullptr;
 void Qel_LexConsoleUnit(char *start, char *end, int32_t line, int32_t column) {
   QEL_ASSERT(gQel_LexIncludeDepth == 0, "lex", 8);
   // The unit before ended in an end of input of its own; this one reads on
-  // as if it had not been there. Its characters stay for error contexts.
+  // as if it had not been there. The characters stay for error contexts.
   while (gRingFilled > 0 && *ringBack(gQel_RecentReadcp) == '\0') {
     gQel_RecentReadcp = ringBack(gQel_RecentReadcp);
     --gRingFilled;
   }
   gQel_RecentNextcp = gQel_RecentReadcp;
   clearLookAhead();
-  // Each unit folds its constants as a statement after a ";" does.
-  gPrevToken = ';';
   ensureLineBuffer(kInitialLineBuffer - 1);
   gQel_RawLexInput[0] = '\0';
   gQel_Rawcp = gQel_RawLexInput;
@@ -1433,10 +1431,17 @@ void appendEntry(int16_t token, int16_t role, int32_t value) {
 
 bool isOperandToken(int16_t t) { return (foldClass(t) & 7) == 1; }
 
+// The token that the next one follows. An end of input is none: console
+// text read a unit at a time goes on after the token before it.
+void follow(int16_t token) {
+  if (token != 0)
+    gPrevToken = token;
+}
+
 // Classifies a new raw token and appends it, starting or ending a run.
 void classify(int16_t token) {
   int16_t prev = gPrevToken;
-  gPrevToken = token;
+  follow(token);
   int cls = foldClass(token) & 7;
   // Inside a cast: the operand after it is never folded.
   if (gCastState == 2) {
@@ -1580,7 +1585,7 @@ int Qel_yylex() {
     bool accepted = t != 0 && reduce(t);
     if (!accepted || gParensClosed || gFill >= QEL_LEX_TOKENSTACK) {
       endRun();
-      gPrevToken = t;
+      follow(t);
       gCastState = 0;
       appendEntry(t, kOther, 0);
       continue;
