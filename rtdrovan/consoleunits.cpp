@@ -1,6 +1,7 @@
 // Console text compiled and run a unit at a time.
 #include "rtdrovan/consoleunits.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "corelang/langexec.h"
@@ -27,6 +28,14 @@ ConsoleUnits::~ConsoleUnits() {
 }
 
 void ConsoleUnits::add(const std::string &text) {
+  // A long session at a terminal keeps only the lines from the next unit's.
+  constexpr std::size_t kKept = 65536;
+  if (lineStart_ > kKept) {
+    text_.erase(0, lineStart_);
+    next_ -= lineStart_;
+    readTo_ -= std::min(readTo_, lineStart_);
+    lineStart_ = 0;
+  }
   text_ += text;
   blankLine_ = blank(text, 0);
 }
