@@ -17,6 +17,7 @@
 #include "corelang/runtime.h"
 #include "corelang/symbol.h"
 #include "drovan/texttrim.h"
+#include "rtdrovan/consoleunits.h"
 #include "rtdrovan/rtdrovan.h"
 
 namespace rtdrovan {
@@ -29,45 +30,20 @@ Project gProject;
 // error, which the core has already reported).
 void showFailure(const std::string &text) { showError(text.c_str()); }
 
-// The text the console hands the compiler; it stays put while compiled.
-std::string gConsoleText;
-
-// Compiles and runs the text as console input, statement by statement at
-// top level; a compile error ends one pass and the next goes on after it.
-// True when every statement compiled and ran without error; the exception
-// of the last failing pass goes to *raised when given. With openUnit, the
-// text goes on input before it: a broken unit that left braces open there
-// is passed over up to its end first, and the braces a broken unit leaves
-// open at the end of this text are given back.
-bool runConsoleText(const std::string &text, cQelException **raised = nullptr, int32_t *openUnit = nullptr) {
-  gConsoleText = text;
-  Qel_LexInit(1, stdin, nullptr);
-  gQel_ConsoleInput = gConsoleText.data();
-  gQel_CurrentConsolePos = gConsoleText.data();
-  if (openUnit && *openUnit > 0)
-    *openUnit = Qel_LexSkipOpenUnit(*openUnit);
-  // A pass reports only the status of its last statement (an included
-  // file is one pass): a statement that failed before it is known only by
-  // the count of failures.
+// Compiles and runs a whole text as console input, a unit at a time at top
+// level. True when every statement compiled and ran without error; the
+// exception of the last failing unit goes to *raised when given.
+bool runConsoleText(const std::string &text, cQelException **raised = nullptr) {
+  // A unit reports only the status of its last statement (an included file
+  // is one unit): a statement that failed before it is known only by the
+  // count of failures.
   const int32_t failuresBefore = gQel_TopLevelFailures;
-  bool failed = false;
-  while (gQel_CurrentConsolePos && *gQel_CurrentConsolePos) {
-    char *before = gQel_CurrentConsolePos;
-    cQelException *failure = nullptr;
-    if (Qel_ExecuteSource(&failure)) {
-      failed = true;
-      if (raised)
-        *raised = failure;
-    }
-    consoleFlush();
-    if (gQel_CurrentConsolePos == before)
-      break; // nothing consumed: do not spin
-  }
-  if (openUnit && *openUnit == 0)
-    *openUnit = gQel_LexUnitLeftOpen;
-  gQel_ConsoleInput = nullptr;
-  gQel_CurrentConsolePos = nullptr;
-  return !failed && gQel_TopLevelFailures == failuresBefore;
+  ConsoleUnits units;
+  units.add(text);
+  units.run(true);
+  if (raised && units.failed())
+    *raised = units.raised();
+  return !units.failed() && gQel_TopLevelFailures == failuresBefore;
 }
 
 // The name a source is included by: the include directive keeps at most
@@ -215,17 +191,19 @@ int32_t traceProject(int32_t mode) {
 }
 
 void consoleLoop() {
-  // From a terminal each line is run as it is entered; otherwise the whole
-  // input is one text, so that a definition may span lines.
+  // From a terminal each line is read as it is entered, and each unit runs
+  // once it is whole; otherwise the whole input is one text.
   if (isatty(STDIN_FILENO)) {
+    ConsoleUnits units;
     // A line of any length is one text: the lexer reads it on chunk by chunk.
     char *line = nullptr;
     std::size_t room = 0;
-    // A definition broken on one line is passed over on the lines after it.
-    int32_t openUnit = 0;
-    while (getline(&line, &room, stdin) > 0)
-      runConsoleText(qelrt::utf8ToCp1252(line), nullptr, &openUnit);
+    while (getline(&line, &room, stdin) > 0) {
+      units.add(qelrt::utf8ToCp1252(line));
+      units.run(false);
+    }
     std::free(line);
+    units.run(true);
     return;
   }
   // A file of source given as the input, which may start with a byte-order mark.

@@ -111,29 +111,17 @@ void Qel_ParserValueStackRoot(uintptr_t &start, uint32_t &length) {
 
 // ---- Tokens ------------------------------------------------------------------
 
-int32_t gQel_UnitOpenBraces = 0;
-int gQel_UnitLastToken = 0;
-
-namespace {
-int countBraces(int token) {
-  if (gQel_LexIncludeDepth == 0)
-    gQel_UnitOpenBraces += token == '{' ? 1 : token == '}' ? -1 : 0;
-  gQel_UnitLastToken = token;
-  return token;
-}
-} // namespace
-
 int Qel_ParserNextToken(cQelCompiler *self) {
   if (gCarried.held && sameInput(gCarried)) {
     gCarried.held = false;
     gQel_yylval = gCarried.value;
-    return countBraces(gCarried.token);
+    return gCarried.token;
   }
   // The end of input stays the end: the lexer is not asked again.
   if (gQel_LexEOF)
     return 0;
   int token = self->yylex();
-  return countBraces(token < 0 ? 0 : token);
+  return token < 0 ? 0 : token;
 }
 
 void Qel_ParserDropCarriedToken() { gCarried = CarriedToken(); }

@@ -21,7 +21,6 @@
 #include "corelang/lex.h"
 #include "corelang/lexsaved.h"
 #include "corelang/mem/memcs.h"
-#include "corelang/parser.h"
 #include "corelang/procsym.h"
 #include "corelang/profile.h"
 #include "corelang/qelstring.h"
@@ -34,6 +33,7 @@ extern cQelException *gQel_RaisedException;
 int16_t gQel_MessageLoopLevel = 0;
 int16_t gQel_Compiling = 0;
 int32_t gQel_TopLevelFailures = 0;
+int32_t gQel_TopLevelCompileFailures = 0;
 
 void Qel_ContextSave(Context *c) {
   c->lexSource = gQel_LexSource;
@@ -108,10 +108,6 @@ int16_t Qel_CompileTrappingErrors() {
   gQel_UseDebugger = gQel_CompileWithDebugger;
   gQel_LexUnwoundIncludeStack = 0;
   gQel_Compiling = 1;
-  int32_t outerBraces = gQel_UnitOpenBraces;
-  int outerLastToken = gQel_UnitLastToken;
-  gQel_UnitOpenBraces = 0;
-  gQel_UnitLastToken = 0;
   int16_t result = 0;
   cQelException *e = Qel_Protect([] {
     Qel_BeginCompile();
@@ -126,15 +122,8 @@ int16_t Qel_CompileTrappingErrors() {
     int16_t display = gQel_LexSource == 3 ? 0 : gQel_DisplayErrors;
     const char *includeName = gQel_LexIncludeDepth > 0 ? gQel_IncludeFileName[gQel_LexIncludeDepth] : nullptr;
     int16_t includeId = gQel_LexIncludeDepth > 0 ? gQel_IncludeVolNum[gQel_LexIncludeDepth] : 0;
-    bool inConsoleText = gQel_LexIncludeDepth == 0;
     if (gQel_LexIncludeDepth > 0)
       Qel_LexCloseIncludes();
-    // Console input goes on after the broken unit, never inside it: the
-    // rest of a definition must not run as top-level statements.
-    if (gQel_LexSource != 3) {
-      bool ended = gQel_UnitLastToken == ';' || gQel_UnitLastToken == '}';
-      Qel_LexSkipBrokenUnit(gQel_UnitOpenBraces, inConsoleText ? 1 : 0, ended ? 1 : 0);
-    }
     Qel_LexFlushInput();
     if (gQel_InitialLoadComplete && result == cMajExCompile && (display || gQel_CompilingCondition))
       qelrt::reportCompileError(includeName, includeId, e->GetText());
@@ -142,8 +131,6 @@ int16_t Qel_CompileTrappingErrors() {
   gQel_CodeSpace = codeSpace;
   gQel_UseDebugger = useDebugger;
   gQel_Compiling = 0;
-  gQel_UnitOpenBraces = outerBraces;
-  gQel_UnitLastToken = outerLastToken;
   return result;
 }
 
@@ -170,8 +157,10 @@ int16_t Qel_ExecuteSource(cQelException **exception) {
     if (compiled) {
       // The caller learns what stopped the compilation as well.
       *exception = gQel_RaisedException;
-      if (level == gQel_TopLevelProc)
+      if (level == gQel_TopLevelProc) {
         ++gQel_TopLevelFailures;
+        ++gQel_TopLevelCompileFailures;
+      }
       break;
     }
     gQel_PC = pc;

@@ -50,6 +50,9 @@ int16_t Qel_ExecuteSource(cQelException **exception);
 // ends with a status that says so, and a project's load fails on a source
 // with any such statement (a pass of the compiler reports only its last).
 extern int32_t gQel_TopLevelFailures;
+// Those of them that failed to compile: the console passes over the unit
+// that held the error (a unit that compiled and then raised ran whole).
+extern int32_t gQel_TopLevelCompileFailures;
 // The builtins cCompileProc and cCompileString.
 class cQelUserProcSym;
 cQelUserProcSym *Qel_CompileProc(char *text);

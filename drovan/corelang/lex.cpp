@@ -153,6 +153,16 @@ int gCastState = 0; // 1 after "(" type, 2 after the cast's ")"
 uint16_t gFoldClass[402];
 bool gFoldClassReady = false;
 
+// Empties the folder's look-ahead.
+void clearLookAhead() {
+  std::memset(gTokenBuffer, 0, sizeof gTokenBuffer);
+  gFill = gDeliver = 0;
+  gPassThrough = true;
+  gParenCount = 0;
+  gParensClosed = false;
+  gCastState = 0;
+}
+
 // A string source: its own copy of the text, and the start of the next line
 // to expand (null once none is left). Each line is expanded when the reader
 // reaches it, as console and file lines are, so that an error of the
@@ -229,25 +239,21 @@ void popInclude() {
 // Set while the console line in the buffer goes on in the next chunk.
 bool gConsoleMidLine = false;
 
-// The quote of the string or character constant being read: an error raised
-// inside one leaves it set, so that the rest of a broken unit is skipped
-// from inside the constant.
-char gOpenQuote = 0;
-
 // Reads the next chunk of console text into the line buffer: a whole line,
 // or its next 511 characters when it is longer, so that a long statement
-// reads on into the following chunk. False at end of input; *continued
-// tells a chunk that goes on with the line before.
+// reads on into the following chunk; a chunk also stops where the unit
+// being compiled ends, and the next unit goes on with that line. False at
+// end of input; *continued tells a chunk that goes on with the line before.
 bool readConsoleLine(bool *continued) {
   char *text = gQel_InDebugConsole ? gQel_DebugConsoleInput : gQel_ConsoleInput;
   char *pos = gQel_CurrentConsolePos;
-  if (!pos || !*pos)
+  if (!pos || !*pos || pos == gQel_ConsoleUnitEnd)
     return false;
   char *before = pos;
   *continued = gConsoleMidLine;
   gConsoleMidLine = true;
   int n = 0;
-  while (n < QEL_LEX_LINESIZE - 1) {
+  while (n < QEL_LEX_LINESIZE - 1 && pos != gQel_ConsoleUnitEnd) {
     char c = *pos;
     if (c == '\0') {
       gQel_RawLexInput[n++] = '\n';
@@ -574,7 +580,6 @@ int16_t lexChar() {
     Qel_CompileError("Character constant must contain a character");
   if (c == 0)
     Qel_CompileError("Character constant not terminated");
-  gOpenQuote = '\'';
   if (c == '\\') {
     int32_t v = Qel_LexBackslashChar(0);
     if (v == -1)
@@ -596,7 +601,6 @@ int16_t lexChar() {
   }
   if (Qel_LexGetc() != '\'')
     Qel_CompileError("Character constant must contain only one character");
-  gOpenQuote = 0;
   Qel_LexTokenCreate(token, 0);
   return token;
 }
@@ -604,7 +608,6 @@ int16_t lexChar() {
 int16_t lexString(int16_t close) {
   int n = 0;
   gQel_TokenText[0] = '\0';
-  gOpenQuote = static_cast<char>(close);
   for (;;) {
     int16_t c = Qel_LexGetc();
     if (c == 0)
@@ -638,7 +641,6 @@ int16_t lexString(int16_t close) {
     }
     textPut(n, c);
   }
-  gOpenQuote = 0;
   Qel_LexTokenCreate(S_CONSTANT, 0);
   return S_CONSTANT;
 }
@@ -787,170 +789,35 @@ void Qel_LexFlushInput() {
   std::memset(gQel_RecentChars, 0, sizeof gQel_RecentChars);
   gQel_RecentReadcp = gQel_RecentNextcp = gQel_RecentStartcp;
   gRingFilled = 0;
-  std::memset(gTokenBuffer, 0, sizeof gTokenBuffer);
-  gFill = gDeliver = 0;
-  gPassThrough = true;
-  gParenCount = 0;
-  gParensClosed = false;
-  gCastState = 0;
+  clearLookAhead();
   gFgetsBuf[0] = '\0';
   gFgetsPos = gFgetsBuf;
-  gOpenQuote = 0;
-  if (gConsoleMidLine && gQel_LexSource != 3 && gQel_LexIncludeDepth == 0)
+  // Console text read unit by unit goes on where its reader puts it.
+  if (gConsoleMidLine && gQel_LexSource != 3 && gQel_LexIncludeDepth == 0 && !gQel_ConsoleUnitEnd)
     skipRestOfConsoleLine();
 }
 
-namespace {
+char *gQel_ConsoleUnitEnd = nullptr;
 
-// Follows the characters of a broken unit's rest until the braces it left
-// open are closed, passing over braces in strings, character constants and
-// comments. With none open, the unit's statement may still go on into a
-// block (a procedure whose head is broken); a ";" or "}" ends it first.
-class UnitSkipper {
-public:
-  enum Step { kGoOn, kClosed, kEnded };
-  UnitSkipper(int32_t open, char quote) : open_(open), quote_(quote) {}
-  Step take(char c) {
-    char prev = prev_;
-    prev_ = c;
-    if (lineComment_) {
-      lineComment_ = c != '\n';
-      return kGoOn;
-    }
-    if (blockComment_) {
-      if (prev == '*' && c == '/') {
-        blockComment_ = false;
-        prev_ = 0;
-      }
-      return kGoOn;
-    }
-    if (quote_) {
-      if (escaped_)
-        escaped_ = false;
-      else if (c == '\\')
-        escaped_ = true;
-      else if (c == quote_)
-        quote_ = 0;
-      return kGoOn;
-    }
-    if (prev == '/' && (c == '/' || c == '*')) {
-      (c == '/' ? lineComment_ : blockComment_) = true;
-      prev_ = 0;
-    } else if (c == '"' || c == '\'') {
-      quote_ = c;
-    } else if (c == '{') {
-      ++open_;
-    } else if (open_ == 0 && (c == ';' || c == '}')) {
-      return kEnded;
-    } else if (c == '}' && --open_ == 0) {
-      return kClosed;
-    }
-    return kGoOn;
+void Qel_LexConsoleUnit(char *start, char *end, int32_t line, int32_t column) {
+  QEL_ASSERT(gQel_LexIncludeDepth == 0, "lex", 8);
+  // The unit before ended in an end of input of its own; this one reads on
+  // as if it had not been there. The characters stay for error contexts.
+  while (gRingFilled > 0 && *ringBack(gQel_RecentReadcp) == '\0') {
+    gQel_RecentReadcp = ringBack(gQel_RecentReadcp);
+    --gRingFilled;
   }
-  int32_t open() const { return open_; }
-
-private:
-  int32_t open_;
-  char quote_;
-  char prev_ = 0;
-  bool escaped_ = false;
-  bool lineComment_ = false;
-  bool blockComment_ = false;
-};
-
-// The braces among the tokens read ahead and not yet delivered.
-int32_t bufferedBraces() {
-  int32_t n = 0;
-  for (int i = gDeliver; i < gFill; ++i)
-    n += gTokenBuffer[i].token == '{' ? 1 : gTokenBuffer[i].token == '}' ? -1 : 0;
-  return n;
-}
-
-// Passes over console text from the read position up to the brace that
-// closes the unit, and leaves the rest of that line to be dropped.
-UnitSkipper::Step skipConsoleText(UnitSkipper &skip) {
-  char *pos = gQel_CurrentConsolePos;
-  if (!pos || gQel_LexReadLineProc)
-    return UnitSkipper::kGoOn;
-  bool lineStart = !gConsoleMidLine;
-  while (*pos) {
-    if (lineStart) {
-      ++gQel_LexLineNumber;
-      gQel_LexCharNumber = 0;
-      lineStart = false;
-    }
-    char c = *pos++;
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && *pos == '\n')
-        ++pos;
-      c = '\n';
-      lineStart = true;
-    }
-    UnitSkipper::Step step = skip.take(c);
-    if (step == UnitSkipper::kClosed) {
-      gQel_CurrentConsolePos = pos;
-      gConsoleMidLine = true;
-    }
-    if (step != UnitSkipper::kGoOn)
-      return step;
-  }
-  gQel_CurrentConsolePos = pos;
-  gConsoleMidLine = false;
-  return UnitSkipper::kGoOn;
-}
-
-} // namespace
-
-int32_t gQel_LexUnitLeftOpen = 0;
-
-void Qel_LexSkipBrokenUnit(int32_t delivered, int16_t inLine, int16_t ended) {
-  int32_t open = delivered + (inLine ? bufferedBraces() : 0);
-  char quote = inLine ? gOpenQuote : 0;
-  gOpenQuote = 0;
-  gQel_LexUnitLeftOpen = 0;
-  // Looking for a block that the unit's statement goes on into is a look
-  // ahead: undone when the statement ends first.
-  if (open < 0 || (open == 0 && (!inLine || ended)))
-    return;
-  char *rawcp = gQel_Rawcp;
-  char *consolePos = gQel_CurrentConsolePos;
-  bool midLine = gConsoleMidLine;
-  int16_t line = gQel_LexLineNumber;
-  int16_t column = gQel_LexCharNumber;
-  UnitSkipper skip(open, quote);
-  UnitSkipper::Step step = UnitSkipper::kGoOn;
-  if (inLine) {
-    // What the lexer has read of the line and not yet taken: characters
-    // pushed back, then the rest of the line buffer.
-    for (char *p = gQel_RecentNextcp; step == UnitSkipper::kGoOn && p != gQel_RecentReadcp;
-         p = ringAdvance(p))
-      if (*p)
-        step = skip.take(*p);
-    for (; step == UnitSkipper::kGoOn && gQel_Rawcp && *gQel_Rawcp; ++gQel_Rawcp)
-      step = skip.take(*gQel_Rawcp);
-  }
-  if (step == UnitSkipper::kGoOn)
-    step = skipConsoleText(skip);
-  if (step == UnitSkipper::kEnded || (step == UnitSkipper::kGoOn && skip.open() == 0)) {
-    gQel_Rawcp = rawcp;
-    gQel_CurrentConsolePos = consolePos;
-    gConsoleMidLine = midLine;
-    gQel_LexLineNumber = line;
-    gQel_LexCharNumber = column;
-    return;
-  }
-  if (step == UnitSkipper::kGoOn)
-    gQel_LexUnitLeftOpen = skip.open();
-}
-
-int32_t Qel_LexSkipOpenUnit(int32_t open) {
-  if (open <= 0)
-    return 0;
-  UnitSkipper skip(open, 0);
-  if (skipConsoleText(skip) != UnitSkipper::kClosed)
-    return skip.open();
-  skipRestOfConsoleLine();
-  return 0;
+  gQel_RecentNextcp = gQel_RecentReadcp;
+  clearLookAhead();
+  ensureLineBuffer(kInitialLineBuffer - 1);
+  gQel_RawLexInput[0] = '\0';
+  gQel_Rawcp = gQel_RawLexInput;
+  gQel_CurrentConsolePos = start;
+  gQel_ConsoleUnitEnd = end;
+  // The lexer counts a line when it begins to read it.
+  gConsoleMidLine = column > 0;
+  gQel_LexLineNumber = static_cast<int16_t>(column > 0 ? line : line - 1);
+  gQel_LexCharNumber = static_cast<int16_t>(column);
 }
 
 void Qel_LexInit(int16_t kind, FILE *stream, const char *text) {
@@ -964,7 +831,6 @@ void Qel_LexInit(int16_t kind, FILE *stream, const char *text) {
   std::memset(gTokenBuffer, 0, sizeof gTokenBuffer);
   ensureLineBuffer(kInitialLineBuffer - 1);
   gConsoleMidLine = false; // a new input: the old position may be gone
-  gQel_LexUnitLeftOpen = 0;
   Qel_LexFlushInput();
   gQel_LexSource = kind;
   gQel_LexInFp = stream;
@@ -1565,10 +1431,17 @@ void appendEntry(int16_t token, int16_t role, int32_t value) {
 
 bool isOperandToken(int16_t t) { return (foldClass(t) & 7) == 1; }
 
+// The token that the next one follows. An end of input is none: console
+// text read a unit at a time goes on after the token before it.
+void follow(int16_t token) {
+  if (token != 0)
+    gPrevToken = token;
+}
+
 // Classifies a new raw token and appends it, starting or ending a run.
 void classify(int16_t token) {
   int16_t prev = gPrevToken;
-  gPrevToken = token;
+  follow(token);
   int cls = foldClass(token) & 7;
   // Inside a cast: the operand after it is never folded.
   if (gCastState == 2) {
@@ -1712,7 +1585,7 @@ int Qel_yylex() {
     bool accepted = t != 0 && reduce(t);
     if (!accepted || gParensClosed || gFill >= QEL_LEX_TOKENSTACK) {
       endRun();
-      gPrevToken = t;
+      follow(t);
       gCastState = 0;
       appendEntry(t, kOther, 0);
       continue;
@@ -1788,8 +1661,15 @@ void Qel_LexContextN(char *dest, size_t size) {
     const char *rest = gQel_LexSource == 3 ? gQel_LexInCp : gQel_Rawcp;
     if (filled > 0 && linear[filled - 1] == '\n')
       rest = nullptr;
-    for (int i = 0; rest && rest[i] && rest[i] != '\n' && i < 99; ++i)
-      out += rest[i];
+    int shown = 0;
+    for (; rest && rest[shown] && rest[shown] != '\n' && shown < 99; ++shown)
+      out += rest[shown];
+    // A console chunk stops where the unit ends; its line goes on after it.
+    const char *more = gQel_CurrentConsolePos;
+    if (rest && !rest[shown] && gQel_LexSource != 3 && gQel_LexIncludeDepth == 0 && gConsoleMidLine && more &&
+        more == gQel_ConsoleUnitEnd)
+      for (; *more && *more != '\n' && *more != '\r' && shown < 99; ++more, ++shown)
+        out += *more;
   }
   if (!dest) {
     qelcomp::ListLine(out.c_str());

@@ -99,20 +99,15 @@ void Qel_LexGetKeywordTable(const kw_table **table, int32_t *count);
 // Closes every open #include file and clears their names (after an error).
 void Qel_LexCloseIncludes();
 
-// After a compile error in console input: passes over the rest of the
-// broken unit up to the brace that closes the braces it opened (delivered:
-// opened minus closed among the tokens the parser took; inLine: the error
-// was raised in the console text, not in an included file), so that no part
-// of a broken definition runs at the top level. A unit broken before its
-// first brace is followed into the block its statement goes on into, unless
-// it has ended (its last token was ";" or "}"). The line of the closing
-// brace goes with it when the input is flushed.
-void Qel_LexSkipBrokenUnit(int32_t delivered, int16_t inLine, int16_t ended);
-// The braces still open when the console input ended before the broken unit
-// did (0 otherwise); cleared by Qel_LexInit.
-extern int32_t gQel_LexUnitLeftOpen;
-// Passes over console input from its start as the rest of a broken unit
-// that left that many braces open; returns those still open at its end.
-int32_t Qel_LexSkipOpenUnit(int32_t open);
+// Console text read a unit at a time: the unit being compiled ends at
+// gQel_ConsoleUnitEnd, where the lexer sees the end of its input (null when
+// the text is not read so; its reader then drops the rest of a line after a
+// compile error).
+extern char *gQel_ConsoleUnitEnd;
+// Starts the lexer on the unit of console text from start to end. start
+// lies in the text's line numbered line (from 1), column characters into
+// it. What the unit before left to read (its end of input, the look-ahead)
+// is dropped; the recent characters stay for error contexts.
+void Qel_LexConsoleUnit(char *start, char *end, int32_t line, int32_t column);
 
 #endif

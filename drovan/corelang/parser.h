@@ -41,11 +41,6 @@ void Qel_ParserClearLookahead();
 // The next token for the driver: a token carried over from the previous call
 // first, then the compiler's yylex.
 int Qel_ParserNextToken(cQelCompiler *self);
-// Braces opened minus braces closed among the tokens of the console's own
-// text (not of included files) that the current unit has taken.
-extern int32_t gQel_UnitOpenBraces;
-// The last token the current unit has taken.
-extern int gQel_UnitLastToken;
 // Drops a carried-over token; the compile entries call it when they start on
 // new input, so that a token of old input never reaches a new parse.
 void Qel_ParserDropCarriedToken();

@@ -136,9 +136,11 @@ def check(drovan, start, work, example):
     return problems
 
 
-def main():
+def arguments(program):
+    """The drovan program, the guide's name and its examples, as the command
+    line of `program` names them."""
     if len(sys.argv) != 3:
-        sys.exit("usage: run_guide.py DROVAN GUIDE")
+        sys.exit(f"usage: {program} DROVAN GUIDE")
     drovan, guide = (os.path.abspath(a) for a in sys.argv[1:])
     with open(guide, encoding="utf-8") as f:
         lines = f.read().split("\n")
@@ -146,6 +148,11 @@ def main():
     found = examples(name, lines)
     if not found:
         sys.exit("the guide holds no examples")
+    return drovan, name, found
+
+
+def main():
+    drovan, name, found = arguments("run_guide.py")
     engines = [v for v in ("DROVAN_NO_CELLS", "DROVAN_NO_FAST") if os.environ.get(v, "0") not in ("", "0")]
     start = prelude(drovan)
     failed = 0

@@ -146,10 +146,9 @@ TEST_F(Projects, ConsoleReadsStandardInput) {
   EXPECT_NE(r.out.find("42"), std::string::npos) << r.out;
 }
 
-// At a terminal each line is compiled as it is entered: a definition that
-// opens on one line fails there, and its later lines are passed over up to
-// the brace that closes it instead of running at the top level.
-TEST_F(Projects, TerminalPassesOverTheRestOfABrokenDefinition) {
+// At a terminal a unit may span lines: a definition is compiled once the
+// line that closes it is entered, and the unit after it on that line runs.
+TEST_F(Projects, TerminalReadsAUnitOverSeveralLines) {
   termios mode{};
   cfmakeraw(&mode);
   mode.c_lflag |= ICANON; // lines and the end of input as a person types them
@@ -161,11 +160,11 @@ TEST_F(Projects, TerminalPassesOverTheRestOfABrokenDefinition) {
     execl(drovan_.c_str(), drovan_.c_str(), "-nw", static_cast<char *>(nullptr));
     _exit(127);
   }
-  const std::string input = "void danger() {\n"
-                            "  0 <: \"body line ran at top level\\n\";\n"
+  const std::string input = "void spans() {\n"
+                            "  0 <: \"body ran\\n\";\n"
                             "  if (1) { 0 <: \"nested block ran\\n\"; }\n"
-                            "} 0 <: \"rest of the closing line ran\\n\";\n"
-                            "\"after the definition\";\n"
+                            "} 0 <: \"after the definition\\n\";\n"
+                            "spans();\n"
                             "\x04";
   ASSERT_EQ(::write(master, input.data(), input.size()), static_cast<ssize_t>(input.size()));
   std::string out;
@@ -182,9 +181,10 @@ TEST_F(Projects, TerminalPassesOverTheRestOfABrokenDefinition) {
   close(master);
   int status = 0;
   waitpid(child, &status, 0);
-  EXPECT_NE(out.find("Compiling procedure danger"), std::string::npos) << out;
-  EXPECT_EQ(out.find("ran"), std::string::npos) << out;
-  EXPECT_NE(out.find("\"after the definition\""), std::string::npos) << out;
+  EXPECT_EQ(out.find("Error"), std::string::npos) << out;
+  const std::size_t after = out.find("after the definition\n");
+  EXPECT_NE(after, std::string::npos) << out;
+  EXPECT_NE(out.find("body ran\nnested block ran\n", after), std::string::npos) << out;
 }
 
 TEST_F(Projects, LibraryWithMainRunsItUnlessNr) {
