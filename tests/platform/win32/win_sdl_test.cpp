@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <dlfcn.h>
 
 using namespace wintest;
 using namespace xvfbtest;
@@ -170,6 +171,70 @@ protected:
     return focus;
   }
 
+  // An SDL event as SDL makes it when it reads one of the server's, kept
+  // at the time given on SDL's clock (SDL_PushEvent would stamp it now).
+  static void add(SDL_Event e) { SDL_PeepEvents(&e, 1, SDL_ADDEVENT, 0, 0); }
+  static void addKey(HWND h, Uint32 at, Uint32 type, SDL_Keycode sym, Uint16 mod) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.timestamp = at;
+    e.key.windowID = SDL_GetWindowID(dvwin::sdlWindowOf(h));
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+    e.key.keysym.mod = mod;
+    add(e);
+  }
+  static void addText(HWND h, Uint32 at, const char *text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.timestamp = at;
+    e.text.windowID = SDL_GetWindowID(dvwin::sdlWindowOf(h));
+    strcpy(e.text.text, text);
+    add(e);
+  }
+  static void addFocus(HWND h, Uint32 at) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.timestamp = at;
+    e.window.windowID = SDL_GetWindowID(dvwin::sdlWindowOf(h));
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    add(e);
+  }
+
+  // Keys typed into `h`'s X window, as the server sends them, with no
+  // modifier held.
+  static void sendKeys(HWND h, std::initializer_list<KeySym> syms) {
+    Display *d = x11Of(h).info.x11.display;
+    XKeyEvent k{};
+    k.display = d;
+    k.window = x11Of(h).info.x11.window;
+    k.root = DefaultRootWindow(d);
+    k.same_screen = True;
+    for (KeySym sym : syms) {
+      k.keycode = XKeysymToKeycode(d, sym);
+      for (int type : {KeyPress, KeyRelease}) {
+        k.type = type;
+        XEvent e{};
+        e.xkey = k;
+        XSendEvent(d, k.window, True, KeyPressMask | KeyReleaseMask, &e);
+      }
+    }
+  }
+
+  // A display that sends no X events with its keys (Wayland), where the
+  // modifiers are SDL's.
+  static void withoutXEvents() { SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE); }
+
+  // The keys and characters `h` got, in order.
+  static std::vector<std::pair<UINT, WPARAM>> keysOf(HWND h) {
+    std::vector<std::pair<UINT, WPARAM>> got;
+    for (auto &l : log())
+      if (l.hwnd == h && (l.msg == WM_KEYDOWN || l.msg == WM_KEYUP || l.msg == WM_CHAR))
+        got.emplace_back(l.msg, l.wp);
+    return got;
+  }
+
   Harness h_;
   Xvfb server_;
 };
@@ -268,50 +333,75 @@ TEST_F(SdlWithoutAWindowManager, AKeySentToAWindowAsItGoesIsNotLost) {
 // Ctrl stayed held and the letters typed next were Ctrl keys (Ctrl+M a
 // Return that pressed the default button).
 TEST_F(SdlWithoutAWindowManager, AModifierReadWithAFocusChangeIsNotLeftHeld) {
+  withoutXEvents();
   Harness::registerClass("Keys", loggingProc);
   HWND main = Harness::createTopLevel("Keys", 200, 100, "main");
   HWND field = Harness::createChild("Keys", main, 0, 0, 100, 50);
   SetFocus(field);
   xFocus(main);
-  const Uint32 id = SDL_GetWindowID(dvwin::sdlWindowOf(main));
-  auto key = [id](Uint32 type, SDL_Keycode sym, SDL_Scancode code, Uint16 mod) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.windowID = id;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = sym;
-    e.key.keysym.scancode = code;
-    e.key.keysym.mod = mod;
-    SDL_PushEvent(&e);
-  };
-  SDL_Event focus{};
-  focus.type = SDL_WINDOWEVENT;
-  focus.window.windowID = id;
-  focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-  SDL_PushEvent(&focus);
-  key(SDL_KEYDOWN, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL);
-  key(SDL_KEYDOWN, SDLK_n, SDL_SCANCODE_N, KMOD_LCTRL);
-  key(SDL_KEYUP, SDLK_LCTRL, SDL_SCANCODE_LCTRL, 0);
-  key(SDL_KEYUP, SDLK_n, SDL_SCANCODE_N, 0);
-  key(SDL_KEYDOWN, SDLK_m, SDL_SCANCODE_M, 0);
-  SDL_Event text{};
-  text.type = SDL_TEXTINPUT;
-  text.text.windowID = id;
-  strcpy(text.text.text, "m");
-  SDL_PushEvent(&text);
-  key(SDL_KEYUP, SDLK_m, SDL_SCANCODE_M, 0);
+  const Uint32 now = SDL_GetTicks();
+  addFocus(main, now);
+  addKey(main, now, SDL_KEYDOWN, SDLK_LCTRL, KMOD_LCTRL);
+  addKey(main, now, SDL_KEYDOWN, SDLK_n, KMOD_LCTRL);
+  addKey(main, now, SDL_KEYUP, SDLK_LCTRL, 0);
+  addKey(main, now, SDL_KEYUP, SDLK_n, 0);
+  addKey(main, now, SDL_KEYDOWN, SDLK_m, 0);
+  addText(main, now, "m");
+  addKey(main, now, SDL_KEYUP, SDLK_m, 0);
   log().clear();
   h_.runUntilIdle();
-  std::vector<std::pair<UINT, WPARAM>> got;
-  for (auto &l : log())
-    if (l.hwnd == field && (l.msg == WM_KEYDOWN || l.msg == WM_KEYUP || l.msg == WM_CHAR))
-      got.emplace_back(l.msg, l.wp);
   const std::vector<std::pair<UINT, WPARAM>> typed{
       {WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, 'N'}, {WM_CHAR, 14},  {WM_KEYUP, VK_CONTROL},
       {WM_KEYUP, 'N'},          {WM_KEYDOWN, 'M'}, {WM_CHAR, 'm'}, {WM_KEYUP, 'M'}};
-  EXPECT_EQ(got, typed);
+  EXPECT_EQ(keysOf(field), typed);
   EXPECT_GE(GetKeyState(VK_CONTROL), 0);
   DestroyWindow(main);
+}
+
+// SDL gives every key it reads after a focus change the modifiers held
+// when it reads them: a program held up while the user typed "7", Tab and
+// then pressed Shift got Shift+7 and Shift+Tab, which went back a field.
+// Each key comes with the modifiers the X server sent with it.
+TEST_F(SdlWithoutAWindowManager, EachKeyComesWithTheModifiersItWasTypedWith) {
+  void *xtst = dlopen("libXtst.so.6", RTLD_LAZY);
+  if (!xtst)
+    GTEST_SKIP() << "libXtst is not installed";
+  using FakeKey = int (*)(Display *, unsigned, Bool, unsigned long);
+  auto fakeKey = reinterpret_cast<FakeKey>(dlsym(xtst, "XTestFakeKeyEvent"));
+  ASSERT_TRUE(fakeKey);
+  Harness::registerClass("Keys", loggingProc);
+  HWND main = Harness::createTopLevel("Keys", 200, 100, "main");
+  HWND field = Harness::createChild("Keys", main, 0, 0, 100, 50);
+  SetFocus(field);
+  xFocus(main);
+  Display *d = x11Of(main).info.x11.display;
+  const ::Window xw = x11Of(main).info.x11.window;
+  // Nothing is read meanwhile: the focus leaves and comes back, "7" and
+  // Tab are typed, and Shift goes down.
+  XSetInputFocus(d, DefaultRootWindow(d), RevertToNone, CurrentTime);
+  XSetInputFocus(d, xw, RevertToNone, CurrentTime);
+  sendKeys(main, {XK_7, XK_Tab});
+  const unsigned shift = XKeysymToKeycode(d, XK_Shift_L);
+  fakeKey(d, shift, True, 0);
+  log().clear();
+  xFocus(main);
+  fakeKey(d, shift, False, 0);
+  xFocus(main);
+  const std::vector<std::pair<UINT, WPARAM>> typed{
+      {WM_KEYDOWN, '7'}, {WM_CHAR, '7'},     {WM_KEYUP, '7'},        {WM_KEYDOWN, VK_TAB},
+      {WM_CHAR, '\t'},   {WM_KEYUP, VK_TAB}, {WM_KEYDOWN, VK_SHIFT}, {WM_KEYUP, VK_SHIFT}};
+  EXPECT_EQ(keysOf(field), typed);
+  EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+
+  // A modifier key with no X event is SDL's, however late it comes (a
+  // server slow to answer SDL's look at the keyboard).
+  addKey(main, SDL_GetTicks() + 1000, SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT);
+  sendKeys(main, {XK_7});
+  log().clear();
+  xFocus(main);
+  EXPECT_EQ(keysOf(field),
+            (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, '7'}, {WM_CHAR, '7'}, {WM_KEYUP, '7'}}));
+  DestroyWindow(main); // libXtst stays: the display's close calls into it
 }
 
 TEST_F(SdlWithoutAWindowManager, AnXErrorIsReportedAndTheProgramGoesOn) {
