@@ -263,14 +263,16 @@ TEST_F(Input, KeysTypedWhileTheActiveWindowIsDisabledWaitForTheNextFocus) {
 
 // A key typed while no window is on its way to take it is dropped, as
 // the keyboard goes nowhere then: it does not reach a window made later.
-// Its release still counts, so the key does not read held.
+// Its release still counts, so a key pressed before does not read held.
 TEST_F(Input, AKeyWithNoWindowOnItsWayIsDropped) {
   HWND first = Harness::createTopLevel("Logged", 100, 100);
+  h.keyDown(VK_SHIFT);
   h.runUntilIdle();
   SetActiveWindow(nullptr);
   ASSERT_EQ(GetFocus(), nullptr);
   log().clear();
   h.keyPress(VK_RETURN);
+  h.keyUp(VK_SHIFT);
   h.runUntilIdle();
   h.clock().advance(60000);
   HWND later = Harness::createTopLevel("Logged", 100, 100);
@@ -279,6 +281,7 @@ TEST_F(Input, AKeyWithNoWindowOnItsWayIsDropped) {
   h.runUntilIdle();
   EXPECT_EQ(keyMessages(), std::vector<UINT>{});
   EXPECT_GE(GetKeyState(VK_RETURN), 0);
+  EXPECT_GE(GetKeyState(VK_SHIFT), 0);
   DestroyWindow(later);
   DestroyWindow(first);
 }

@@ -358,6 +358,57 @@ TEST_F(SdlWithoutAWindowManager, AModifierReadWithAFocusChangeIsNotLeftHeld) {
   DestroyWindow(main);
 }
 
+// The modifier keys SDL makes itself as the focus moves (each held key let
+// go, then pressed again) are not passed on: a menu would read Alt let go
+// and close. Those come within a few milliseconds of the focus change; a
+// modifier pressed later is the user's, and the others, perhaps let go
+// unseen meanwhile, are settled before it.
+TEST_F(SdlWithoutAWindowManager, OnlyTheModifiersReadWithAFocusChangeAreTakenForItsEcho) {
+  withoutXEvents();
+  Harness::registerClass("Keys", loggingProc);
+  HWND main = Harness::createTopLevel("Keys", 200, 100, "main");
+  HWND field = Harness::createChild("Keys", main, 0, 0, 100, 50);
+  SetFocus(field);
+  xFocus(main);
+  using Typed = std::vector<std::pair<UINT, WPARAM>>;
+  const Uint32 t = SDL_GetTicks() + 1000; // the focus change
+  // Shift held through the focus change, its echo 10 ms after it.
+  addKey(main, t - 100, SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT);
+  addFocus(main, t);
+  addKey(main, t + 10, SDL_KEYUP, SDLK_LSHIFT, 0);
+  addKey(main, t + 10, SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT);
+  addKey(main, t + 200, SDL_KEYUP, SDLK_LSHIFT, 0);
+  log().clear();
+  h_.runUntilIdle();
+  EXPECT_EQ(keysOf(field), (Typed{{WM_KEYDOWN, VK_SHIFT}, {WM_KEYUP, VK_SHIFT}})) << "the echo";
+
+  // Shift pressed and let go 40 ms after a focus change.
+  addFocus(main, t + 1000);
+  addKey(main, t + 1040, SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT);
+  addKey(main, t + 1041, SDL_KEYUP, SDLK_LSHIFT, 0);
+  log().clear();
+  h_.runUntilIdle();
+  EXPECT_EQ(keysOf(field), (Typed{{WM_KEYDOWN, VK_SHIFT}, {WM_KEYUP, VK_SHIFT}})) << "a press 40 ms after";
+
+  // Ctrl let go as the focus moves, then Shift+A 40 ms later.
+  addKey(main, t + 1900, SDL_KEYDOWN, SDLK_LCTRL, KMOD_LCTRL);
+  addFocus(main, t + 2000);
+  addKey(main, t + 2000, SDL_KEYUP, SDLK_LCTRL, 0);
+  addKey(main, t + 2040, SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT);
+  addKey(main, t + 2041, SDL_KEYDOWN, SDLK_a, KMOD_LSHIFT);
+  addText(main, t + 2041, "A");
+  addKey(main, t + 2042, SDL_KEYUP, SDLK_a, KMOD_LSHIFT);
+  addKey(main, t + 2043, SDL_KEYUP, SDLK_LSHIFT, 0);
+  log().clear();
+  h_.runUntilIdle();
+  const Typed shiftA{{WM_KEYDOWN, VK_CONTROL}, {WM_KEYUP, VK_CONTROL}, {WM_KEYDOWN, VK_SHIFT},
+                     {WM_KEYDOWN, 'A'},        {WM_CHAR, 'A'},         {WM_KEYUP, 'A'},
+                     {WM_KEYUP, VK_SHIFT}};
+  EXPECT_EQ(keysOf(field), shiftA) << "Ctrl let go before Shift+A";
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+  DestroyWindow(main);
+}
+
 // SDL gives every key it reads after a focus change the modifiers held
 // when it reads them: a program held up while the user typed "7", Tab and
 // then pressed Shift got Shift+7 and Shift+Tab, which went back a field.
