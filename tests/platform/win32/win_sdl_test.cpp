@@ -202,8 +202,8 @@ protected:
     add(e);
   }
 
-  // Keys typed into `h`'s X window, as the server sends them, with no
-  // modifier held.
+  // Keys typed into `h`'s X window, with no modifier held, in the
+  // server's queue when this returns.
   static void sendKeys(HWND h, std::initializer_list<KeySym> syms) {
     Display *d = x11Of(h).info.x11.display;
     XKeyEvent k{};
@@ -220,11 +220,22 @@ protected:
         XSendEvent(d, k.window, True, KeyPressMask | KeyReleaseMask, &e);
       }
     }
+    XSync(d, False);
   }
 
   // A display that sends no X events with its keys (Wayland), where the
   // modifiers are SDL's.
   static void withoutXEvents() { SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE); }
+
+  // A field with the keyboard in a window shown (`*main`).
+  HWND focusedField(HWND *main) {
+    Harness::registerClass("Keys", loggingProc);
+    *main = Harness::createTopLevel("Keys", 200, 100, "main");
+    HWND field = Harness::createChild("Keys", *main, 0, 0, 100, 50);
+    SetFocus(field);
+    xFocus(*main);
+    return field;
+  }
 
   // The keys and characters `h` got, in order.
   static std::vector<std::pair<UINT, WPARAM>> keysOf(HWND h) {
@@ -301,20 +312,7 @@ TEST_F(SdlWithoutAWindowManager, AKeySentToAWindowAsItGoesIsNotLost) {
   HWND main = Harness::createTopLevel("Keys", 200, 100, "main");
   HWND dialog = Harness::createTopLevel("Keys", 120, 80, "dialog");
   xFocus(main);
-  Display *d = x11Of(dialog).info.x11.display;
-  XKeyEvent k{};
-  k.display = d;
-  k.window = x11Of(dialog).info.x11.window;
-  k.root = DefaultRootWindow(d);
-  k.same_screen = True;
-  k.keycode = XKeysymToKeycode(d, XK_s);
-  for (int type : {KeyPress, KeyRelease}) {
-    k.type = type;
-    XEvent e{};
-    e.xkey = k;
-    XSendEvent(d, k.window, True, KeyPressMask | KeyReleaseMask, &e);
-  }
-  XSync(d, False);
+  sendKeys(dialog, {XK_s});
   log().clear();
   DestroyWindow(dialog);
   h_.runUntilIdle();
@@ -334,11 +332,8 @@ TEST_F(SdlWithoutAWindowManager, AKeySentToAWindowAsItGoesIsNotLost) {
 // Return that pressed the default button).
 TEST_F(SdlWithoutAWindowManager, AModifierReadWithAFocusChangeIsNotLeftHeld) {
   withoutXEvents();
-  Harness::registerClass("Keys", loggingProc);
-  HWND main = Harness::createTopLevel("Keys", 200, 100, "main");
-  HWND field = Harness::createChild("Keys", main, 0, 0, 100, 50);
-  SetFocus(field);
-  xFocus(main);
+  HWND main;
+  HWND field = focusedField(&main);
   const Uint32 now = SDL_GetTicks();
   addFocus(main, now);
   addKey(main, now, SDL_KEYDOWN, SDLK_LCTRL, KMOD_LCTRL);
@@ -365,11 +360,8 @@ TEST_F(SdlWithoutAWindowManager, AModifierReadWithAFocusChangeIsNotLeftHeld) {
 // unseen meanwhile, are settled before it.
 TEST_F(SdlWithoutAWindowManager, OnlyTheModifiersReadWithAFocusChangeAreTakenForItsEcho) {
   withoutXEvents();
-  Harness::registerClass("Keys", loggingProc);
-  HWND main = Harness::createTopLevel("Keys", 200, 100, "main");
-  HWND field = Harness::createChild("Keys", main, 0, 0, 100, 50);
-  SetFocus(field);
-  xFocus(main);
+  HWND main;
+  HWND field = focusedField(&main);
   using Typed = std::vector<std::pair<UINT, WPARAM>>;
   const Uint32 t = SDL_GetTicks() + 1000; // the focus change
   // Shift held through the focus change, its echo 10 ms after it.
@@ -420,11 +412,8 @@ TEST_F(SdlWithoutAWindowManager, EachKeyComesWithTheModifiersItWasTypedWith) {
   using FakeKey = int (*)(Display *, unsigned, Bool, unsigned long);
   auto fakeKey = reinterpret_cast<FakeKey>(dlsym(xtst, "XTestFakeKeyEvent"));
   ASSERT_TRUE(fakeKey);
-  Harness::registerClass("Keys", loggingProc);
-  HWND main = Harness::createTopLevel("Keys", 200, 100, "main");
-  HWND field = Harness::createChild("Keys", main, 0, 0, 100, 50);
-  SetFocus(field);
-  xFocus(main);
+  HWND main;
+  HWND field = focusedField(&main);
   Display *d = x11Of(main).info.x11.display;
   const ::Window xw = x11Of(main).info.x11.window;
   // Nothing is read meanwhile: the focus leaves and comes back, "7" and
