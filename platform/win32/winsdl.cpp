@@ -89,7 +89,7 @@ UINT keyToVk(const SDL_Keysym &k, bool *extended) {
   }
 }
 
-// Keys whose characters SDL sends as text input.
+// The modifier keys whose state the layer keeps.
 bool isModifierKey(SDL_Keycode k) {
   return k == SDLK_LALT || k == SDLK_RALT || k == SDLK_LCTRL || k == SDLK_RCTRL || k == SDLK_LSHIFT ||
          k == SDLK_RSHIFT;
@@ -102,7 +102,8 @@ int modifierOf(SDL_Keycode k) {
                                               : KMOD_SHIFT;
 }
 
-// `mods` are the modifiers held as the key was typed.
+// Keys whose characters SDL sends as text input; `mods` are the modifiers
+// held as the key was typed.
 bool makesText(const SDL_Keysym &k, int mods) {
   if (mods & (KMOD_CTRL | KMOD_ALT))
     return false;
