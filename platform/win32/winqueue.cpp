@@ -51,15 +51,23 @@ bool takeFrom(std::deque<QueuedMsg> &q, HWND filter, UINT min, UINT max, bool re
 // keyboard now, not when it was read from the display: keys read in one
 // go (a program busy while the user typed on) follow the focus that the
 // earlier ones move, so the letters after a Tab reach the field Tab went
-// to. While a modal window is on its way keys wait for it, briefly; the
-// mouse goes on. A key no window will take is dropped, its press or
-// release still counted in the key state.
+// to. While a modal window is on its way keys wait for it, briefly, and
+// the clicks and wheel turns after them too (the keys may close it, and
+// a click is for what they leave); the mouse's moves go on. A key no
+// window will take is dropped, its press or release still counted in the
+// key state.
 bool takeInput(std::deque<QueuedMsg> &q, HWND filter, UINT min, UINT max, bool remove, QueuedMsg *out) {
+  bool keysWait = false;
   for (auto it = q.begin(); it != q.end();) {
     QueuedMsg m = *it;
+    if (!m.toFocus && keysWait && m.msg.message != WM_MOUSEMOVE && m.msg.message != WM_NCMOUSEMOVE) {
+      ++it;
+      continue;
+    }
     if (m.toFocus) {
       KeyRoute route = routeKeyboardInput(&m.msg);
       if (route == KeyRoute::Waits) {
+        keysWait = true;
         ++it;
         continue;
       }

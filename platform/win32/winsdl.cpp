@@ -90,7 +90,7 @@ UINT keyToVk(const SDL_Keysym &k, bool *extended) {
   }
 }
 
-// Keys whose characters SDL sends as text input.
+// The modifier keys whose state the layer keeps.
 bool isModifierKey(SDL_Keycode k) {
   return k == SDLK_LALT || k == SDLK_RALT || k == SDLK_LCTRL || k == SDLK_RCTRL || k == SDLK_LSHIFT ||
          k == SDLK_RSHIFT;
@@ -103,8 +103,10 @@ int modifierOf(SDL_Keycode k) {
                                               : KMOD_SHIFT;
 }
 
-bool makesText(const SDL_Keysym &k) {
-  if (k.mod & (KMOD_CTRL | KMOD_ALT))
+// Keys whose characters SDL sends as text input; `mods` are the modifiers
+// held as the key was typed.
+bool makesText(const SDL_Keysym &k, int mods) {
+  if (mods & (KMOD_CTRL | KMOD_ALT))
     return false;
   SDL_Keycode s = k.sym;
   if (s == SDLK_RETURN || s == SDLK_TAB || s == SDLK_BACKSPACE || s == SDLK_ESCAPE || s == SDLK_KP_ENTER)
@@ -244,6 +246,9 @@ public:
     if (SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) == 0 && hdpi >= 48 && hdpi <= 600)
       dpi_ = int(hdpi + 0.5f);
     SDL_StartTextInput();
+    // Each key's modifiers come with its X event.
+    if (strcmp(driver, "x11") == 0)
+      SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     installXErrorHandler();
     return true;
   }
@@ -457,7 +462,10 @@ private:
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      settleModifiers(SDL_GetModState());
+      if (int held; takeXModifiers(XInput::Button, &held))
+        settleModifiers(held);
+      else
+        settleUnsettled(SDL_GetModState());
       if (HWND h = byId(e.button.windowID)) {
         MouseButton b = e.button.button == SDL_BUTTON_RIGHT    ? MouseButton::Right
                         : e.button.button == SDL_BUTTON_MIDDLE ? MouseButton::Middle
@@ -477,31 +485,10 @@ private:
       break;
     }
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      if (!isModifierKey(e.key.keysym.sym)) {
-        settleModifiers(e.key.keysym.mod);
-      } else if (e.key.timestamp - focusMovedAt_ <= kFocusEcho) {
-        // Maybe not an echo but the user's own press or release, read in
-        // the same go as the focus change by a program held up (the time
-        // is when SDL read it): the next input settles it either way.
-        modifiersUnsettled_ = true;
-        break;
-      } else {
-        // The key brings its own modifier's state; the others are settled.
-        const int own = modifierOf(e.key.keysym.sym);
-        settleModifiers((e.key.keysym.mod & ~own) | (sentMods_ & own));
-      }
-      bool extended;
-      UINT vk = keyToVk(e.key.keysym, &extended);
-      if (vk)
-        injectKey(vk, e.type == SDL_KEYDOWN, extended, makesText(e.key.keysym));
-      sentMods_ = e.key.keysym.mod & kTrackedMods;
-      if (e.type == SDL_KEYDOWN)
-        keyDownMods_ = e.key.keysym.mod;
-      break;
-    }
+    case SDL_KEYUP: key(e.key); break;
+    case SDL_SYSWMEVENT: noteXInput(*e.syswm.msg); break;
     case SDL_TEXTINPUT: {
-      settleModifiers(SDL_GetModState());
+      settleUnsettled(SDL_GetModState());
       // Alt with a letter is a command (a menu's or a dialog's mnemonic),
       // which the key itself already brought as a system character; the
       // text X makes of it too would be typed into the field. AltGr (X's
@@ -530,9 +517,15 @@ private:
   // As the X focus moves from one window of ours to another (a menu shown,
   // then the keyboard given back to the active window), SDL lets go of the
   // modifiers held and presses them again, in the same moment: a menu
-  // would read that as Alt pressed and released, and close. Those echoes
-  // are not passed on; the next key, character or click brings the
-  // modifiers to what SDL holds for it, should one have changed meanwhile.
+  // would read that as Alt pressed and released, and close. SDL makes
+  // these keys itself, from the keyboard as it is when it reads the focus
+  // change, and gives that state to every key read after it: for a
+  // program held up, to keys typed before the modifier went down. So on X
+  // each key and click takes its modifiers from its own X event, as the
+  // server held them when it was typed, and a modifier key with no X event
+  // is SDL's and not passed on. Where no X events come (Wayland), a
+  // modifier key read with a focus change is not passed on. Either way
+  // the next input settles the modifiers.
   static constexpr Uint32 kFocusEcho = 20; // ms
   static constexpr int kTrackedMods = KMOD_ALT | KMOD_CTRL | KMOD_SHIFT;
   Uint32 focusMovedAt_ = 0;
@@ -540,10 +533,73 @@ private:
   int sentMods_ = 0;    // the modifiers as the keys passed on left them
   int keyDownMods_ = 0; // held at the last key pressed, whose text comes next
 
+  // The X event behind the SDL event that comes next (SDL sends the
+  // window system's event before those it makes of it).
+  enum class XInput { Other, Key, Button };
+  XInput xInput_ = XInput::Other;
+  int xMods_ = 0; // its modifiers, held before it
+
+  void noteXInput(const SDL_SysWMmsg &m) {
+    xInput_ = XInput::Other;
+    if (m.subsystem != SDL_SYSWM_X11)
+      return;
+    const XEvent &x = m.msg.x11.event;
+    if (x.type == KeyPress || x.type == KeyRelease) {
+      xInput_ = XInput::Key;
+      xMods_ = modifiersOfX(x.xkey.state);
+    } else if (x.type == ButtonPress || x.type == ButtonRelease) {
+      xInput_ = XInput::Button;
+      xMods_ = modifiersOfX(x.xbutton.state);
+    }
+  }
+
+  // Alt is the first of X's free modifiers, as every layout sets it.
+  static int modifiersOfX(unsigned state) {
+    return ((state & ShiftMask) ? KMOD_SHIFT : 0) | ((state & ControlMask) ? KMOD_CTRL : 0) |
+           ((state & Mod1Mask) ? KMOD_ALT : 0);
+  }
+
+  // SDL passes X's events on where the layer asked for them: on X.
+  static bool xEvents() { return SDL_EventState(SDL_SYSWMEVENT, SDL_QUERY) == SDL_ENABLE; }
+
+  bool takeXModifiers(XInput kind, int *mods) {
+    if (xInput_ != kind)
+      return false;
+    xInput_ = XInput::Other;
+    *mods = xMods_;
+    return true;
+  }
+
+  void key(const SDL_KeyboardEvent &k) {
+    const bool down = k.type == SDL_KEYDOWN;
+    const int own = isModifierKey(k.keysym.sym) ? modifierOf(k.keysym.sym) : 0;
+    int before = 0; // the modifiers held as the key was typed
+    if (takeXModifiers(XInput::Key, &before)) {
+      settleModifiers(before);
+    } else if (own && (xEvents() || k.timestamp - focusMovedAt_ <= kFocusEcho)) {
+      // Without X events: maybe not an echo but the user's own press or
+      // release, read in the same go as the focus change by a program held
+      // up (the time is when SDL read it).
+      modifiersUnsettled_ = true;
+      return;
+    } else {
+      // A modifier key brings its own modifier's state; the others are
+      // settled.
+      before = (k.keysym.mod & ~own) | (sentMods_ & own);
+      settleUnsettled(before);
+    }
+    bool extended;
+    UINT vk = keyToVk(k.keysym, &extended);
+    if (vk)
+      injectKey(vk, down, extended, makesText(k.keysym, before));
+    if (own)
+      sentMods_ = down ? sentMods_ | own : sentMods_ & ~own;
+    if (down)
+      keyDownMods_ = sentMods_ | (k.keysym.mod & KMOD_MODE);
+  }
+
   // `mods` are the modifiers held at the input that comes now.
   void settleModifiers(int mods) {
-    if (!modifiersUnsettled_)
-      return;
     modifiersUnsettled_ = false;
     const int held = mods & kTrackedMods;
     const struct {
@@ -554,6 +610,11 @@ private:
       if ((held & k.mod) != (sentMods_ & k.mod))
         injectKey(k.vk, (held & k.mod) != 0, false, true);
     sentMods_ = held;
+  }
+
+  void settleUnsettled(int mods) {
+    if (modifiersUnsettled_)
+      settleModifiers(mods);
   }
 
   void windowEvent(const SDL_WindowEvent &we) {

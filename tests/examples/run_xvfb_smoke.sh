@@ -56,8 +56,8 @@ key() { xdotool key "$@" && sleep 0.3; }
 type() { xdotool type --delay 20 "$1" && sleep 0.3; }
 
 cd "$work" || exit 1
-env -u DROVAN_DISPLAY -u DROVAN_INPUT SDL_VIDEODRIVER=x11 "$drovan" -tr "$top/examples/$name.dvp" </dev/null \
-  >"$work/out" 2>"$work/err" &
+stoppable env -u DROVAN_DISPLAY -u DROVAN_INPUT SDL_VIDEODRIVER=x11 "$drovan" -tr "$top/examples/$name.dvp" \
+  </dev/null >"$work/out" 2>"$work/err" &
 pid=$!
 [ -n "${XVFB_SMOKE_STALL:-}" ] && stall "$pid" "$XVFB_SMOKE_STALL" &
 

@@ -61,8 +61,19 @@ until_true() {
 # xvfb_window TITLE: the visible windows whose title matches TITLE.
 xvfb_window() { xdotool search --onlyvisible --name "$1"; }
 
+# stoppable COMMAND...: runs COMMAND in place of the shell (as exec does),
+# with hang-ups ignored, for a program the test will stop (stall, kill
+# -STOP). The kernel hangs up the stopped processes of a group that loses
+# its last parent outside it, as when the shell that started the test in
+# the background ends: the program ended mid-test without a word, and what
+# was typed after was lost.
+stoppable() {
+  trap '' HUP
+  exec "$@"
+}
+
 # stall PID SECONDS: stops and continues the process until it ends, so that
-# it runs as one short of processor time.
+# it runs as one short of processor time. Start it with stoppable.
 stall() {
   while kill -STOP "$1" 2>/dev/null; do
     sleep "$2"

@@ -263,14 +263,16 @@ TEST_F(Input, KeysTypedWhileTheActiveWindowIsDisabledWaitForTheNextFocus) {
 
 // A key typed while no window is on its way to take it is dropped, as
 // the keyboard goes nowhere then: it does not reach a window made later.
-// Its release still counts, so the key does not read held.
+// Its release still counts, so a key pressed before does not read held.
 TEST_F(Input, AKeyWithNoWindowOnItsWayIsDropped) {
   HWND first = Harness::createTopLevel("Logged", 100, 100);
+  h.keyDown(VK_SHIFT);
   h.runUntilIdle();
   SetActiveWindow(nullptr);
   ASSERT_EQ(GetFocus(), nullptr);
   log().clear();
   h.keyPress(VK_RETURN);
+  h.keyUp(VK_SHIFT);
   h.runUntilIdle();
   h.clock().advance(60000);
   HWND later = Harness::createTopLevel("Logged", 100, 100);
@@ -279,6 +281,7 @@ TEST_F(Input, AKeyWithNoWindowOnItsWayIsDropped) {
   h.runUntilIdle();
   EXPECT_EQ(keyMessages(), std::vector<UINT>{});
   EXPECT_GE(GetKeyState(VK_RETURN), 0);
+  EXPECT_GE(GetKeyState(VK_SHIFT), 0);
   DestroyWindow(later);
   DestroyWindow(first);
 }
@@ -309,7 +312,8 @@ TEST_F(Input, AKeyWaitsOnlyBrieflyForAModalWindowOnItsWay) {
   }
 }
 
-// Keys waiting for a modal window do not hold up the mouse behind them.
+// Keys waiting for a modal window do not hold up the mouse's moves behind
+// them.
 TEST_F(Input, TheMouseGoesOnWhileKeysWait) {
   HWND other = Harness::createTopLevel("Logged", 100, 100);
   HWND owner = Harness::createTopLevel("Logged", 100, 100);
@@ -327,6 +331,41 @@ TEST_F(Input, TheMouseGoesOnWhileKeysWait) {
   SetFocus(owner);
   h.runUntilIdle(); // the key, no longer waiting
   EXPECT_EQ(countOf(owner, WM_CHAR), 1);
+}
+
+HWND gOwnerOfModal = nullptr; // what the "ClosesOnReturn" window gives back
+
+// A click typed after keys that wait for a modal window waits behind them:
+// the keys are for the modal window (Return on OK), the click for what
+// comes after it. The click went on ahead, to the owner on its way to
+// being covered, and did its work before the keys had done theirs.
+TEST_F(Input, AClickTypedAfterKeysThatWaitComesAfterThem) {
+  HWND owner = Harness::createTopLevel("Logged", 200, 100);
+  HWND field = Harness::createChild("Logged", owner, 0, 0, 100, 50);
+  SetFocus(field);
+  h.runUntilIdle();
+  log().clear();
+  h.keyPress(VK_RETURN);
+  h.click(field, 10, 10);
+  EnableWindow(owner, FALSE); // the first key read brings the modal window
+  h.runUntilIdle();
+  EXPECT_EQ(countOf(field, WM_LBUTTONDOWN), 0) << "the click went ahead of the keys";
+  gOwnerOfModal = owner;
+  Harness::registerClass("ClosesOnReturn", [](HWND hw, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    log().push_back({hw, m, wp, lp});
+    if (m != WM_KEYDOWN || wp != VK_RETURN)
+      return DefWindowProc(hw, m, wp, lp);
+    EnableWindow(gOwnerOfModal, TRUE);
+    DestroyWindow(hw);
+    return 0;
+  });
+  HWND modal = Harness::createTopLevel("ClosesOnReturn", 100, 100);
+  SetFocus(modal);
+  h.runUntilIdle();
+  EXPECT_EQ(messagesOf(nullptr, {WM_KEYDOWN, WM_LBUTTONDOWN}),
+            (std::vector<UINT>{WM_KEYDOWN, WM_LBUTTONDOWN}));
+  EXPECT_EQ(countOf(field, WM_LBUTTONDOWN), 1);
+  DestroyWindow(owner);
 }
 
 // With no control focused, keys go to the active window as system keys,

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <string>
 
 using namespace wintest;
@@ -172,6 +173,81 @@ protected:
     return focus;
   }
 
+  // An SDL event as SDL makes it when it reads one of the server's, kept
+  // at the time given on SDL's clock (SDL_PushEvent would stamp it now).
+  static void add(SDL_Event e) { SDL_PeepEvents(&e, 1, SDL_ADDEVENT, 0, 0); }
+  static void addKey(HWND h, Uint32 at, Uint32 type, SDL_Keycode sym, Uint16 mod) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.timestamp = at;
+    e.key.windowID = SDL_GetWindowID(dvwin::sdlWindowOf(h));
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+    e.key.keysym.mod = mod;
+    add(e);
+  }
+  static void addText(HWND h, Uint32 at, const char *text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.timestamp = at;
+    e.text.windowID = SDL_GetWindowID(dvwin::sdlWindowOf(h));
+    strcpy(e.text.text, text);
+    add(e);
+  }
+  static void addFocus(HWND h, Uint32 at) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.timestamp = at;
+    e.window.windowID = SDL_GetWindowID(dvwin::sdlWindowOf(h));
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    add(e);
+  }
+
+  // Keys typed into `h`'s X window, with no modifier held, in the
+  // server's queue when this returns.
+  static void sendKeys(HWND h, std::initializer_list<KeySym> syms) {
+    Display *d = x11Of(h).info.x11.display;
+    XKeyEvent k{};
+    k.display = d;
+    k.window = x11Of(h).info.x11.window;
+    k.root = DefaultRootWindow(d);
+    k.same_screen = True;
+    for (KeySym sym : syms) {
+      k.keycode = XKeysymToKeycode(d, sym);
+      for (int type : {KeyPress, KeyRelease}) {
+        k.type = type;
+        XEvent e{};
+        e.xkey = k;
+        XSendEvent(d, k.window, True, KeyPressMask | KeyReleaseMask, &e);
+      }
+    }
+    XSync(d, False);
+  }
+
+  // A display that sends no X events with its keys (Wayland), where the
+  // modifiers are SDL's.
+  static void withoutXEvents() { SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE); }
+
+  // A field with the keyboard in a window shown (`*main`).
+  HWND focusedField(HWND *main) {
+    Harness::registerClass("Keys", loggingProc);
+    *main = Harness::createTopLevel("Keys", 200, 100, "main");
+    HWND field = Harness::createChild("Keys", *main, 0, 0, 100, 50);
+    SetFocus(field);
+    xFocus(*main);
+    return field;
+  }
+
+  // The keys and characters `h` got, in order.
+  static std::vector<std::pair<UINT, WPARAM>> keysOf(HWND h) {
+    std::vector<std::pair<UINT, WPARAM>> got;
+    for (auto &l : log())
+      if (l.hwnd == h && (l.msg == WM_KEYDOWN || l.msg == WM_KEYUP || l.msg == WM_CHAR))
+        got.emplace_back(l.msg, l.wp);
+    return got;
+  }
+
   Harness h_;
   Xvfb server_;
 };
@@ -288,20 +364,7 @@ TEST_F(SdlWithoutAWindowManager, AKeySentToAWindowAsItGoesIsNotLost) {
   HWND main = Harness::createTopLevel("Keys", 200, 100, "main");
   HWND dialog = Harness::createTopLevel("Keys", 120, 80, "dialog");
   xFocus(main);
-  Display *d = x11Of(dialog).info.x11.display;
-  XKeyEvent k{};
-  k.display = d;
-  k.window = x11Of(dialog).info.x11.window;
-  k.root = DefaultRootWindow(d);
-  k.same_screen = True;
-  k.keycode = XKeysymToKeycode(d, XK_s);
-  for (int type : {KeyPress, KeyRelease}) {
-    k.type = type;
-    XEvent e{};
-    e.xkey = k;
-    XSendEvent(d, k.window, True, KeyPressMask | KeyReleaseMask, &e);
-  }
-  XSync(d, False);
+  sendKeys(dialog, {XK_s});
   log().clear();
   DestroyWindow(dialog);
   h_.runUntilIdle();
@@ -320,50 +383,117 @@ TEST_F(SdlWithoutAWindowManager, AKeySentToAWindowAsItGoesIsNotLost) {
 // Ctrl stayed held and the letters typed next were Ctrl keys (Ctrl+M a
 // Return that pressed the default button).
 TEST_F(SdlWithoutAWindowManager, AModifierReadWithAFocusChangeIsNotLeftHeld) {
-  Harness::registerClass("Keys", loggingProc);
-  HWND main = Harness::createTopLevel("Keys", 200, 100, "main");
-  HWND field = Harness::createChild("Keys", main, 0, 0, 100, 50);
-  SetFocus(field);
-  xFocus(main);
-  const Uint32 id = SDL_GetWindowID(dvwin::sdlWindowOf(main));
-  auto key = [id](Uint32 type, SDL_Keycode sym, SDL_Scancode code, Uint16 mod) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.windowID = id;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = sym;
-    e.key.keysym.scancode = code;
-    e.key.keysym.mod = mod;
-    SDL_PushEvent(&e);
-  };
-  SDL_Event focus{};
-  focus.type = SDL_WINDOWEVENT;
-  focus.window.windowID = id;
-  focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-  SDL_PushEvent(&focus);
-  key(SDL_KEYDOWN, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL);
-  key(SDL_KEYDOWN, SDLK_n, SDL_SCANCODE_N, KMOD_LCTRL);
-  key(SDL_KEYUP, SDLK_LCTRL, SDL_SCANCODE_LCTRL, 0);
-  key(SDL_KEYUP, SDLK_n, SDL_SCANCODE_N, 0);
-  key(SDL_KEYDOWN, SDLK_m, SDL_SCANCODE_M, 0);
-  SDL_Event text{};
-  text.type = SDL_TEXTINPUT;
-  text.text.windowID = id;
-  strcpy(text.text.text, "m");
-  SDL_PushEvent(&text);
-  key(SDL_KEYUP, SDLK_m, SDL_SCANCODE_M, 0);
+  withoutXEvents();
+  HWND main;
+  HWND field = focusedField(&main);
+  const Uint32 now = SDL_GetTicks();
+  addFocus(main, now);
+  addKey(main, now, SDL_KEYDOWN, SDLK_LCTRL, KMOD_LCTRL);
+  addKey(main, now, SDL_KEYDOWN, SDLK_n, KMOD_LCTRL);
+  addKey(main, now, SDL_KEYUP, SDLK_LCTRL, 0);
+  addKey(main, now, SDL_KEYUP, SDLK_n, 0);
+  addKey(main, now, SDL_KEYDOWN, SDLK_m, 0);
+  addText(main, now, "m");
+  addKey(main, now, SDL_KEYUP, SDLK_m, 0);
   log().clear();
   h_.runUntilIdle();
-  std::vector<std::pair<UINT, WPARAM>> got;
-  for (auto &l : log())
-    if (l.hwnd == field && (l.msg == WM_KEYDOWN || l.msg == WM_KEYUP || l.msg == WM_CHAR))
-      got.emplace_back(l.msg, l.wp);
   const std::vector<std::pair<UINT, WPARAM>> typed{
       {WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, 'N'}, {WM_CHAR, 14},  {WM_KEYUP, VK_CONTROL},
       {WM_KEYUP, 'N'},          {WM_KEYDOWN, 'M'}, {WM_CHAR, 'm'}, {WM_KEYUP, 'M'}};
-  EXPECT_EQ(got, typed);
+  EXPECT_EQ(keysOf(field), typed);
   EXPECT_GE(GetKeyState(VK_CONTROL), 0);
   DestroyWindow(main);
+}
+
+// The modifier keys SDL makes itself as the focus moves (each held key let
+// go, then pressed again) are not passed on: a menu would read Alt let go
+// and close. Those come within a few milliseconds of the focus change; a
+// modifier pressed later is the user's, and the others, perhaps let go
+// unseen meanwhile, are settled before it.
+TEST_F(SdlWithoutAWindowManager, OnlyTheModifiersReadWithAFocusChangeAreTakenForItsEcho) {
+  withoutXEvents();
+  HWND main;
+  HWND field = focusedField(&main);
+  using Typed = std::vector<std::pair<UINT, WPARAM>>;
+  const Uint32 t = SDL_GetTicks() + 1000; // the focus change
+  // Shift held through the focus change, its echo 10 ms after it.
+  addKey(main, t - 100, SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT);
+  addFocus(main, t);
+  addKey(main, t + 10, SDL_KEYUP, SDLK_LSHIFT, 0);
+  addKey(main, t + 10, SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT);
+  addKey(main, t + 200, SDL_KEYUP, SDLK_LSHIFT, 0);
+  log().clear();
+  h_.runUntilIdle();
+  EXPECT_EQ(keysOf(field), (Typed{{WM_KEYDOWN, VK_SHIFT}, {WM_KEYUP, VK_SHIFT}})) << "the echo";
+
+  // Shift pressed and let go 40 ms after a focus change.
+  addFocus(main, t + 1000);
+  addKey(main, t + 1040, SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT);
+  addKey(main, t + 1041, SDL_KEYUP, SDLK_LSHIFT, 0);
+  log().clear();
+  h_.runUntilIdle();
+  EXPECT_EQ(keysOf(field), (Typed{{WM_KEYDOWN, VK_SHIFT}, {WM_KEYUP, VK_SHIFT}})) << "a press 40 ms after";
+
+  // Ctrl let go as the focus moves, then Shift+A 40 ms later.
+  addKey(main, t + 1900, SDL_KEYDOWN, SDLK_LCTRL, KMOD_LCTRL);
+  addFocus(main, t + 2000);
+  addKey(main, t + 2000, SDL_KEYUP, SDLK_LCTRL, 0);
+  addKey(main, t + 2040, SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT);
+  addKey(main, t + 2041, SDL_KEYDOWN, SDLK_a, KMOD_LSHIFT);
+  addText(main, t + 2041, "A");
+  addKey(main, t + 2042, SDL_KEYUP, SDLK_a, KMOD_LSHIFT);
+  addKey(main, t + 2043, SDL_KEYUP, SDLK_LSHIFT, 0);
+  log().clear();
+  h_.runUntilIdle();
+  const Typed shiftA{{WM_KEYDOWN, VK_CONTROL}, {WM_KEYUP, VK_CONTROL}, {WM_KEYDOWN, VK_SHIFT},
+                     {WM_KEYDOWN, 'A'},        {WM_CHAR, 'A'},         {WM_KEYUP, 'A'},
+                     {WM_KEYUP, VK_SHIFT}};
+  EXPECT_EQ(keysOf(field), shiftA) << "Ctrl let go before Shift+A";
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+  DestroyWindow(main);
+}
+
+// SDL gives every key it reads after a focus change the modifiers held
+// when it reads them: a program held up while the user typed "7", Tab and
+// then pressed Shift got Shift+7 and Shift+Tab, which went back a field.
+// Each key comes with the modifiers the X server sent with it.
+TEST_F(SdlWithoutAWindowManager, EachKeyComesWithTheModifiersItWasTypedWith) {
+  void *xtst = dlopen("libXtst.so.6", RTLD_LAZY);
+  if (!xtst)
+    GTEST_SKIP() << "libXtst is not installed";
+  using FakeKey = int (*)(Display *, unsigned, Bool, unsigned long);
+  auto fakeKey = reinterpret_cast<FakeKey>(dlsym(xtst, "XTestFakeKeyEvent"));
+  ASSERT_TRUE(fakeKey);
+  HWND main;
+  HWND field = focusedField(&main);
+  Display *d = x11Of(main).info.x11.display;
+  const ::Window xw = x11Of(main).info.x11.window;
+  // Nothing is read meanwhile: the focus leaves and comes back, "7" and
+  // Tab are typed, and Shift goes down.
+  XSetInputFocus(d, DefaultRootWindow(d), RevertToNone, CurrentTime);
+  XSetInputFocus(d, xw, RevertToNone, CurrentTime);
+  sendKeys(main, {XK_7, XK_Tab});
+  const unsigned shift = XKeysymToKeycode(d, XK_Shift_L);
+  fakeKey(d, shift, True, 0);
+  log().clear();
+  xFocus(main);
+  fakeKey(d, shift, False, 0);
+  xFocus(main);
+  const std::vector<std::pair<UINT, WPARAM>> typed{
+      {WM_KEYDOWN, '7'}, {WM_CHAR, '7'},     {WM_KEYUP, '7'},        {WM_KEYDOWN, VK_TAB},
+      {WM_CHAR, '\t'},   {WM_KEYUP, VK_TAB}, {WM_KEYDOWN, VK_SHIFT}, {WM_KEYUP, VK_SHIFT}};
+  EXPECT_EQ(keysOf(field), typed);
+  EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+
+  // A modifier key with no X event is SDL's, however late it comes (a
+  // server slow to answer SDL's look at the keyboard).
+  addKey(main, SDL_GetTicks() + 1000, SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT);
+  sendKeys(main, {XK_7});
+  log().clear();
+  xFocus(main);
+  EXPECT_EQ(keysOf(field),
+            (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, '7'}, {WM_CHAR, '7'}, {WM_KEYUP, '7'}}));
+  DestroyWindow(main); // libXtst stays: the display's close calls into it
 }
 
 TEST_F(SdlWithoutAWindowManager, AnXErrorIsReportedAndTheProgramGoesOn) {

@@ -23,14 +23,14 @@ records_journey() {
 # start_records USER: makes USER a fresh user folder whose current
 # collection is a copy of fixtures/Records.xml ($file) and starts the
 # program there as scripts/app starts it, on SDL2, in the background
-# ($pid).
+# ($pid), ready to be stopped.
 start_records() {
   user=$1
   mkdir -p "$user/collection"
   cp "$here/fixtures/Records.xml" "$user/collection/"
   printf 'CM_COLLECTION : "Records|%s"\n' "$user/collection/Records.xml" >"$user/prefs.dvl"
   file=$user/collection/Records.xml
-  (cd "$user" && exec env -u WAYLAND_DISPLAY -u DROVAN_DISPLAY -u DROVAN_INPUT SDL_VIDEODRIVER=x11 \
+  (cd "$user" && stoppable env -u WAYLAND_DISPLAY -u DROVAN_DISPLAY -u DROVAN_INPUT SDL_VIDEODRIVER=x11 \
     "$host" -pd"$user" </dev/null >"$user/out" 2>"$user/err") &
   pid=$!
 }

@@ -1,0 +1,85 @@
+#!/bin/sh
+# modifier_held.sh HOST TOP
+#
+# A modifier pressed while the program is held up: the collection manager
+# (HOST, started as scripts/app starts it) on SDL2 under Xvfb with no
+# window manager, on fixtures/Records.xml. Add Data is open; the program
+# is stopped, the focus leaves Add Data and comes back, keys are typed;
+# then a modifier goes down, the program goes on and reads all of it, a
+# key is typed with the modifier held, the modifier goes up, more keys,
+# Return (OK) and Ctrl+S. Each key must come with the modifiers held when
+# it was typed: those read with the focus change came with the modifier
+# held at the moment they were read (Shift+Tab went back, Ctrl+X cut,
+# Shift+Left selected).
+set -u
+. "$(dirname "$0")/records_app.sh"
+records_journey "xwininfo python3" "$@"
+focused() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
+grown() { ! grep -q 'n_records="1"' "$file"; }
+# The program has read what was sent to it: it sleeps, twice in a row.
+sleeps() { [ "$(cut -d' ' -f3 "/proc/$pid/stat")" = S ]; }
+waits() { sleeps && sleep 0.2 && sleeps; }
+root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+
+# held CASE MODIFIER BEFORE HELD AFTER WANTED: BEFORE (xdotool key names)
+# typed while the program is stopped, HELD with MODIFIER held once it goes
+# on, then AFTER; WANTED the new record's Number, Artist and Title.
+held() {
+  case=$1 modifier=$2 before=$3 while_held=$4 after=$5 wanted=$6
+  start_records "$work/$case"
+  records_shown || return 1
+  records=$(xvfb_window "^Records")
+  until_true 30 focused "$records" || {
+    echo "$case: the collection window did not take the focus" >&2
+    return 1
+  }
+  xdotool key ctrl+n
+  until_true 30 xvfb_window "^Add Data" || {
+    echo "$case: Ctrl+N did not open Add Data" >&2
+    return 1
+  }
+  add=$(xvfb_window "^Add Data")
+  until_true 30 focused "$add" && until_true 30 waits
+  kill -STOP "$pid"
+  xdotool windowfocus "$root" windowfocus "$add"
+  xdotool key $before
+  xdotool keydown "$modifier"
+  kill -CONT "$pid"
+  until_true 30 waits
+  xdotool key $while_held
+  xdotool keyup "$modifier"
+  xdotool key $after Return
+  until_true 10 sh -c "! xdotool search --onlyvisible --name '^Add Data'"
+  xdotool key ctrl+s
+  until_true 30 grown || {
+    echo "$case: no record was saved" >&2
+    return 1
+  }
+  python3 - "$file" "$case" "$wanted" <<'EOF'
+import sys
+import xml.etree.ElementTree as ET
+
+path, case, wanted = sys.argv[1:]
+records = [{f.get("fname"): f.text or "" for f in r.findall("FIELD")}
+           for r in ET.parse(path).getroot().iter("RECORD")]
+want = dict(zip(["Number", "Artist", "Title"], wanted.split("|")))
+if records[1:] != [want]:
+    print(f"{case}: the records saved after the first: {records[1:]}; wanted {want}", file=sys.stderr)
+    sys.exit(1)
+EOF
+}
+
+status=0
+finish_case() {
+  kill -CONT "$pid" 2>/dev/null
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=
+}
+held shift shift "7 Tab x y" "z" "Tab w" "7|xyZ|w" || status=1
+finish_case
+held ctrl ctrl "7 Tab x y" "a" "q Tab w" "7|q|w" || status=1
+finish_case
+held arrows shift "7 Tab a b c d Left Left x" "y" "Tab w" "7|abxYcd|w" || status=1
+finish_case
+exit $status
