@@ -153,6 +153,10 @@ double Any::asDouble() const { return Qel_AnyToDouble(getAny()); }
 char *Any::getString() const { return Qel_AnyToString(*this, 1); }
 char *Any::getPointer(short type) const { return Qel_AnyToPointer(getAny(), type); }
 
+// The count is a short, as callers were built against; va_start only counts
+// the named parameters, so its promotion is harmless (clang warns of it).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wvarargs"
 Any Any::execute(short argCount, ...) const {
   auto *proc = reinterpret_cast<cQelProcSym *>(Qel_AnyToPointer(getAny(), kQelTypeProc));
   // Variadic arguments are not contiguous on this machine: gather them.
@@ -164,6 +168,7 @@ Any Any::execute(short argCount, ...) const {
   va_end(ap);
   return proc->executeCall(argCount, args.data());
 }
+#pragma GCC diagnostic pop
 
 // ---- Conversions out of an Any -------------------------------------------
 

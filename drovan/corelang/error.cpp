@@ -11,6 +11,7 @@
 #include "corelang/symsupp.h"
 #include "corelang/wsnotify.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -52,7 +53,7 @@ char *gPendingContext = nullptr;
 // point into the shared buffer itself, so the text is made aside first.
 const char *formatShared(const char *format, va_list args) {
   char local[kQelErrorBufferSize];
-  std::vsnprintf(local, sizeof local, format ? format : "", args);
+  Qel_VFormatMessage(local, sizeof local, format, args);
   std::memcpy(gErrorBuffer, local, sizeof local);
   return gErrorBuffer;
 }
@@ -152,9 +153,18 @@ void Qel_Throw(cQelException *exception, int32_t flag) {
   throw QelRaise{exception, gQel_JmpbufBlockPtr};
 }
 
+void Qel_VFormatMessage(char *text, std::size_t size, const char *format, va_list args) {
+  assert(size > 0 && "a message needs room for its end");
+  if (!format) {
+    text[0] = '\0';
+    return;
+  }
+  std::vsnprintf(text, size, format, args);
+}
+
 void Qel_VRuntimeError(const char *format, va_list args) {
   char text[kQelErrorBufferSize];
-  std::vsnprintf(text, sizeof text, format ? format : "", args);
+  Qel_VFormatMessage(text, sizeof text, format, args);
   std::memcpy(gErrorBuffer, text, sizeof text);
   raiseRuntime(text, gQel_Proc == nullptr);
 }
@@ -171,7 +181,7 @@ void Qel_CompileError(const char *format, ...) {
   char text[kQelErrorBufferSize];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format ? format : "", args);
+  Qel_VFormatMessage(text, sizeof text, format, args);
   va_end(args);
   if (gQel_InitialLoadComplete) {
     qelrt::errorOutput(compilingCondition() ? "Invalid Condition Expression: " : "Compile Error: ");
@@ -193,15 +203,15 @@ void Qel_CompileError(const char *format, ...) {
     if (inIncludeFile())
       put("Reading input from #include'd file: %s", currentIncludeFile());
     else
-      put("Reading input from console");
+      put("%s", "Reading input from console");
     break;
   case 2:
     if (inIncludeFile())
       put("Reading input from file: %s", currentIncludeFile());
     else
-      put("Reading input from file");
+      put("%s", "Reading input from file");
     break;
-  default: put("Reading input from string"); break;
+  default: put("%s", "Reading input from string"); break;
   }
   char defining[512];
   Qel_CompileDefiningContext(defining, sizeof defining, 0);
@@ -322,7 +332,7 @@ void Qel_RuntimeWarning(const char *format, ...) {
   char text[kQelErrorBufferSize];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format ? format : "", args);
+  Qel_VFormatMessage(text, sizeof text, format, args);
   va_end(args);
   std::memcpy(gErrorBuffer, text, sizeof text);
   qelrt::consoleOutput("Runtime Warning: ");
@@ -361,7 +371,7 @@ void Qel_CompileWarning(const char *format, ...) {
   char text[kQelErrorBufferSize];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format ? format : "", args);
+  Qel_VFormatMessage(text, sizeof text, format, args);
   va_end(args);
   // A report of the compiler, as its errors are: it goes apart from the
   // output, which holds only what the program printed.

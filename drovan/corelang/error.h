@@ -29,6 +29,10 @@ int32_t Qel_TrapCountRaised();
 // The shared generic exception (2, 0, "Generic exception"), made on first need.
 cQelException *Qel_GenericException();
 
+// A message made from a printf-style FORMAT and ARGS into TEXT, cut to SIZE;
+// a null FORMAT makes an empty one, as every reporter allows.
+void Qel_VFormatMessage(char *text, std::size_t size, const char *format, va_list args);
+
 // More raise functions (printf-style formats; the texts keep at most 1024
 // characters).
 [[noreturn]] void Qel_VRuntimeError(const char *format, va_list args);

@@ -397,6 +397,12 @@ void callUp(cQelObject *object, cQelUserProcSym *proc, char *name, int16_t nargs
 
 } // namespace
 
+// The counts before the "..." are shorts, as the callers were built against.
+// va_start only counts the named parameters, whatever their type, so the
+// count's promotion is harmless; clang warns of it all the same.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wvarargs"
+
 void Qel_VoidCallUp(cQelObject *object, cQelUserProcSym *proc, char *name, int16_t nargs, ...) {
   va_list ap;
   va_start(ap, nargs);
@@ -467,6 +473,8 @@ cQelArray *Qel_VarArgs(int16_t count, ...) {
   va_end(ap);
   return array;
 }
+
+#pragma GCC diagnostic pop
 
 // ---- By-name calls -----------------------------------------------------------------------
 

@@ -367,7 +367,7 @@ void dumpWith(int extra, const char *format, va_list args) {
   for (int i = 0; i < gQel_DumpIndent + extra; ++i)
     indent += " -";
   char text[kQelErrorBufferSize];
-  std::vsnprintf(text, sizeof text, format ? format : "", args);
+  Qel_VFormatMessage(text, sizeof text, format, args);
   qelrt::consolePrintf("%s%s%s", indent.c_str(), text, "\n");
 }
 

@@ -72,7 +72,6 @@ private:
   std::int32_t myLineRow = 0, myLineColumn = 0;
   std::int32_t myRubberX0 = 0, myRubberY0 = 0, myRubberX1 = 0, myRubberY1 = 0;
   bool myRubberShown = false;
-  bool myDragOn = false; // what a drag with Shift or Ctrl sets
   std::int32_t myDragModifiers = 0;
 };
 

@@ -40,7 +40,7 @@ bool thinPen(const Pen &p) { return p.width <= 1 && p.style != PS_NULL; }
 // A run of one-pixel lines sharing one dash state.
 class ThinLines {
 public:
-  ThinLines(DC &d, const Pen &pen) : d_(d), px_(d), dash_(dashesOf(pen)) {
+  ThinLines(DC &d, const Pen &pen) : px_(d), dash_(dashesOf(pen)) {
     color_ = toPixel(d, pen.color);
     bk_ = toPixel(d, d.st.bkColor);
     opaque_ = d.st.bkMode == OPAQUE;
@@ -104,7 +104,6 @@ private:
       px_.put(x, y, color_, rop_);
   }
 
-  DC &d_;
   Pixels px_;
   std::vector<int> dash_;
   size_t part_ = 0;

@@ -25,9 +25,9 @@ public:
   virtual cQelArray *getResultingList(std::int32_t dispatch);
   virtual void CollectionColsDialog_Initialize(std::int32_t dispatch);
   virtual void CollectionColsDialog_Close(std::int32_t dispatch);
-  virtual void pb_ok_Click(std::int32_t dispatch);
-  virtual void pb_cancel_Click(std::int32_t dispatch);
-  virtual void pb_Help_Click(std::int32_t dispatch);
+  void pb_ok_Click(std::int32_t dispatch) override;
+  void pb_cancel_Click(std::int32_t dispatch) override;
+  void pb_Help_Click(std::int32_t dispatch) override;
 
   std::int32_t myDidChange = 0;
   cQelArray *myOrigListPos = nullptr;

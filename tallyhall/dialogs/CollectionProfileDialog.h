@@ -29,9 +29,9 @@ public:
   virtual char *profileName(std::int32_t dispatch);
   virtual void CollectionProfileDialog_Initialize(std::int32_t dispatch);
   virtual void CollectionProfileDialog_Close(std::int32_t dispatch);
-  virtual void pb_ok_Click(std::int32_t dispatch);
-  virtual void pb_cancel_Click(std::int32_t dispatch);
-  virtual void pb_Help_Click(std::int32_t dispatch);
+  void pb_ok_Click(std::int32_t dispatch) override;
+  void pb_cancel_Click(std::int32_t dispatch) override;
+  void pb_Help_Click(std::int32_t dispatch) override;
 
   cQelStaticText *lbl_profileName = nullptr;
   cQelTextEdit *txt_profileName = nullptr;

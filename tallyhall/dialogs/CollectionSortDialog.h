@@ -20,9 +20,9 @@ public:
                                       double height = 18.06, std::int32_t style = 10);
 
   virtual void CollectionSortDialog_Initialize(std::int32_t dispatch);
-  virtual void pb_ok_Click(std::int32_t dispatch);
-  virtual void pb_cancel_Click(std::int32_t dispatch);
-  virtual void pb_Help_Click(std::int32_t dispatch);
+  void pb_ok_Click(std::int32_t dispatch) override;
+  void pb_cancel_Click(std::int32_t dispatch) override;
+  void pb_Help_Click(std::int32_t dispatch) override;
 
 protected:
   void initialize() override { CollectionSortDialog_Initialize(kTallyVirtual); }

@@ -20,7 +20,6 @@ std::int16_t gTally_ReportDialogID = 0;
 
 namespace {
 
-constexpr std::int32_t kBold = 1;
 const WizardDialog::FrameLook kLook = {"Printed Report Wizard", true, false, 4.44};
 // The page whose boxes are checked before it is left.
 constexpr std::int32_t kFieldsPage = 3;

@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr std::int32_t kCoordsInches = 1;
 constexpr std::int32_t kPlain = 0, kBold = 1, kBoldUnderlined = 5;
 
 std::string textOf(const char *s) { return s ? s : ""; }

@@ -51,7 +51,7 @@ protected:
   std::int32_t windows_ = 0;
   // Runs the steps one per idle turn of whatever loop waits.
   void script(std::vector<std::function<void()>> steps) {
-    harness.onIdle([this, steps = std::move(steps), next = std::size_t{0}]() mutable {
+    harness.onIdle([steps = std::move(steps), next = std::size_t{0}]() mutable {
       if (next >= steps.size()) {
         ADD_FAILURE() << "the example still waits after the script";
         if (auto *d = static_cast<cQelDialogWindow *>(gQel_ModalDialog))

@@ -376,7 +376,7 @@ protected:
   }
   cQelApplication *app = nullptr;
   void whileModal(std::function<void(cQelMetafileDialog *)> step) {
-    harness.onIdle([this, step, done = false]() mutable {
+    harness.onIdle([step, done = false]() mutable {
       auto *d = dynamic_cast<cQelMetafileDialog *>(gQel_ModalDialog);
       if (done || !d)
         return false;

@@ -719,7 +719,7 @@ void Qel_DisplayError(int16_t x, int16_t y, const char *format, ...) {
   char text[kQelErrorBufferSize];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format ? format : "", args);
+  Qel_VFormatMessage(text, sizeof text, format, args);
   va_end(args);
   if (!gQel->WindowsEnabled)
     displayText(text);
@@ -735,7 +735,7 @@ void Qel_DisplayWindowError(cQelObject *, int16_t, int16_t, const char *format, 
   char text[kQelErrorBufferSize];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format ? format : "", args);
+  Qel_VFormatMessage(text, sizeof text, format, args);
   va_end(args);
   qelrt::showError(text);
   gQel_InErrorDialog = 0;

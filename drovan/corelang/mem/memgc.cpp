@@ -92,11 +92,6 @@ inline bool bitSet(const Area *area, uintptr_t block) {
   return area->bitmap[unit >> 5] & (1u << (unit & 31));
 }
 
-inline void setBit(Area *area, uintptr_t block) {
-  uint32_t unit = static_cast<uint32_t>((block - area->regionStart) >> 4);
-  area->bitmap[unit >> 5] |= 1u << (unit & 31);
-}
-
 void censusAdd(uintptr_t block, uint16_t flags, uint32_t payload) {
   if (!gHeap.censusCount || gHeap.censusFrozen)
     return;

@@ -40,7 +40,7 @@ public:
   // The methods (positions 1-based; out-of-range positions are held within
   // the text). Texts are new heap blocks (Qel_EnvFreePtr).
   char *text();
-  void insertText(const char *text);
+  void insertText(const char *text) override;
   std::int32_t nLines();
   std::int32_t lineLength(std::int32_t line);
   void cursorSet(std::int32_t line, std::int32_t col, std::int16_t ensureVisible);
