@@ -53,16 +53,22 @@ bool takeFrom(std::deque<QueuedMsg> &q, HWND filter, UINT min, UINT max, bool re
 // earlier ones move, so the letters after a Tab reach the field Tab went
 // to. While a modal window is on its way keys wait for it, briefly, and
 // the clicks and wheel turns after them too (the keys may close it, and
-// a click is for what they leave); the mouse's moves go on. A key no
-// window will take is dropped, its press or release still counted in the
-// key state.
+// a click is for what they leave); the mouse's moves go on until a click
+// waits, and then wait behind it, so that a drag ends where the button
+// was let go. A key no window will take is dropped, its press or release
+// still counted in the key state.
 bool takeInput(std::deque<QueuedMsg> &q, HWND filter, UINT min, UINT max, bool remove, QueuedMsg *out) {
   bool keysWait = false;
+  bool mouseWaits = false;
   for (auto it = q.begin(); it != q.end();) {
     QueuedMsg m = *it;
-    if (!m.toFocus && keysWait && m.msg.message != WM_MOUSEMOVE && m.msg.message != WM_NCMOUSEMOVE) {
-      ++it;
-      continue;
+    if (!m.toFocus && keysWait) {
+      const bool move = m.msg.message == WM_MOUSEMOVE || m.msg.message == WM_NCMOUSEMOVE;
+      if (!move || mouseWaits) {
+        mouseWaits = true;
+        ++it;
+        continue;
+      }
     }
     if (m.toFocus) {
       KeyRoute route = routeKeyboardInput(&m.msg);

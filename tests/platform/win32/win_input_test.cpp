@@ -333,6 +333,33 @@ TEST_F(Input, TheMouseGoesOnWhileKeysWait) {
   EXPECT_EQ(countOf(owner, WM_CHAR), 1);
 }
 
+// Once a click waits behind keys, the moves after it wait too: a release
+// overtaken by the moves after it would have a drag go on past the place
+// where the button was let go.
+TEST_F(Input, MovesAfterAClickThatWaitsKeepTheirPlace) {
+  HWND other = Harness::createTopLevel("Logged", 100, 100);
+  HWND owner = Harness::createTopLevel("Logged", 200, 100);
+  HWND field = Harness::createChild("Logged", owner, 0, 0, 100, 50);
+  SetWindowPos(other, nullptr, 300, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetFocus(field);
+  h.runUntilIdle();
+  log().clear();
+  h.keyPress('X');
+  h.click(field, 10, 10);
+  h.mouseMove(other, 10, 10);
+  EnableWindow(owner, FALSE); // the first key read brings a modal window
+  h.runUntilIdle();
+  EXPECT_EQ(countOf(other, WM_MOUSEMOVE), 0) << "a move went ahead of the click before it";
+  EnableWindow(owner, TRUE);
+  SetFocus(field);
+  h.runUntilIdle();
+  EXPECT_EQ(messagesOf(nullptr, {WM_CHAR, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEMOVE}),
+            (std::vector<UINT>{WM_CHAR, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEMOVE}));
+  EXPECT_EQ(countOf(other, WM_MOUSEMOVE), 1);
+  DestroyWindow(owner);
+  DestroyWindow(other);
+}
+
 HWND gOwnerOfModal = nullptr; // what the "ClosesOnReturn" window gives back
 
 // A click typed after keys that wait for a modal window waits behind them:
