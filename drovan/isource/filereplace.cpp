@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #include "isource/fileinfo.h"
 #include "posix/durable.h"
@@ -25,13 +26,6 @@ std::string finalTarget(const std::string &path) {
 // When this process started, as near as the library's loading says: what
 // is older is no write of this process's.
 const std::time_t gStarted = std::time(nullptr);
-
-// The mode of a file made by a plain create: 0666 less the umask.
-mode_t createMode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
 
 } // namespace
 
@@ -70,7 +64,7 @@ std::FILE *QelFileReplacement::open(const char *mode) {
   // not write, or one nobody may (even the superuser), is not replaced.
   if (exists && (access(target_.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0))
     return nullptr;
-  mode_ = exists ? old.st_mode & 07777 : createMode();
+  mode_ = exists ? old.st_mode & 07777 : posixfile::createMode();
   int fd = makeTemporary(target_, temporary_);
   if (fd < 0)
     return nullptr;
@@ -93,24 +87,12 @@ std::FILE *QelFileReplacement::open(const char *mode) {
 bool QelFileReplacement::commit() {
   if (!file_)
     return false;
-  bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
-  ok = fchmod(fileno(file_), mode_) == 0 && ok;
-  ok = fsync(fileno(file_)) == 0 && ok;
-  // A copy of the descriptor keeps the temporary's lock until it has its
-  // final name.
-  const int holder = fcntl(fileno(file_), F_DUPFD_CLOEXEC, 0);
-  ok = std::fclose(file_) == 0 && ok;
-  file_ = nullptr;
-  ok = ok && std::rename(temporary_.c_str(), target_.c_str()) == 0;
-  if (!ok)
-    abandon();
-  if (holder >= 0)
-    close(holder);
-  if (!ok)
-    return false;
+  std::FILE *file = std::exchange(file_, nullptr);
+  const bool ok = posixfile::commitTemporary(file, temporary_, target_, mode_);
   temporary_.clear();
-  posixfile::syncFolderOf(target_);
-  return true;
+  if (ok)
+    posixfile::syncFolderOf(target_);
+  return ok;
 }
 
 void QelFileReplacement::abandon() {
