@@ -51,14 +51,17 @@ inline std::string nameHash(const std::string &name) {
   return digits;
 }
 
+// The longest name of a file the folder takes.
+inline long longestName(const std::string &folder) {
+  const long most = pathconf(folder.c_str(), _PC_NAME_MAX);
+  return most > 0 ? most : NAME_MAX;
+}
+
 // The start of a temporary's name: the target's name, cut so that it and
-// the marked letters fit the longest name the folder takes (never inside
-// a character's bytes), then the first marker.
-inline std::string temporaryStem(const std::string &target) {
-  std::string name = nameOf(target);
-  long most = pathconf(folderOf(target).c_str(), _PC_NAME_MAX);
-  if (most <= 0)
-    most = NAME_MAX;
+// the marked letters fit most, the longest name its folder takes (never
+// inside a character's bytes), then the first marker.
+inline std::string temporaryStem(const std::string &target, long most) {
+  const std::string name = nameOf(target);
   const std::size_t marks = std::strlen(kMarkBefore) + kRandom + std::strlen(kMarkAfter);
   const std::size_t keep =
       static_cast<std::size_t>(most) > marks ? static_cast<std::size_t>(most) - marks : 0;
@@ -72,6 +75,10 @@ inline std::string temporaryStem(const std::string &target) {
   while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80)
     --n;
   return name.substr(0, n) + hash + kMarkBefore;
+}
+
+inline std::string temporaryStem(const std::string &target) {
+  return temporaryStem(target, longestName(folderOf(target)));
 }
 
 inline bool isRandomLetter(char c) {
@@ -297,19 +304,23 @@ inline bool removeUnheld(const std::string &temporary, std::time_t changedBefore
 // each folder once; answers how many.
 inline int removeLeftovers(const std::vector<std::string> &targets, std::time_t changedBefore) {
   using namespace temporaries;
-  // The stems of the targets' temporaries, by folder.
-  std::map<std::string, std::set<std::string>> stems;
+  // The targets by folder, whose longest name is asked once.
+  std::map<std::string, std::vector<const std::string *>> byFolder;
   for (const std::string &target : targets)
     if (!target.empty() && target.back() != '/')
-      stems[folderOf(target)].insert(temporaryStem(target));
+      byFolder[folderOf(target)].push_back(&target);
   int removed = 0;
-  for (const auto &[folder, inFolder] : stems) {
+  for (const auto &[folder, inFolder] : byFolder) {
     DIR *dir = ::opendir(folder.c_str());
     if (!dir)
       continue;
+    const long most = longestName(folder);
+    std::set<std::string> stems;
+    for (const std::string *target : inFolder)
+      stems.insert(temporaryStem(*target, most));
     for (dirent *e; (e = ::readdir(dir)) != nullptr;) {
       const std::string entry = e->d_name;
-      if (isMarkedTemporary(entry) && inFolder.count(stemOf(entry)))
+      if (isMarkedTemporary(entry) && stems.count(stemOf(entry)))
         removed += removeUnheld(folder + "/" + entry, changedBefore);
     }
     ::closedir(dir);
