@@ -45,6 +45,18 @@ bool QelFileReplacement::isTemporaryOf(const std::string &entry, const std::stri
   return posixfile::isTemporaryOf(entry, target);
 }
 
+bool QelFileReplacement::commitTemporary(int fd, const std::string &temporary, const std::string &target,
+                                         unsigned mode, bool written) {
+  return posixfile::commitTemporary(fd, temporary, target, static_cast<mode_t>(mode), written);
+}
+
+bool QelFileReplacement::commitTemporary(std::FILE *file, const std::string &temporary,
+                                         const std::string &target, unsigned mode, bool written) {
+  return posixfile::commitTemporary(file, temporary, target, static_cast<mode_t>(mode), written);
+}
+
+unsigned QelFileReplacement::createMode() { return posixfile::createMode(); }
+
 QelFileReplacement::QelFileReplacement(const char *path) {
   if (path && *path)
     target_ = finalTarget(Qel_LocalSystemPath(path));
@@ -64,7 +76,7 @@ std::FILE *QelFileReplacement::open(const char *mode) {
   // not write, or one nobody may (even the superuser), is not replaced.
   if (exists && (access(target_.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0))
     return nullptr;
-  mode_ = exists ? old.st_mode & 07777 : posixfile::createMode();
+  mode_ = exists ? old.st_mode & 07777 : createMode();
   int fd = makeTemporary(target_, temporary_);
   if (fd < 0)
     return nullptr;
@@ -88,7 +100,7 @@ bool QelFileReplacement::commit() {
   if (!file_)
     return false;
   std::FILE *file = std::exchange(file_, nullptr);
-  const bool ok = posixfile::commitTemporary(file, temporary_, target_, mode_);
+  const bool ok = commitTemporary(file, temporary_, target_, mode_);
   temporary_.clear();
   if (ok)
     posixfile::syncFolderOf(target_);

@@ -25,7 +25,6 @@
 #include "drovan/windows.h"
 #include "model/ImageScope.h"
 #include "model/VornCollection.h"
-#include "posix/temporaries.h"
 #include "system/CollectionLinks.h"
 #include "system/ImagePaths.h"
 
@@ -97,8 +96,9 @@ public:
   // the mode a file the user creates gets.
   bool closeDescriptor() {
     std::FILE *file = std::exchange(descriptor_, nullptr);
-    return posixfile::commitTemporary(file, std::exchange(temporary_, std::string()), descriptorOnDisk(),
-                                      posixfile::createMode(), !writeFailed_);
+    return QelFileReplacement::commitTemporary(file, std::exchange(temporary_, std::string()),
+                                               descriptorOnDisk(), QelFileReplacement::createMode(),
+                                               !writeFailed_);
   }
   // A backup that fails never names its descriptor, so that whatever of
   // it stays is no finished backup. Removed while its lock still tells it

@@ -10,7 +10,6 @@
 
 #include "base/tallyhall.h"
 #include "drovan/files.h"
-#include "posix/temporaries.h"
 
 namespace {
 
@@ -56,7 +55,7 @@ bool copyBeside(const std::string &from, const std::string &to) {
   }
   ::close(in);
   // The file's own mode only once whole: until then the temporary's 0600.
-  return posixfile::commitTemporary(out, temporary, to, st.st_mode & 07777, ok);
+  return QelFileReplacement::commitTemporary(out, temporary, to, st.st_mode & 07777, ok);
 }
 
 // The collections whose failed copy the user was told of in this run.
