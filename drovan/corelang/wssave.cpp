@@ -479,22 +479,10 @@ bool Qel_WorkspaceSave(const char *path, bool raise, const int16_t *selection) {
       out.finish();
     });
   }
-  bool ok = !failure && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-  // A copy of the descriptor holds the temporary's lock up to its rename.
-  const int holder = fcntl(fileno(file), F_DUPFD_CLOEXEC, 0);
-  ok = std::fclose(file) == 0 && ok;
-  if (ok) {
-    // A new file takes the permissions an ordinary create would give it.
-    mode_t mask = umask(0);
-    umask(mask);
-    chmod(temp.c_str(), exists ? (old.st_mode & 07777) : (0666 & ~mask));
-    ok = std::rename(temp.c_str(), target.c_str()) == 0;
-  }
-  if (!ok)
-    unlink(temp.c_str());
-  if (holder >= 0)
-    close(holder);
-  if (!ok) {
+  // A file saved before keeps its mode; a new one takes the mode an
+  // ordinary create would give it.
+  const mode_t mode = exists ? old.st_mode & 07777 : posixfile::createMode();
+  if (!posixfile::commitTemporary(file, temp, target, mode, !failure)) {
     report(raise, "Write failure (disk full?) for file %.80s", given);
     return false;
   }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #include "isource/fileinfo.h"
 #include "posix/durable.h"
@@ -26,13 +27,6 @@ std::string finalTarget(const std::string &path) {
 // is older is no write of this process's.
 const std::time_t gStarted = std::time(nullptr);
 
-// The mode of a file made by a plain create: 0666 less the umask.
-mode_t createMode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
 } // namespace
 
 int QelFileReplacement::makeTemporary(const std::string &target, std::string &temporary) {
@@ -50,6 +44,18 @@ int QelFileReplacement::removeLeftovers(const std::vector<std::string> &targets)
 bool QelFileReplacement::isTemporaryOf(const std::string &entry, const std::string &target) {
   return posixfile::isTemporaryOf(entry, target);
 }
+
+bool QelFileReplacement::commitTemporary(int fd, const std::string &temporary, const std::string &target,
+                                         unsigned mode, bool written) {
+  return posixfile::commitTemporary(fd, temporary, target, static_cast<mode_t>(mode), written);
+}
+
+bool QelFileReplacement::commitTemporary(std::FILE *file, const std::string &temporary,
+                                         const std::string &target, unsigned mode, bool written) {
+  return posixfile::commitTemporary(file, temporary, target, static_cast<mode_t>(mode), written);
+}
+
+unsigned QelFileReplacement::createMode() { return posixfile::createMode(); }
 
 QelFileReplacement::QelFileReplacement(const char *path) {
   if (path && *path)
@@ -93,24 +99,12 @@ std::FILE *QelFileReplacement::open(const char *mode) {
 bool QelFileReplacement::commit() {
   if (!file_)
     return false;
-  bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
-  ok = fchmod(fileno(file_), mode_) == 0 && ok;
-  ok = fsync(fileno(file_)) == 0 && ok;
-  // A copy of the descriptor keeps the temporary's lock until it has its
-  // final name.
-  const int holder = fcntl(fileno(file_), F_DUPFD_CLOEXEC, 0);
-  ok = std::fclose(file_) == 0 && ok;
-  file_ = nullptr;
-  ok = ok && std::rename(temporary_.c_str(), target_.c_str()) == 0;
-  if (!ok)
-    abandon();
-  if (holder >= 0)
-    close(holder);
-  if (!ok)
-    return false;
+  std::FILE *file = std::exchange(file_, nullptr);
+  const bool ok = commitTemporary(file, temporary_, target_, mode_);
   temporary_.clear();
-  posixfile::syncFolderOf(target_);
-  return true;
+  if (ok)
+    posixfile::syncFolderOf(target_);
+  return ok;
 }
 
 void QelFileReplacement::abandon() {

@@ -573,13 +573,19 @@ std::string BackupRestore::copyTarget(const std::string &origin) {
   return target;
 }
 
+const std::string &BackupRestore::skipOf(const std::string &file) const {
+  static const std::string none;
+  const auto found = skips_.find(file);
+  return found == skips_.end() ? none : found->second;
+}
+
 // A restore killed part-way left the temporary of the file it was
 // writing beside it; the next restore of the same files takes it away. A
 // copy writes into a folder of its own.
 void BackupRestore::removeKilledRestoresLeftovers() {
   std::vector<std::string> targets;
   for (const auto &[file, path] : images_) {
-    if (!skips_[file].empty())
+    if (!skipOf(file).empty())
       continue;
     // Beside the file its links name, where the copy writes.
     const std::string local = Tally_OnDisk(path);
@@ -608,7 +614,7 @@ void BackupRestore::copyImages() {
     std::string target = path;
     if (restore) {
       // Looked at again: a link may have come since the question.
-      const std::string &skip = skips_[file];
+      const std::string &skip = skipOf(file);
       if (!skip.empty() || leadsThroughLink(path, folderOf(origin_))) {
         log(!skip.empty() ? skip
                           : format("Skipped restore of %s: destination (%s) leads through a symbolic link.\n",

@@ -59,6 +59,8 @@ private:
   bool copyCollectionFile();
   void copyImages();
   void removeKilledRestoresLeftovers();
+  // Why the image is not put back; empty when it is.
+  const std::string &skipOf(const std::string &file) const;
   std::map<std::string, std::vector<std::string>> collectionReferences();
   void planRestore();
   std::string whereRestoreWrites(bool replacingCollection) const;

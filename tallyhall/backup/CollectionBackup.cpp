@@ -2,7 +2,8 @@
 // times of backup folders.
 //
 // The folder is new for every backup; whatever goes wrong before the
-// collection file is safely in it removes the folder again, so a failed
+// backup is complete removes what it wrote there, and the folder once
+// nothing else is in it, and never names its descriptor, so a failed
 // backup leaves nothing that looks like a backup. Files are copied through
 // the core's copy, which puts a copy in place only once it is whole.
 #include "backup/CollectionBackup.h"
@@ -14,8 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "backup/BackupFiles.h"
@@ -55,11 +55,6 @@ using backupfiles::copyFile;
 using backupfiles::isPlainFile;
 using backupfiles::makeFolder;
 
-void removeFolder(const std::string &path) {
-  std::error_code ec;
-  std::filesystem::remove_all(Tally_OnDisk(path), ec);
-}
-
 // The file an entry names: a full path as it is, anything else taken
 // against the image base.
 std::string resolvedImage(const std::string &word, const std::string &base) {
@@ -75,17 +70,13 @@ std::string resolvedImage(const std::string &word, const std::string &base) {
 class Backup {
 public:
   Backup(VornCollection *c, std::string folder) : c_(c), folder_(std::move(folder)) {}
-  ~Backup() {
-    if (descriptor_)
-      std::fclose(descriptor_);
-  }
+  ~Backup() { abandonDescriptor(); }
 
   // Written under a temporary name and given its own at the end, so that
   // a backup killed part-way has none: the restore tells it from a whole
   // one, older programs too, and the next backup takes it away.
   bool openDescriptor() {
-    const int fd =
-        QelFileReplacement::makeTemporary(Tally_OnDisk(folder_ + "/" + kBackupDescriptorName), temporary_);
+    const int fd = QelFileReplacement::makeTemporary(descriptorOnDisk(), temporary_);
     if (fd < 0)
       return false;
     descriptor_ = ::fdopen(fd, "wb");
@@ -101,25 +92,30 @@ public:
     if (std::fputs(s.c_str(), descriptor_) < 0 || std::fputc('\n', descriptor_) == EOF)
       writeFailed_ = true;
   }
-  // The descriptor is on disk before the backup says it is complete. A
-  // copy of the descriptor holds its temporary's lock up to the rename.
+  // The descriptor is on disk before the backup says it is complete, with
+  // the mode a file the user creates gets.
   bool closeDescriptor() {
-    bool ok = std::fflush(descriptor_) == 0 && !writeFailed_;
-    ok = ::fsync(fileno(descriptor_)) == 0 && ok;
-    const int holder = ::fcntl(fileno(descriptor_), F_DUPFD_CLOEXEC, 0);
-    ok = std::fclose(descriptor_) == 0 && ok;
-    descriptor_ = nullptr;
-    ok = ok &&
-         std::rename(temporary_.c_str(), Tally_OnDisk(folder_ + "/" + kBackupDescriptorName).c_str()) == 0;
-    if (holder >= 0)
-      ::close(holder);
-    return ok;
+    std::FILE *file = std::exchange(descriptor_, nullptr);
+    return QelFileReplacement::commitTemporary(file, std::exchange(temporary_, std::string()),
+                                               descriptorOnDisk(), QelFileReplacement::createMode(),
+                                               !writeFailed_);
+  }
+  // A backup that fails never names its descriptor, so that whatever of
+  // it stays is no finished backup. Removed while its lock still tells it
+  // is live.
+  void abandonDescriptor() {
+    if (!temporary_.empty())
+      ::unlink(temporary_.c_str());
+    temporary_.clear();
+    if (descriptor_)
+      std::fclose(std::exchange(descriptor_, nullptr));
   }
   void copyImages();
   std::string result() const;
 
 private:
   void copyRecord(std::int32_t r, const std::vector<std::int32_t> &fields, const std::string &base);
+  std::string descriptorOnDisk() const { return Tally_OnDisk(folder_ + "/" + kBackupDescriptorName); }
 
   VornCollection *c_;
   std::string folder_;
@@ -260,37 +256,69 @@ std::string Tally_FileNamePart(const std::string &path) {
 
 namespace {
 
-// Removes the plain files and links of a folder (never what a link names).
-void removeFilesIn(const std::string &folder) {
+// Whether a name in Images is one a backup gives a picture there, its
+// key first ("2_4_1_tune.mp3"), or the temporary of one.
+bool isImageCopyName(const std::string &entry) {
+  std::size_t at = 0;
+  for (int part = 0; part < 3; ++part) {
+    const std::size_t end = entry.find_first_not_of("0123456789", at);
+    if (end == std::string::npos || end == at || entry[end] != '_')
+      return false;
+    at = end + 1;
+  }
+  return at < entry.size();
+}
+
+// Removes the plain files of a folder that a backup wrote, as written says
+// of their names; a link, a folder and every other file are the user's.
+template <typename Written>
+void removeWritten(const std::string &folder, Written &&written) {
   DIR *dir = ::opendir(folder.c_str());
   if (!dir)
     return;
-  for (dirent *e; (e = ::readdir(dir)) != nullptr;) {
-    const std::string path = folder + "/" + e->d_name;
+  std::vector<std::string> names;
+  for (dirent *e; (e = ::readdir(dir)) != nullptr;)
+    if (written(std::string(e->d_name)))
+      names.push_back(e->d_name);
+  ::closedir(dir);
+  for (const std::string &name : names) {
+    const std::string path = folder + "/" + name;
     struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
       ::unlink(path.c_str());
   }
-  ::closedir(dir);
+}
+
+// Removes what a backup writes in its folder (as the file system names
+// it): the copy of the collection file own and the pictures' copies, each
+// also as the temporary of its write, then the folders once nothing else
+// is in them. A file the user put there keeps its folders. The
+// descriptor's temporary is its writer's to remove.
+bool removeBackup(const std::string &folder, const std::string &own) {
+  const std::string images = folder + "/Images";
+  removeWritten(images, isImageCopyName);
+  ::rmdir(images.c_str());
+  const std::string copy = folder + "/" + own;
+  removeWritten(folder, [&](const std::string &entry) {
+    return !own.empty() && (entry == own || QelFileReplacement::isTemporaryOf(entry, copy));
+  });
+  return ::rmdir(folder.c_str()) == 0;
 }
 
 // A backup killed part-way left a folder without a descriptor, with the
-// descriptor's temporary that its writer no longer holds. What a backup
-// writes there goes (the copies, the temporaries, the folder "Images"),
-// and the folder once nothing else is in it.
-bool removeIfUnfinished(const std::string &folder) {
+// descriptor's temporary that its writer no longer holds: that goes, and
+// with it what the backup wrote.
+bool removeIfUnfinished(const std::string &folder, const std::string &own) {
   const std::string descriptor = folder + "/" + kBackupDescriptorName;
   struct stat st;
   if (::lstat(descriptor.c_str(), &st) == 0 || QelFileReplacement::removeLeftovers({descriptor}) == 0)
     return false;
-  removeFilesIn(folder + "/Images");
-  ::rmdir((folder + "/Images").c_str());
-  removeFilesIn(folder);
-  return ::rmdir(folder.c_str()) == 0;
+  return removeBackup(folder, own);
 }
 
 // The collection's unfinished backups in parent, by their folders' names.
-void removeUnfinishedBackups(const std::string &parent, const char *collectionName, std::time_t now) {
+void removeUnfinishedBackups(const std::string &parent, const char *collectionName, const std::string &own,
+                             std::time_t now) {
   const std::string stamp = Tally_FolderTime(now);
   const std::string name = Tally_BackupFolderName(collectionName, now);
   const std::string stem = Qel_LocalSystemPath(name.substr(0, name.size() - stamp.size()).c_str());
@@ -306,7 +334,12 @@ void removeUnfinishedBackups(const std::string &parent, const char *collectionNa
   }
   ::closedir(dir);
   for (const std::string &folder : unfinished)
-    removeIfUnfinished(folder);
+    removeIfUnfinished(folder, own);
+}
+
+// The name of the collection file's copy; empty when there is none.
+std::string copyName(const std::string &file) {
+  return file.find_last_of("/\\:") == std::string::npos ? std::string() : Tally_FileNamePart(file);
 }
 
 char *writeBackup(VornCollection *c, std::int32_t doImages, const char *baseDir) {
@@ -314,45 +347,39 @@ char *writeBackup(VornCollection *c, std::int32_t doImages, const char *baseDir)
   if (!parent.empty() && parent.back() == '/')
     parent.pop_back();
   const std::time_t now = Tally_Now();
-  removeUnfinishedBackups(parent, c->m_Name, now);
+  const std::string file = text(c->m_Filename);
+  const std::string own = copyName(file);
+  const std::string ownOnDisk = own.empty() ? own : Qel_LocalSystemPath(own.c_str());
+  removeUnfinishedBackups(parent, c->m_Name, ownOnDisk, now);
   const std::string folder = parent + "/" + Tally_BackupFolderName(c->m_Name, now);
   if (!makeFolder(folder))
     return Qel_CopyString("Failed to create backup directory.");
   // The descriptor's temporary first: from here on a killed backup is
   // known as one.
   Backup backup(c, folder);
-  if (!backup.openDescriptor()) {
-    removeFolder(folder);
-    return Qel_CopyString("Failed to create backup descriptor file.");
-  }
-  if (doImages && !makeFolder(folder + "/Images")) {
-    removeFolder(folder);
-    return Qel_CopyString("Failed to create backup image directory.");
-  }
-  const std::string file = text(c->m_Filename);
-  const auto at = file.find_last_of("/\\:");
-  if (at == std::string::npos || at + 1 == file.size()) {
-    removeFolder(folder);
-    return Qel_CopyString("Cannot parse collection filename.");
-  }
-  const std::string own = file.substr(at + 1);
+  const auto failed = [&](const char *why) {
+    backup.abandonDescriptor();
+    removeBackup(Tally_OnDisk(folder), ownOnDisk);
+    return Qel_CopyString(why);
+  };
+  if (!backup.openDescriptor())
+    return failed("Failed to create backup descriptor file.");
+  if (doImages && !makeFolder(folder + "/Images"))
+    return failed("Failed to create backup image directory.");
+  if (own.empty())
+    return failed("Cannot parse collection filename.");
   backup.line("Collection name: " + text(c->m_Name));
   backup.line("Filename: " + own);
   if (!text(c->m_URLBasePath).empty())
     backup.line("Image dir: " + Tally_SlashPath(text(c->fullURLBasePath(kTallyVirtual))));
   backup.line("Original filename: " + file);
   // A backup without the collection file is none.
-  if (!copyFile(file, folder + "/" + own)) {
-    backup.closeDescriptor();
-    removeFolder(folder);
-    return Qel_CopyString("Failed to copy the collection file into the backup directory.");
-  }
+  if (!copyFile(file, folder + "/" + own))
+    return failed("Failed to copy the collection file into the backup directory.");
   if (doImages)
     backup.copyImages();
-  if (!backup.closeDescriptor()) {
-    removeFolder(folder);
-    return Qel_CopyString("Failed to write the backup descriptor file.");
-  }
+  if (!backup.closeDescriptor())
+    return failed("Failed to write the backup descriptor file.");
   // The folders' new entries too: the descriptor's and the backup's own.
   posixfile::syncFolder(Tally_OnDisk(folder));
   posixfile::syncFolder(Tally_OnDisk(parent.empty() ? "/" : parent));

@@ -55,18 +55,7 @@ bool copyBeside(const std::string &from, const std::string &to) {
   }
   ::close(in);
   // The file's own mode only once whole: until then the temporary's 0600.
-  ok = ok && ::fchmod(out, st.st_mode & 07777) == 0;
-  ok = ::fsync(out) == 0 && ok;
-  // A copy of the descriptor keeps the temporary's lock until it has its
-  // name or is gone, so that another process's clean-up leaves it alone.
-  const int holder = ::fcntl(out, F_DUPFD_CLOEXEC, 0);
-  ok = ::close(out) == 0 && ok;
-  ok = ok && std::rename(temporary.c_str(), to.c_str()) == 0;
-  if (!ok)
-    ::unlink(temporary.c_str());
-  if (holder >= 0)
-    ::close(holder);
-  return ok;
+  return QelFileReplacement::commitTemporary(out, temporary, to, st.st_mode & 07777, ok);
 }
 
 // The collections whose failed copy the user was told of in this run.

@@ -240,9 +240,10 @@ TEST(FileReplacement, ALeftoverGoesWhateverItsModeAndAHeldOneStays) {
 // Another user's clean-up, run as a second user in a folder both may
 // write: its own leftover that no one may read or write goes; the like
 // file of another owner stays; so does the live temporary of the
-// superuser's save of its file, which takes the file's owner and mode
-// (here the owner's bits give neither reading nor writing) before its
-// rename, and which that user can neither open nor lock.
+// superuser's save of its file as earlier writers made it, which took the
+// file's owner and mode (here the owner's bits give neither reading nor
+// writing) before its rename, and which that user can neither open nor
+// lock.
 TEST(FileReplacement, AnotherUsersCleanUpTakesOnlyWhatNoWriterCanHold) {
   Scratch dir("owners");
   const SecondUser user = secondUser();

@@ -6,11 +6,18 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <limits>
 #include <vector>
+
+#include "posix/temporaries.h"
+#include "support/ownermodes.h"
 
 namespace {
 
 struct Renamed {
+  std::string to;
+  bool named;  // the rename went through
+  bool looked; // and the file was looked at there
   dev_t dev;
   ino_t ino;
   bool locked;
@@ -22,33 +29,62 @@ std::vector<Renamed> &renamed() {
 }
 
 int gProbes = 0;
+int gCleaningProbes = 0;
+// The clean-up's own renames go through unprobed.
+thread_local bool tCleaning = false;
+
+// Any lock conflicts with a write lock: asked from a descriptor of its
+// own, every other one's shows, this process's too.
+void lookAtRenamed(Renamed &call) {
+  const int fd = ::open(call.to.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return;
+  struct stat st;
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (fstat(fd, &st) == 0 && fcntl(fd, F_OFD_GETLK, &lock) == 0) {
+    call.looked = true;
+    call.dev = st.st_dev;
+    call.ino = st.st_ino;
+    call.locked = lock.l_type != F_UNLCK;
+  }
+  ::close(fd);
+}
 
 } // namespace
 
 extern "C" int rename(const char *from, const char *to) noexcept {
   static const auto system =
       reinterpret_cast<int (*)(const char *, const char *)>(dlsym(RTLD_NEXT, "rename"));
+  if (tCleaning)
+    return system(from, to);
+  if (gCleaningProbes > 0 &&
+      posixfile::temporaries::isMarkedTemporary(posixfile::temporaries::nameOf(from))) {
+    const ModesApply asOwner;
+    tCleaning = true;
+    posixfile::removeUnheld(from, std::numeric_limits<std::time_t>::max());
+    tCleaning = false;
+  }
   const int result = system(from, to);
-  if (result != 0 || gProbes == 0)
+  if (gProbes == 0)
     return result;
-  const int fd = ::open(to, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  struct stat st;
-  if (fd < 0)
-    return result;
-  // Any lock conflicts with a write lock: asked from a descriptor of its
-  // own, every other one's shows, this process's too.
-  struct flock lock = {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  if (fstat(fd, &st) == 0 && fcntl(fd, F_OFD_GETLK, &lock) == 0)
-    renamed().push_back({st.st_dev, st.st_ino, lock.l_type != F_UNLCK});
-  ::close(fd);
+  Renamed call{to, result == 0, false, 0, 0, false};
+  if (call.named)
+    lookAtRenamed(call);
+  renamed().push_back(call);
   return result;
 }
 
-RenameProbe::RenameProbe() : first_(renamed().size()) { ++gProbes; }
+RenameProbe::RenameProbe(bool cleanUpFirst) : first_(renamed().size()), cleanUpFirst_(cleanUpFirst) {
+  ++gProbes;
+  gCleaningProbes += cleanUpFirst_;
+}
 
-RenameProbe::~RenameProbe() { --gProbes; }
+RenameProbe::~RenameProbe() {
+  --gProbes;
+  gCleaningProbes -= cleanUpFirst_;
+}
 
 std::optional<bool> RenameProbe::lockedWhenRenamedTo(const std::string &path) const {
   struct stat st;
@@ -56,7 +92,15 @@ std::optional<bool> RenameProbe::lockedWhenRenamedTo(const std::string &path) co
     return std::nullopt;
   const auto &calls = renamed();
   for (std::size_t i = calls.size(); i > first_; --i)
-    if (calls[i - 1].dev == st.st_dev && calls[i - 1].ino == st.st_ino)
+    if (calls[i - 1].looked && calls[i - 1].dev == st.st_dev && calls[i - 1].ino == st.st_ino)
       return calls[i - 1].locked;
   return std::nullopt;
+}
+
+bool RenameProbe::renamedTo(const std::string &path) const {
+  const auto &calls = renamed();
+  for (std::size_t i = first_; i < calls.size(); ++i)
+    if (calls[i].named && calls[i].to == path)
+      return true;
+  return false;
 }

@@ -2,7 +2,8 @@
 // that include this): while a probe lives, each file renamed is looked at
 // the moment it has its new name, before the caller goes on, from a
 // descriptor of its own, as another process's clean-up would look at it:
-// whether a lock lies on it.
+// whether a lock lies on it. A probe that cleans up first also puts each
+// temporary to such a clean-up the moment before its rename.
 #ifndef DROVAN_TESTS_RENAMEPROBE_H
 #define DROVAN_TESTS_RENAMEPROBE_H
 
@@ -11,7 +12,11 @@
 
 class RenameProbe {
 public:
-  RenameProbe();
+  // With cleanUpFirst, each marked temporary about to be renamed is first
+  // given to a clean-up of leftovers (posixfile::removeUnheld), run as its owner
+  // meets file modes, whatever the file's age: a file it removes is not
+  // there to be renamed.
+  explicit RenameProbe(bool cleanUpFirst = false);
   ~RenameProbe();
   RenameProbe(const RenameProbe &) = delete;
   RenameProbe &operator=(const RenameProbe &) = delete;
@@ -19,9 +24,13 @@ public:
   // Whether a lock lay on the file that path names now when it was last
   // renamed to it while the probe lived; nothing when it was not.
   std::optional<bool> lockedWhenRenamedTo(const std::string &path) const;
+  // Whether a file was renamed to path, as the caller named it, while the
+  // probe lived, whatever is there now.
+  bool renamedTo(const std::string &path) const;
 
 private:
   std::size_t first_;
+  bool cleanUpFirst_;
 };
 
 #endif

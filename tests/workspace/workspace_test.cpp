@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "corelang/symbol.h"
 #include "corelang/workspace.h"
 #include "corelang/wsfile.h"
+#include "support/renameprobe.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -499,6 +501,39 @@ TEST_F(Workspaces, SavingFollowsLinksKeepsTheModeAndReplacesOnlyFiles) {
   EXPECT_EQ(error, "Failed to open save file " + fifo + " for write");
   ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A save gives the file the mode of the one it replaces, a new one the
+// mode a plain create gives. Up to its rename the temporary keeps a mode
+// its owner may open, so that another process's clean-up that looks at it
+// then finds it held, also where the file's mode shuts the owner out.
+TEST_F(Workspaces, TheSavedFileTakesItsModeAndItsTemporaryStaysHeldToTheRename) {
+  const mode_t mask = umask(027);
+  const struct {
+    const char *name;
+    std::optional<mode_t> before;
+    mode_t after;
+  } cases[] = {{"new.dvw", std::nullopt, 0640},
+               {"none.dvw", 0000, 0000},
+               {"read.dvw", 0044, 0044},
+               {"own.dvw", 0604, 0604}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir_.file(c.name);
+    if (c.before) {
+      std::ofstream(path) << "old";
+      ASSERT_EQ(chmod(path.c_str(), *c.before), 0);
+    }
+    const RenameProbe probe(true);
+    std::string error;
+    run("cSaveWorkspace(\"" + path + "\", 1);", &error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(probe.lockedWhenRenamedTo(path), std::optional<bool>(true));
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.after);
+  }
+  umask(mask);
 }
 
 TEST_F(Workspaces, APipeIsRefusedWithoutWaitingForIt) {

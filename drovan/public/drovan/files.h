@@ -231,6 +231,20 @@ public:
   // left: their temporaries that no live writer holds, older than this
   // process. Each folder is read once. Answers how many were removed.
   static int removeLeftovers(const std::vector<std::string> &targets);
+  // The last steps of a write of a temporary made by makeTemporary,
+  // through its descriptor or its stream (either closed here): its bytes
+  // on disk, the mode given, renamed over target. When any step fails, or
+  // written says one before did, the temporary is removed, never renamed,
+  // and the answer is false. Up to the rename the temporary is held and
+  // keeps a mode its owner may open, so that other processes' clean-ups
+  // find it live; a mode that shuts the owner out comes after the rename.
+  // The folder is not synced.
+  static bool commitTemporary(int fd, const std::string &temporary, const std::string &target, unsigned mode,
+                              bool written = true);
+  static bool commitTemporary(std::FILE *file, const std::string &temporary, const std::string &target,
+                              unsigned mode, bool written = true);
+  // The mode a plain create gives a new file: 0666 less the umask.
+  static unsigned createMode();
 
 private:
   std::string target_;

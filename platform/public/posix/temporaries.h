@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -50,14 +51,17 @@ inline std::string nameHash(const std::string &name) {
   return digits;
 }
 
+// The longest name of a file the folder takes.
+inline long longestName(const std::string &folder) {
+  const long most = pathconf(folder.c_str(), _PC_NAME_MAX);
+  return most > 0 ? most : NAME_MAX;
+}
+
 // The start of a temporary's name: the target's name, cut so that it and
-// the marked letters fit the longest name the folder takes (never inside
-// a character's bytes), then the first marker.
-inline std::string temporaryStem(const std::string &target) {
-  std::string name = nameOf(target);
-  long most = pathconf(folderOf(target).c_str(), _PC_NAME_MAX);
-  if (most <= 0)
-    most = NAME_MAX;
+// the marked letters fit most, the longest name its folder takes (never
+// inside a character's bytes), then the first marker.
+inline std::string temporaryStem(const std::string &target, long most) {
+  const std::string name = nameOf(target);
   const std::size_t marks = std::strlen(kMarkBefore) + kRandom + std::strlen(kMarkAfter);
   const std::size_t keep =
       static_cast<std::size_t>(most) > marks ? static_cast<std::size_t>(most) - marks : 0;
@@ -71,6 +75,10 @@ inline std::string temporaryStem(const std::string &target) {
   while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80)
     --n;
   return name.substr(0, n) + hash + kMarkBefore;
+}
+
+inline std::string temporaryStem(const std::string &target) {
+  return temporaryStem(target, longestName(folderOf(target)));
 }
 
 inline bool isRandomLetter(char c) {
@@ -178,6 +186,81 @@ inline int makeTemporary(const std::string &target, std::string &temporary) {
                     temporary);
 }
 
+namespace temporaries {
+
+// The process's umask as the kernel tells it, which leaves it alone:
+// setting it and putting it back would give another thread's create
+// that moment's mask.
+inline bool readUmask(mode_t &mask) {
+  std::FILE *status = std::fopen("/proc/self/status", "re");
+  if (!status)
+    return false;
+  char line[256];
+  unsigned value = 0;
+  bool found = false;
+  while (!found && std::fgets(line, sizeof line, status))
+    found = std::sscanf(line, "Umask: %o", &value) == 1;
+  std::fclose(status);
+  mask = static_cast<mode_t>(value);
+  return found;
+}
+
+// Whether the owner of a file of that mode may open it, and so learn from
+// its lock that its writer is live.
+inline bool ownerMayOpen(mode_t mode) { return (mode & (S_IRUSR | S_IWUSR)) != 0; }
+
+} // namespace temporaries
+
+// The mode a plain create gives a new file: 0666 less the umask.
+inline mode_t createMode() {
+  mode_t mask = 0;
+  if (!temporaries::readUmask(mask)) {
+    mask = umask(0);
+    umask(mask);
+  }
+  return 0666 & ~mask;
+}
+
+// The last steps of a write of temporary (made by makeTemporary, fd its
+// descriptor, taken and closed here): its bytes on disk, the mode given,
+// then renamed over target. When anything fails, written false telling of
+// a failure before, the temporary is removed, never renamed, and the
+// answer is false. Until the rename a copy of the descriptor holds the
+// lock, and the temporary keeps a mode its owner may open, so that
+// another process's clean-up finds it live; a mode that shuts the owner
+// out is given only once the file has its name. The folder is not synced.
+inline bool commitTemporary(int fd, const std::string &temporary, const std::string &target, mode_t mode,
+                            bool written = true) {
+  using namespace temporaries;
+  const bool modeFirst = ownerMayOpen(mode);
+  bool ok = written && (!modeFirst || fchmod(fd, mode) == 0) && fsync(fd) == 0;
+  const int holder = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  ok = close(fd) == 0 && ok && holder >= 0;
+  ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
+  // The file is in place: a mode it cannot take now is no reason to
+  // call it lost.
+  if (ok && !modeFirst)
+    fchmod(holder, mode);
+  // Removed while its lock still tells it is live.
+  if (!ok)
+    unlink(temporary.c_str());
+  if (holder >= 0)
+    close(holder);
+  return ok;
+}
+
+// The same for a temporary written through a stream, which is closed.
+inline bool commitTemporary(std::FILE *file, const std::string &temporary, const std::string &target,
+                            mode_t mode, bool written = true) {
+  assert(file && "a temporary is committed through its open stream");
+  written = std::fflush(file) == 0 && !std::ferror(file) && written;
+  const int fd = fcntl(fileno(file), F_DUPFD_CLOEXEC, 0);
+  if (fd < 0)
+    unlink(temporary.c_str());
+  written = std::fclose(file) == 0 && written;
+  return fd >= 0 && commitTemporary(fd, temporary, target, mode, written);
+}
+
 // Removes a temporary that no live writer holds: a plain file of this
 // user's, whatever its mode, last changed before changedBefore, not
 // through a link. False, leaving it, when a writer's lock is on it or may
@@ -199,10 +282,10 @@ inline bool removeUnheld(const std::string &temporary, std::time_t changedBefore
   }
   if (fd < 0) {
     // Without a lock only a file no writer can hold: a writer's temporary
-    // is one its owner may open up to the writer's last step, where it
-    // takes the mode of the file it replaces (which some user may write)
-    // or of the file it copies (which its writer could read), so one
-    // without any permission is no live write.
+    // is one its owner may open up to its rename (commitTemporary), and
+    // earlier writers gave it there the mode of the file it replaces
+    // (which some user may write) or copies (which its writer could
+    // read), so one without any permission is no live write.
     return errno == EACCES && (st.st_mode & 07777) == 0 && removeChecked(temporary, st);
   }
   struct flock lock = {};
@@ -221,19 +304,23 @@ inline bool removeUnheld(const std::string &temporary, std::time_t changedBefore
 // each folder once; answers how many.
 inline int removeLeftovers(const std::vector<std::string> &targets, std::time_t changedBefore) {
   using namespace temporaries;
-  // The stems of the targets' temporaries, by folder.
-  std::map<std::string, std::set<std::string>> stems;
+  // The targets by folder, whose longest name is asked once.
+  std::map<std::string, std::vector<const std::string *>> byFolder;
   for (const std::string &target : targets)
     if (!target.empty() && target.back() != '/')
-      stems[folderOf(target)].insert(temporaryStem(target));
+      byFolder[folderOf(target)].push_back(&target);
   int removed = 0;
-  for (const auto &[folder, inFolder] : stems) {
+  for (const auto &[folder, inFolder] : byFolder) {
     DIR *dir = ::opendir(folder.c_str());
     if (!dir)
       continue;
+    const long most = longestName(folder);
+    std::set<std::string> stems;
+    for (const std::string *target : inFolder)
+      stems.insert(temporaryStem(*target, most));
     for (dirent *e; (e = ::readdir(dir)) != nullptr;) {
       const std::string entry = e->d_name;
-      if (isMarkedTemporary(entry) && inFolder.count(stemOf(entry)))
+      if (isMarkedTemporary(entry) && stems.count(stemOf(entry)))
         removed += removeUnheld(folder + "/" + entry, changedBefore);
     }
     ::closedir(dir);

@@ -6,6 +6,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "corelang/array.h"
 #include "support/fsyncprobe.h"
 #include "support/readfile.h"
+#include "support/renameprobe.h"
 #include "support/userlibs.h"
 #include "tallyhall/tally_hooks.h"
 #include "tallyhall/windows_fixture.h"
@@ -40,6 +42,9 @@ std::time_t fixedNow() {
   return std::mktime(&t);
 }
 
+// A minute after fixedNow.
+std::time_t minuteLater() { return fixedNow() + 60; }
+
 using SetClock = void (*)(std::time_t (*)());
 using RunRestore = int (*)(const char *, int, const char *, int, char *, int);
 using RunExport = int (*)(const char *, const char *, int, int, int, int);
@@ -48,11 +53,11 @@ class Backup : public testing::Test {
 protected:
   static void SetUpTestSuite() {
     loadTallyhall(home_);
-    auto setClock = symbol<SetClock>("Tally_SetClock");
+    setClock_ = symbol<SetClock>("Tally_SetClock");
     restore_ = symbol<RunRestore>("Tally_RunRestore");
     export_ = symbol<RunExport>("Tally_RunCompanionExport");
-    ASSERT_TRUE(setClock && restore_ && export_);
-    setClock(fixedNow);
+    ASSERT_TRUE(setClock_ && restore_ && export_);
+    setClock_(fixedNow);
     ASSERT_EQ(run("cSetPref(\".BatchMode\", 1);"), "");
     ASSERT_EQ(run("VornCollection gBc;"), "");
   }
@@ -63,7 +68,10 @@ protected:
     fs::create_directories(scratch_ / "coll" / "img" / "snd");
     fs::create_directories(scratch_ / "parent");
   }
-  void TearDown() override { fs::remove_all(scratch_); }
+  void TearDown() override {
+    setClock_(fixedNow);
+    fs::remove_all(scratch_);
+  }
 
   static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
   std::string at(const std::string &relative) const { return (scratch_ / relative).string(); }
@@ -142,6 +150,7 @@ protected:
   }
 
   static inline TestLibraryHome home_;
+  static inline SetClock setClock_ = nullptr;
   static inline RunRestore restore_ = nullptr;
   static inline RunExport export_ = nullptr;
   fs::path scratch_;
@@ -237,17 +246,47 @@ TEST_F(Backup, ALongNameIsShortenedToFitAFileNameWithItsTime) {
   EXPECT_EQ(made[0], euros + "_05MAR2010_14_07");
 }
 
-// A backup without its collection file is none: it is reported, and no
-// folder is left behind.
+// A backup without its collection file is none: it is reported, no
+// folder is left behind, and its descriptor never had its name, so that
+// nothing of it could look finished had some file stayed.
 TEST_F(Backup, AFailedBackupSaysSoAndLeavesNoFolder) {
   writeCollection();
   ASSERT_EQ(run("gBc = new VornCollection(0); gBc.setSilentProcessing(TRUE); 0 <: gBc.open(" +
                 languageLiteral(at("coll/coins.xml")) + ", FALSE);"),
             "TRUE");
+  const std::string descriptor = (scratch_ / "parent" / kFolder / "BackupDescriptor.txt").string();
+  const std::string doBackup = "0 <: gBc.doBackup(TRUE, " + languageLiteral(at("parent")) + ");";
+  {
+    const RenameProbe probe;
+    ASSERT_EQ(run(doBackup).rfind("Backup completed", 0), 0u);
+    ASSERT_TRUE(probe.renamedTo(descriptor)) << "the probe sees no rename of the descriptor";
+    fs::remove_all(scratch_ / "parent" / kFolder);
+  }
+  // The copy fails part-way: files may not grow to the collection file's
+  // size, which the descriptor does not reach.
+  {
+    const RenameProbe probe;
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = fs::file_size(at("coll/coins.xml")) - 1;
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    const std::string said = run(doBackup);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(said, "Failed to copy the collection file into the backup directory.");
+    EXPECT_TRUE(fs::is_empty(scratch_ / "parent"));
+    EXPECT_FALSE(probe.renamedTo(descriptor));
+  }
+  // The file is gone.
   fs::remove(at("coll/coins.xml"));
-  EXPECT_EQ(run("0 <: gBc.doBackup(TRUE, " + languageLiteral(at("parent")) + ");"),
-            "Failed to copy the collection file into the backup directory.");
-  EXPECT_TRUE(fs::is_empty(scratch_ / "parent"));
+  {
+    const RenameProbe probe;
+    EXPECT_EQ(run(doBackup), "Failed to copy the collection file into the backup directory.");
+    EXPECT_TRUE(fs::is_empty(scratch_ / "parent"));
+    EXPECT_FALSE(probe.renamedTo(descriptor));
+  }
   // Never saved: no file name.
   EXPECT_EQ(run("gBc.setFilename(\"\"); 0 <: gBc.doBackup(TRUE, " + languageLiteral(at("parent")) + ");"),
             "Cannot parse collection filename.");
@@ -255,6 +294,25 @@ TEST_F(Backup, AFailedBackupSaysSoAndLeavesNoFolder) {
   // No parent.
   EXPECT_EQ(run("0 <: gBc.doBackup(FALSE, " + languageLiteral(at("nowhere")) + ");"),
             "Failed to create backup directory.");
+}
+
+// The descriptor, the copies and the folders get the modes a plain create
+// gives them, as the user's other files do: another account that may read
+// those may read the backup and restore from it.
+TEST_F(Backup, ABackupsFilesHaveTheModesOfAPlainCreate) {
+  writeCollection();
+  const mode_t mask = umask(027);
+  const std::string said = backup(true, at("parent"));
+  umask(mask);
+  ASSERT_EQ(said.rfind("Backup completed", 0), 0u) << said;
+  int files = 0;
+  for (const auto &e : fs::recursive_directory_iterator(scratch_ / "parent")) {
+    struct stat st;
+    ASSERT_EQ(lstat(e.path().c_str(), &st), 0);
+    files += S_ISREG(st.st_mode);
+    EXPECT_EQ(st.st_mode & 07777, S_ISDIR(st.st_mode) ? 0750u : 0640u) << e.path();
+  }
+  EXPECT_EQ(files, 7);
 }
 
 // Runs work in a child that the file size limit kills at its first write
@@ -306,6 +364,32 @@ TEST_F(Backup, AKilledBackupIsToldAsUnfinishedAndTheNextOneRemovesIt) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder / "Images"), fs::directory_iterator()), 5);
   EXPECT_TRUE(fs::exists(at("parent/Other_05MAR2010_14_07")));
   EXPECT_TRUE(fs::exists(at("parent/Coins_05MAR2010_14_07x")));
+}
+
+// The next backup takes from a killed one's folder only what a backup
+// writes there: a file the user put in it or in its Images, or a link,
+// stays, and so do the folders that hold them.
+TEST_F(Backup, TheNextBackupKeepsTheUsersFilesInAKilledOnesFolder) {
+  writeCollection();
+  write(at("coll/img/c.jpg"), std::string(1 << 16, 'c'));
+  ASSERT_TRUE(killedPartWay(1 << 14, [&] { backup(true, at("parent")); }));
+  const fs::path folder = scratch_ / "parent" / kFolder;
+  ASSERT_TRUE(fs::exists(folder / "coins.xml"));
+  write((folder / "notes.txt").string(), "mine");
+  write((folder / "Images" / "mine.jpg").string(), "mine");
+  fs::create_symlink("notes.txt", folder / "shortcut");
+  ageAll(scratch_ / "parent");
+  setClock_(minuteLater);
+  EXPECT_EQ(backup(true, at("parent")),
+            "Backup completed, but file not found for 1 of 6 image/audio/video files.");
+  ASSERT_TRUE(fs::exists(folder / "notes.txt")) << "the user's file was removed";
+  std::vector<std::string> left;
+  for (const auto &e : fs::recursive_directory_iterator(folder))
+    left.push_back(e.path().lexically_relative(folder).string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"Images", "Images/mine.jpg", "notes.txt", "shortcut"}));
+  EXPECT_EQ(readFile((folder / "notes.txt").string()), "mine");
+  EXPECT_TRUE(fs::exists(scratch_ / "parent" / "Coins_05MAR2010_14_08" / "BackupDescriptor.txt"));
 }
 
 // ---- Restore and copy ----
