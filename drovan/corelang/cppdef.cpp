@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 int16_t gQel_CppFlevel = 0;
 int16_t gQel_CppTlevel = 0;
@@ -40,6 +41,23 @@ bool isNameStart(int c) { return std::isalpha(c) || c == '_' || c == '$'; }
 bool isNameChar(int c) { return std::isalnum(c) || c == '_' || c == '$'; }
 bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
 bool skipping() { return gQel_CppFlevel > 0; }
+
+// Where the outermost open conditional began, for the error when its input
+// ends before its #endif.
+struct Opening {
+  const char *directive = "";
+  int32_t line = 0;
+  std::string file; // empty for the console
+} gOpening;
+
+void noteOpening(bool negate) {
+  if (gQel_CppFlevel > 0 || gQel_CppTlevel > 0)
+    return;
+  gOpening.directive = negate ? "#ifndef" : "#ifdef";
+  gOpening.line = gQel_LexLineNumber;
+  const char *file = gQel_LexIncludeDepth > 0 ? gQel_IncludeFileName[gQel_LexIncludeDepth] : nullptr;
+  gOpening.file = file ? file : "";
+}
 bool isLead(unsigned char c) { return Qel_KanjiValidLeadByte(c) != 0; }
 
 void allocBuffers() {
@@ -585,6 +603,7 @@ void Qel_CppDoControl(char *line) {
       bool negate = p[2] == 'n';
       p = Qel_CppSkipBlanks(p + (negate ? 6 : 5));
       readNameChecked(p, name, "#define name too long (max=%d characters)");
+      noteOpening(negate);
       if (skipping()) {
         ++gQel_CppFlevel;
         return;
@@ -628,6 +647,18 @@ void Qel_CppDoControl(char *line) {
   default: break;
   }
   Qel_CompileError("Invalid or unrecognized preprocessor control line");
+}
+
+void Qel_CppResetConditionals() { gQel_CppFlevel = gQel_CppTlevel = 0; }
+
+void Qel_CppEndInput() {
+  if (gQel_CppFlevel == 0 && gQel_CppTlevel == 0)
+    return;
+  Qel_CppResetConditionals();
+  if (gOpening.file.empty())
+    Qel_CompileError("%s on line %d without corresponding #endif", gOpening.directive, gOpening.line);
+  Qel_CompileError("%s on line %d of %s without corresponding #endif", gOpening.directive, gOpening.line,
+                   gOpening.file.c_str());
 }
 
 void Qel_CppTranslatorPragma(const char *rest) {

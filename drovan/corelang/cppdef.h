@@ -28,6 +28,11 @@ extern int16_t gQel_PredefRegProcsUsed;
 extern int16_t gQel_PredefRegProcsAllocated;
 
 void Qel_CppDoControl(char *line);
+// An input starts: no conditional is open.
+void Qel_CppResetConditionals();
+// The input (a console unit, a text) ends: a conditional it left open is a
+// compile error, not a silent loss of the rest.
+void Qel_CppEndInput();
 void Qel_CppDefine(const char *text);
 void Qel_CppExpandLine(char *line, int16_t size);
 QelMacro *Qel_CppLookupMacro(const char *name);

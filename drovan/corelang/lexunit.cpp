@@ -291,7 +291,7 @@ QelUnitScan UnitScanner::scan() {
       statement();
       if (conditionals_ == 0)
         return {std::max(end_, lineUnitEnd_), open_ ? QelUnitState::kOpen : QelUnitState::kComplete};
-      // An #ifdef group is one unit: the preprocessor's levels last one compile.
+      // An #ifdef group is one unit: the preprocessor's levels last one unit.
       open_ = false;
     }
   } catch (const TextEnded &) {
