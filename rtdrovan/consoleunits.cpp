@@ -21,11 +21,7 @@ bool blank(const std::string &text, std::size_t from) {
 
 ConsoleUnits::ConsoleUnits() { Qel_LexInit(1, stdin, nullptr); }
 
-ConsoleUnits::~ConsoleUnits() {
-  gQel_ConsoleInput = nullptr;
-  gQel_CurrentConsolePos = nullptr;
-  gQel_ConsoleUnitEnd = nullptr;
-}
+ConsoleUnits::~ConsoleUnits() { Qel_LexEndConsoleText(); }
 
 void ConsoleUnits::add(const std::string &text) {
   // A long session at a terminal keeps only the lines from the next unit's.
@@ -81,13 +77,16 @@ void ConsoleUnits::compile(std::size_t end) {
     failed_ = true;
     raised_ = failure;
   }
+  const std::size_t readTo = static_cast<std::size_t>(gQel_CurrentConsolePos - text);
+  // add() grows the text and drops its front before the next unit.
+  Qel_LexEndConsoleText();
   consoleFlush();
   if (gQel_TopLevelCompileFailures == compileFailures) {
     advance(end);
     return;
   }
   broken_ = true;
-  readTo_ = static_cast<std::size_t>(gQel_CurrentConsolePos - text);
+  readTo_ = readTo;
   passer_ = QelUnitScanner(next_ - lineStart_, true);
 }
 

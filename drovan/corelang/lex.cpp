@@ -822,6 +822,12 @@ void Qel_LexConsoleUnit(char *start, char *end, int32_t line, int32_t column) {
   gQel_LexCharNumber = static_cast<int16_t>(column);
 }
 
+void Qel_LexEndConsoleText() {
+  gQel_ConsoleInput = nullptr;
+  gQel_CurrentConsolePos = nullptr;
+  gQel_ConsoleUnitEnd = nullptr;
+}
+
 void Qel_LexInit(int16_t kind, FILE *stream, const char *text) {
   static bool rooted = false;
   if (!rooted && Qel_MemCsIsInitialized()) {

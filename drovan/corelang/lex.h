@@ -113,5 +113,9 @@ extern char *gQel_ConsoleUnitEnd;
 // is dropped; the recent characters stay for error contexts. The unit is an
 // input of its own: an #ifdef in it ends in it.
 void Qel_LexConsoleUnit(char *start, char *end, int32_t line, int32_t column);
+// The console text read is done with and may move or go: the lexer keeps no
+// pointer into it (gQel_ConsoleInput, gQel_CurrentConsolePos,
+// gQel_ConsoleUnitEnd), so that nothing reads it stale.
+void Qel_LexEndConsoleText();
 
 #endif
