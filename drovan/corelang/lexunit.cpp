@@ -11,6 +11,7 @@
 // is taken again, from its start, once the text has grown.
 #include "corelang/lexunit.h"
 
+#include "corelang/cppdef.h"
 #include "corelang/dbcs.h"
 #include "corelang/lex.h"
 
@@ -184,14 +185,12 @@ bool QelUnitScanner::Reader::directiveLine() const {
 
 // Passes over the directive line at pos_; true when it ends the unit.
 bool QelUnitScanner::Reader::directive() {
-  std::size_t p = text_.find('#', pos_) + 1;
-  while (p < text_.size() && (text_[p] == ' ' || text_[p] == '\t'))
-    ++p;
-  std::string_view name = text_.substr(p);
-  // The preprocessor knows its words by their starts.
-  const bool opens = name.starts_with("ifdef") || name.starts_with("ifndef");
-  const bool closes = name.starts_with("endif") && conditionals_ > 0;
+  const std::size_t start = pos_;
   skipLine();
+  const QelCppDirective d =
+      Qel_CppDirectiveOf(std::string(text_.substr(start, pos_ - start)).c_str(), nullptr);
+  const bool opens = d == QelCppDirective::kIfdef || d == QelCppDirective::kIfndef;
+  const bool closes = d == QelCppDirective::kEndif && conditionals_ > 0;
   if (opens) {
     ++conditionals_;
     return false;

@@ -47,6 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"do { x; }| y;", S::kComplete},
         // Directive lines are units of their own; an #ifdef group is one.
         Case{"#define X 1\n|x;", S::kComplete}, Case{"#ifdef X\nx;\n#else\ny;\n#endif\n| z;", S::kComplete},
+        // Directives are known as the preprocessor knows them.
+        Case{"#\vifdefX\nx;\n#\fendif\n| z;", S::kComplete},
         // The text stops where a token could still continue the unit.
         Case{"if (a) x;|", S::kOpen}, Case{"class A { }|", S::kOpen}, Case{"void f(long x;|", S::kOpen},
         // The text stops inside the unit.
