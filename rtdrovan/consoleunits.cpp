@@ -51,7 +51,7 @@ void ConsoleUnits::run(bool ended) {
   for (;;) {
     if (broken_ && !passOver(ended))
       return;
-    QelUnitScan unit = scan(scanner_);
+    QelUnitScan unit = scan(scanner_, ended);
     // White space and comments wait for the unit they lead (a doc comment
     // belongs to the declaration after it).
     if (!whole(unit.state, ended))
@@ -60,8 +60,8 @@ void ConsoleUnits::run(bool ended) {
   }
 }
 
-QelUnitScan ConsoleUnits::scan(QelUnitScanner &scanner) const {
-  QelUnitScan unit = scanner.scan(std::string_view(text_).substr(lineStart_));
+QelUnitScan ConsoleUnits::scan(QelUnitScanner &scanner, bool ended) const {
+  QelUnitScan unit = scanner.scan(std::string_view(text_).substr(lineStart_), ended);
   unit.end += lineStart_;
   return unit;
 }
@@ -94,7 +94,7 @@ void ConsoleUnits::compile(std::size_t end) {
 // lines: a missing quote must not swallow the units after it. False while
 // the text does not yet show where the unit ends.
 bool ConsoleUnits::passOver(bool ended) {
-  QelUnitScan unit = scan(passer_);
+  QelUnitScan unit = scan(passer_, ended);
   if (!whole(unit.state, ended))
     return false;
   if (unit.state == QelUnitState::kUnfinished) {

@@ -39,14 +39,15 @@ public:
   cQelException *raised() const { return raised_; }
 
 private:
-  QelUnitScan scan(QelUnitScanner &scanner) const;
+  QelUnitScan scan(QelUnitScanner &scanner, bool ended) const;
   void compile(std::size_t end);
   bool whole(QelUnitState state, bool ended) const;
   bool passOver(bool ended);
   void advance(std::size_t to);
 
-  // The text from the start of the line that holds the next unit: the
-  // scanners read it from there, and it stays while they do.
+  // The input read, less a front that add() drops now and then: the
+  // scanners read it from the start of the line that holds next_, which no
+  // drop passes.
   std::string text_;
   std::size_t next_ = 0;      // where the next unit starts
   std::size_t lineStart_ = 0; // the start of the line that holds next_

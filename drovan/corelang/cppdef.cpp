@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <string>
 
 int16_t gQel_CppFlevel = 0;
 int16_t gQel_CppTlevel = 0;
@@ -45,9 +44,9 @@ bool skipping() { return gQel_CppFlevel > 0; }
 // Where the outermost open conditional began, for the error when its input
 // ends before its #endif.
 struct Opening {
-  const char *directive = "";
-  int32_t line = 0;
-  std::string file; // empty for the console
+  const char *directive;
+  int32_t line;
+  char file[256]; // empty for the console
 } gOpening;
 
 void noteOpening(bool negate) {
@@ -56,7 +55,7 @@ void noteOpening(bool negate) {
   gOpening.directive = negate ? "#ifndef" : "#ifdef";
   gOpening.line = gQel_LexLineNumber;
   const char *file = gQel_LexIncludeDepth > 0 ? gQel_IncludeFileName[gQel_LexIncludeDepth] : nullptr;
-  gOpening.file = file ? file : "";
+  std::snprintf(gOpening.file, sizeof gOpening.file, "%s", file ? file : "");
 }
 bool isLead(unsigned char c) { return Qel_KanjiValidLeadByte(c) != 0; }
 
@@ -672,10 +671,10 @@ void Qel_CppEndInput() {
   if (gQel_CppFlevel == 0 && gQel_CppTlevel == 0)
     return;
   Qel_CppResetConditionals();
-  if (gOpening.file.empty())
+  if (!gOpening.file[0])
     Qel_CompileError("%s on line %d without corresponding #endif", gOpening.directive, gOpening.line);
   Qel_CompileError("%s on line %d of %s without corresponding #endif", gOpening.directive, gOpening.line,
-                   gOpening.file.c_str());
+                   gOpening.file);
 }
 
 void Qel_CppTranslatorPragma(const char *rest) {

@@ -68,7 +68,7 @@ public:
   Reader(std::size_t start, bool lineStrings) : pos_(start), mark_(start), lineStrings_(lineStrings) {
     frames_.emplace_back(Routine::kScan);
   }
-  QelUnitScan scan(std::string_view text);
+  QelUnitScan scan(std::string_view text, bool all);
 
 private:
   // Characters, lines and directives. Past the text given so far the
@@ -376,9 +376,11 @@ bool QelUnitScanner::Reader::optionalWord(std::string_view w) {
 
 // Reads on through the text given: the unit's end, or NeedMore where the
 // text stops before the reading can tell.
-QelUnitScan QelUnitScanner::Reader::scan(std::string_view text) {
+QelUnitScan QelUnitScanner::Reader::scan(std::string_view text, bool all) {
   assert(text.size() >= text_.size() && "the text of a unit only grows");
+  assert(!final_ && "no scan after the last");
   text_ = text;
+  final_ = all;
   const std::uint64_t before = read_;
   QelUnitScan result;
   try {
@@ -692,10 +694,10 @@ QelUnitScanner::~QelUnitScanner() = default;
 QelUnitScanner::QelUnitScanner(QelUnitScanner &&) noexcept = default;
 QelUnitScanner &QelUnitScanner::operator=(QelUnitScanner &&) noexcept = default;
 
-QelUnitScan QelUnitScanner::scan(std::string_view text) { return reader_->scan(text); }
+QelUnitScan QelUnitScanner::scan(std::string_view text, bool all) { return reader_->scan(text, all); }
 
 QelUnitScan Qel_LexUnitScan(std::string_view text, std::size_t start, bool lineStrings) {
-  return QelUnitScanner(start, lineStrings).scan(text);
+  return QelUnitScanner(start, lineStrings).scan(text, true);
 }
 
 std::uint64_t Qel_LexUnitCharsRead() { return gCharsRead; }

@@ -38,6 +38,8 @@ struct QelUnitScan {
 // The text may grow between scans, as lines typed at a terminal do: a scan
 // reads on from where the one before stopped, so that a unit is read once
 // however many lines it takes, and tells what the text given so far holds.
+// The reading unwinds (by an exception) where the text stops before it can
+// tell: at a terminal, never in a scan given all the text.
 class QelUnitScanner {
 public:
   QelUnitScanner(std::size_t start, bool lineStrings);
@@ -45,8 +47,9 @@ public:
   QelUnitScanner(QelUnitScanner &&) noexcept;
   QelUnitScanner &operator=(QelUnitScanner &&) noexcept;
 
-  // The unit in text, which begins with the text of the scans before.
-  QelUnitScan scan(std::string_view text);
+  // The unit in text, which begins with the text of the scans before. all:
+  // the text is all there is, and the scan is the last.
+  QelUnitScan scan(std::string_view text, bool all);
 
 private:
   class Reader;

@@ -74,7 +74,7 @@ TEST_P(LexUnit, ReadsOnAsTheTextGrows) {
   for (std::size_t size = 1; size <= text.size(); ++size) {
     std::string_view typed(text.data(), size);
     QelUnitScan whole = Qel_LexUnitScan(typed, 0, GetParam().lineStrings);
-    QelUnitScan grown = scanner.scan(typed);
+    QelUnitScan grown = scanner.scan(typed, false);
     EXPECT_EQ(grown.state, whole.state) << size;
     EXPECT_EQ(grown.end, whole.end) << size;
   }
