@@ -21,11 +21,7 @@ bool blank(const std::string &text, std::size_t from) {
 
 ConsoleUnits::ConsoleUnits() { Qel_LexInit(1, stdin, nullptr); }
 
-ConsoleUnits::~ConsoleUnits() {
-  gQel_ConsoleInput = nullptr;
-  gQel_CurrentConsolePos = nullptr;
-  gQel_ConsoleUnitEnd = nullptr;
-}
+ConsoleUnits::~ConsoleUnits() { Qel_LexEndConsoleText(); }
 
 void ConsoleUnits::add(const std::string &text) {
   // A long session at a terminal keeps only the lines from the next unit's.
@@ -55,13 +51,19 @@ void ConsoleUnits::run(bool ended) {
   for (;;) {
     if (broken_ && !passOver(ended))
       return;
-    QelUnitScan unit = Qel_LexUnitScan(text_, next_, false);
+    QelUnitScan unit = scan(scanner_, ended);
     // White space and comments wait for the unit they lead (a doc comment
     // belongs to the declaration after it).
     if (!whole(unit.state, ended))
       return;
     compile(unit.state == QelUnitState::kUnfinished ? text_.size() : unit.end);
   }
+}
+
+QelUnitScan ConsoleUnits::scan(QelUnitScanner &scanner, bool ended) const {
+  QelUnitScan unit = scanner.scan(std::string_view(text_).substr(lineStart_), ended);
+  unit.end += lineStart_;
+  return unit;
 }
 
 // Compiles the text from next_ to end, and runs it as top-level statements.
@@ -75,20 +77,24 @@ void ConsoleUnits::compile(std::size_t end) {
     failed_ = true;
     raised_ = failure;
   }
+  const std::size_t readTo = static_cast<std::size_t>(gQel_CurrentConsolePos - text);
+  // add() grows the text and drops its front before the next unit.
+  Qel_LexEndConsoleText();
   consoleFlush();
   if (gQel_TopLevelCompileFailures == compileFailures) {
     advance(end);
     return;
   }
   broken_ = true;
-  readTo_ = static_cast<std::size_t>(gQel_CurrentConsolePos - text);
+  readTo_ = readTo;
+  passer_ = QelUnitScanner(next_ - lineStart_, true);
 }
 
 // Passes over the unit that failed to compile, strings ending with their
 // lines: a missing quote must not swallow the units after it. False while
 // the text does not yet show where the unit ends.
 bool ConsoleUnits::passOver(bool ended) {
-  QelUnitScan unit = Qel_LexUnitScan(text_, next_, true);
+  QelUnitScan unit = scan(passer_, ended);
   if (!whole(unit.state, ended))
     return false;
   if (unit.state == QelUnitState::kUnfinished) {
@@ -100,8 +106,8 @@ bool ConsoleUnits::passOver(bool ended) {
   advance(unit.end);
   // The lexer's look-back went with the error: an error in the next unit
   // shows its own lines, not a blank rest of this one.
-  std::size_t lineEnd = text_.find_first_of("\r\n", next_);
-  if (lineEnd != std::string::npos && text_.find_first_not_of(" \t\v\f", next_) == lineEnd)
+  std::size_t lineEnd = text_.find_first_not_of(" \t\v\f", next_);
+  if (lineEnd != std::string::npos && (text_[lineEnd] == '\r' || text_[lineEnd] == '\n'))
     advance(lineEnd + (text_.compare(lineEnd, 2, "\r\n") == 0 ? 2 : 1));
   return true;
 }
@@ -116,6 +122,7 @@ void ConsoleUnits::advance(std::size_t to) {
     }
   }
   next_ = to;
+  scanner_ = QelUnitScanner(next_ - lineStart_, false);
 }
 
 } // namespace rtdrovan

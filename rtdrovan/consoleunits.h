@@ -39,11 +39,15 @@ public:
   cQelException *raised() const { return raised_; }
 
 private:
+  QelUnitScan scan(QelUnitScanner &scanner, bool ended) const;
   void compile(std::size_t end);
   bool whole(QelUnitState state, bool ended) const;
   bool passOver(bool ended);
   void advance(std::size_t to);
 
+  // The input read, less a front that add() drops now and then: the
+  // scanners read it from the start of the line that holds next_, which no
+  // drop passes.
   std::string text_;
   std::size_t next_ = 0;      // where the next unit starts
   std::size_t lineStart_ = 0; // the start of the line that holds next_
@@ -51,6 +55,10 @@ private:
   bool blankLine_ = false;    // the text added last is an empty line
   bool broken_ = false;       // the unit at next_ failed to compile
   std::size_t readTo_ = 0;    // how far the compiler read of it
+  // The unit at next_, and the broken one passed over; each reads on as
+  // lines come rather than from the unit's start again.
+  QelUnitScanner scanner_{0, false};
+  QelUnitScanner passer_{0, true};
   bool failed_ = false;
   cQelException *raised_ = nullptr;
 };

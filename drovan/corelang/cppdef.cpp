@@ -40,6 +40,23 @@ bool isNameStart(int c) { return std::isalpha(c) || c == '_' || c == '$'; }
 bool isNameChar(int c) { return std::isalnum(c) || c == '_' || c == '$'; }
 bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
 bool skipping() { return gQel_CppFlevel > 0; }
+
+// Where the outermost open conditional began, for the error when its input
+// ends before its #endif.
+struct Opening {
+  const char *directive;
+  int32_t line;
+  char file[256]; // empty for the console
+} gOpening;
+
+void noteOpening(bool negate) {
+  if (gQel_CppFlevel > 0 || gQel_CppTlevel > 0)
+    return;
+  gOpening.directive = negate ? "#ifndef" : "#ifdef";
+  gOpening.line = gQel_LexLineNumber;
+  const char *file = gQel_LexIncludeDepth > 0 ? gQel_IncludeFileName[gQel_LexIncludeDepth] : nullptr;
+  std::snprintf(gOpening.file, sizeof gOpening.file, "%s", file ? file : "");
+}
 bool isLead(unsigned char c) { return Qel_KanjiValidLeadByte(c) != 0; }
 
 void allocBuffers() {
@@ -536,98 +553,128 @@ void Qel_CppDefine(const char *text) {
   m->kind = static_cast<int16_t>(nparams);
 }
 
-void Qel_CppDoControl(char *line) {
+QelCppDirective Qel_CppDirectiveOf(const char *line, const char **word) {
   const char *p = Qel_CppSkipBlanks(line);
   QEL_ASSERT(*p == '#', "cppdef", 2);
   p = Qel_CppSkipBlanks(p + 1);
-  char name[QEL_CPP_MAXNAME + 1];
-  auto startsWith = [&](const char *word) { return std::strncmp(p, word, std::strlen(word)) == 0; };
+  if (word)
+    *word = p;
+  // A directive is known by the start of its word.
+  auto startsWith = [&](const char *name) { return std::strncmp(p, name, std::strlen(name)) == 0; };
   switch (*p) {
-  case 'd':
-    if (startsWith("define")) {
-      Qel_CppDefine(p);
-      return;
-    }
-    break;
+  case 'd': return startsWith("define") ? QelCppDirective::kDefine : QelCppDirective::kUnknown;
   case 'e':
-    if (startsWith("else")) {
-      if (skipping()) {
-        if (gQel_CppFlevel == 1) {
-          gQel_CppFlevel = 0;
-          ++gQel_CppTlevel;
-        }
-      } else {
-        if (gQel_CppTlevel == 0)
-          Qel_CompileError("#else without corresponding #ifdef or #ifndef");
-        --gQel_CppTlevel;
-        gQel_CppFlevel = 1;
-      }
-      return;
-    }
-    if (startsWith("endif")) {
-      if (skipping()) {
-        --gQel_CppFlevel;
-      } else {
-        if (gQel_CppTlevel <= 0)
-          Qel_CompileError("#endif without corresponding #ifdef or #ifndef");
-        --gQel_CppTlevel;
-      }
-      return;
-    }
-    break;
+    if (startsWith("else"))
+      return QelCppDirective::kElse;
+    return startsWith("endif") ? QelCppDirective::kEndif : QelCppDirective::kUnknown;
   case 'i':
-    if (startsWith("include")) {
-      if (!skipping())
-        Qel_CppInclude(p + 7);
-      return;
+    if (startsWith("include"))
+      return QelCppDirective::kInclude;
+    if (startsWith("ifdef"))
+      return QelCppDirective::kIfdef;
+    return startsWith("ifndef") ? QelCppDirective::kIfndef : QelCppDirective::kUnknown;
+  case 'p': return startsWith("pragma") ? QelCppDirective::kPragma : QelCppDirective::kUnknown;
+  case 'u': return startsWith("undef") ? QelCppDirective::kUndef : QelCppDirective::kUnknown;
+  default: return QelCppDirective::kUnknown;
+  }
+}
+
+namespace {
+
+void doElse() {
+  if (skipping()) {
+    if (gQel_CppFlevel == 1) {
+      gQel_CppFlevel = 0;
+      ++gQel_CppTlevel;
     }
-    if (startsWith("ifdef") || startsWith("ifndef")) {
-      bool negate = p[2] == 'n';
-      p = Qel_CppSkipBlanks(p + (negate ? 6 : 5));
-      readNameChecked(p, name, "#define name too long (max=%d characters)");
-      if (skipping()) {
-        ++gQel_CppFlevel;
-        return;
-      }
-      bool defined = Qel_CppLookupMacro(name) != nullptr;
-      if (defined != negate)
-        ++gQel_CppTlevel;
-      else
-        ++gQel_CppFlevel;
-      return;
-    }
-    break;
-  case 'p':
-    if (startsWith("pragma")) {
-      p = Qel_CppSkipBlanks(p + 6);
-      int16_t overflow = 0;
-      p = Qel_CppReadName(p, name, QEL_CPP_MAXNAME, &overflow);
-      if (overflow)
-        Qel_CompileError("#pragma name too long (max=%d characters)", QEL_CPP_MAXNAME);
-      p = Qel_CppSkipBlanks(p);
-      if (std::strcmp(name, "translator") == 0) {
-        Qel_CppTranslatorPragma(p);
-        return;
-      }
-      Qel_CompileError("Unrecognized #pragma: %s", name);
-    }
-    break;
-  case 'u':
-    if (startsWith("undef")) {
-      if (skipping())
-        return;
-      p = Qel_CppSkipBlanks(p + 5);
-      int16_t overflow = 0;
-      p = Qel_CppReadName(p, name, QEL_CPP_MAXNAME, &overflow);
-      if (overflow)
-        Qel_CompileError("#define name too long (max=%ld characters)", static_cast<long>(QEL_CPP_MAXNAME));
-      Qel_CppEnterMacro(name, 1);
-      return;
-    }
-    break;
-  default: break;
+    return;
+  }
+  if (gQel_CppTlevel == 0)
+    Qel_CompileError("#else without corresponding #ifdef or #ifndef");
+  --gQel_CppTlevel;
+  gQel_CppFlevel = 1;
+}
+
+void doEndif() {
+  if (skipping()) {
+    --gQel_CppFlevel;
+    return;
+  }
+  if (gQel_CppTlevel <= 0)
+    Qel_CompileError("#endif without corresponding #ifdef or #ifndef");
+  --gQel_CppTlevel;
+}
+
+// rest: past the directive's word.
+void doIfdef(const char *rest, bool negate) {
+  char name[QEL_CPP_MAXNAME + 1];
+  const char *p = Qel_CppSkipBlanks(rest);
+  readNameChecked(p, name, "#define name too long (max=%d characters)");
+  noteOpening(negate);
+  if (skipping()) {
+    ++gQel_CppFlevel;
+    return;
+  }
+  bool defined = Qel_CppLookupMacro(name) != nullptr;
+  if (defined != negate)
+    ++gQel_CppTlevel;
+  else
+    ++gQel_CppFlevel;
+}
+
+void doPragma(const char *rest) {
+  char name[QEL_CPP_MAXNAME + 1];
+  int16_t overflow = 0;
+  const char *p = Qel_CppReadName(Qel_CppSkipBlanks(rest), name, QEL_CPP_MAXNAME, &overflow);
+  if (overflow)
+    Qel_CompileError("#pragma name too long (max=%d characters)", QEL_CPP_MAXNAME);
+  if (std::strcmp(name, "translator") != 0)
+    Qel_CompileError("Unrecognized #pragma: %s", name);
+  Qel_CppTranslatorPragma(Qel_CppSkipBlanks(p));
+}
+
+void doUndef(const char *rest) {
+  if (skipping())
+    return;
+  char name[QEL_CPP_MAXNAME + 1];
+  int16_t overflow = 0;
+  Qel_CppReadName(Qel_CppSkipBlanks(rest), name, QEL_CPP_MAXNAME, &overflow);
+  if (overflow)
+    Qel_CompileError("#define name too long (max=%ld characters)", static_cast<long>(QEL_CPP_MAXNAME));
+  Qel_CppEnterMacro(name, 1);
+}
+
+} // namespace
+
+void Qel_CppDoControl(char *line) {
+  const char *p = nullptr;
+  switch (Qel_CppDirectiveOf(line, &p)) {
+  case QelCppDirective::kDefine: return Qel_CppDefine(p);
+  case QelCppDirective::kElse: return doElse();
+  case QelCppDirective::kEndif: return doEndif();
+  case QelCppDirective::kInclude:
+    if (!skipping())
+      Qel_CppInclude(p + 7);
+    return;
+  case QelCppDirective::kIfdef: return doIfdef(p + 5, false);
+  case QelCppDirective::kIfndef: return doIfdef(p + 6, true);
+  case QelCppDirective::kPragma: return doPragma(p + 6);
+  case QelCppDirective::kUndef: return doUndef(p + 5);
+  case QelCppDirective::kUnknown: break;
   }
   Qel_CompileError("Invalid or unrecognized preprocessor control line");
+}
+
+void Qel_CppResetConditionals() { gQel_CppFlevel = gQel_CppTlevel = 0; }
+
+void Qel_CppEndInput() {
+  if (gQel_CppFlevel == 0 && gQel_CppTlevel == 0)
+    return;
+  Qel_CppResetConditionals();
+  if (!gOpening.file[0])
+    Qel_CompileError("%s on line %d without corresponding #endif", gOpening.directive, gOpening.line);
+  Qel_CompileError("%s on line %d of %s without corresponding #endif", gOpening.directive, gOpening.line,
+                   gOpening.file);
 }
 
 void Qel_CppTranslatorPragma(const char *rest) {

@@ -27,7 +27,16 @@ extern void (**gQel_RegProcs)();
 extern int16_t gQel_PredefRegProcsUsed;
 extern int16_t gQel_PredefRegProcsAllocated;
 
+// The directive of a control line (blanks, "#", blanks and its word), as
+// the preprocessor knows it; *word, when given, is where the word starts.
+enum class QelCppDirective { kUnknown, kDefine, kElse, kEndif, kInclude, kIfdef, kIfndef, kPragma, kUndef };
+QelCppDirective Qel_CppDirectiveOf(const char *line, const char **word);
 void Qel_CppDoControl(char *line);
+// An input starts: no conditional is open.
+void Qel_CppResetConditionals();
+// The input (a console unit, a text) ends: a conditional it left open is a
+// compile error, not a silent loss of the rest.
+void Qel_CppEndInput();
 void Qel_CppDefine(const char *text);
 void Qel_CppExpandLine(char *line, int16_t size);
 QelMacro *Qel_CppLookupMacro(const char *name);

@@ -8,7 +8,6 @@
 
 #include "corelang/compiler.h"
 #include "corelang/compstate.h"
-#include "corelang/cppdef.h"
 #include "corelang/decl.h"
 #include "corelang/error.h"
 #include "corelang/exception.h"
@@ -91,8 +90,6 @@ void Qel_BeginCompile() {
   gQel_Code = reinterpret_cast<uint16_t *>(gQel_LangCode);
   gQel_PC = 0;
   gQel_BlockDepth = 1;
-  if (gQel_LexIncludeDepth == 0)
-    gQel_CppFlevel = gQel_CppTlevel = 0;
 }
 
 void Qel_EndCompile() {

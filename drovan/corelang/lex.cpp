@@ -356,6 +356,7 @@ int16_t readLine() {
       if (!readConsoleLine(&continued)) {
         gQel_RawLexInput[0] = '\0';
         gQel_Rawcp = gQel_RawLexInput;
+        Qel_CppEndInput();
         return 0;
       }
       if (!continued && firstNonBlankIsHash(gQel_RawLexInput) && !gQel_LexInComment && !gQel_LexStringChar) {
@@ -814,10 +815,17 @@ void Qel_LexConsoleUnit(char *start, char *end, int32_t line, int32_t column) {
   gQel_Rawcp = gQel_RawLexInput;
   gQel_CurrentConsolePos = start;
   gQel_ConsoleUnitEnd = end;
+  Qel_CppResetConditionals();
   // The lexer counts a line when it begins to read it.
   gConsoleMidLine = column > 0;
   gQel_LexLineNumber = static_cast<int16_t>(column > 0 ? line : line - 1);
   gQel_LexCharNumber = static_cast<int16_t>(column);
+}
+
+void Qel_LexEndConsoleText() {
+  gQel_ConsoleInput = nullptr;
+  gQel_CurrentConsolePos = nullptr;
+  gQel_ConsoleUnitEnd = nullptr;
 }
 
 void Qel_LexInit(int16_t kind, FILE *stream, const char *text) {
@@ -844,6 +852,7 @@ void Qel_LexInit(int16_t kind, FILE *stream, const char *text) {
   }
   gQel_LexEOF = 0;
   gQel_LexReadLineProc = nullptr;
+  Qel_CppResetConditionals();
   gQel_LexStringChar = 0;
   gQel_LexInComment = 0;
   gQel_LexLineNumber = 0;

@@ -73,6 +73,9 @@ extern int16_t gQel_DoLexTrace;
 extern int16_t gQel_DoTokenTrace;
 extern int16_t gQel_DoLexTest;
 
+// Starts the lexer on an input (of kind 3: the string text). The
+// preprocessor's conditionals start afresh with it; one that a console
+// input leaves open is a compile error at its end.
 void Qel_LexInit(int16_t kind, FILE *stream, const char *text);
 void Qel_LexFlushInput();
 int Qel_yylex();
@@ -107,7 +110,12 @@ extern char *gQel_ConsoleUnitEnd;
 // Starts the lexer on the unit of console text from start to end. start
 // lies in the text's line numbered line (from 1), column characters into
 // it. What the unit before left to read (its end of input, the look-ahead)
-// is dropped; the recent characters stay for error contexts.
+// is dropped; the recent characters stay for error contexts. The unit is an
+// input of its own: an #ifdef in it ends in it.
 void Qel_LexConsoleUnit(char *start, char *end, int32_t line, int32_t column);
+// The console text read is done with and may move or go: the lexer keeps no
+// pointer into it (gQel_ConsoleInput, gQel_CurrentConsolePos,
+// gQel_ConsoleUnitEnd), so that nothing reads it stale.
+void Qel_LexEndConsoleText();
 
 #endif

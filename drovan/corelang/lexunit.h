@@ -6,6 +6,8 @@
 #define DROVAN_CORELANG_LEXUNIT_H
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string_view>
 
 // How the text from a unit's start ends.
@@ -32,6 +34,33 @@ struct QelUnitScan {
 // read by the lexer's rules; with lineStrings a string constant not closed
 // by the end of its line ends there, so that passing over a broken unit
 // with a missing quote does not swallow the units after it.
+//
+// The text may grow between scans, as lines typed at a terminal do: a scan
+// reads on from where the one before stopped, so that a unit is read once
+// however many lines it takes, and tells what the text given so far holds.
+// The reading unwinds (by an exception) where the text stops before it can
+// tell: at a terminal, never in a scan given all the text.
+class QelUnitScanner {
+public:
+  QelUnitScanner(std::size_t start, bool lineStrings);
+  ~QelUnitScanner();
+  QelUnitScanner(QelUnitScanner &&) noexcept;
+  QelUnitScanner &operator=(QelUnitScanner &&) noexcept;
+
+  // The unit in text, which begins with the text of the scans before. all:
+  // the text is all there is, and the scan is the last.
+  QelUnitScan scan(std::string_view text, bool all);
+
+private:
+  class Reader;
+  std::unique_ptr<Reader> reader_;
+};
+
+// The unit at start in text, scanned at once.
 QelUnitScan Qel_LexUnitScan(std::string_view text, std::size_t start, bool lineStrings);
+
+// How many characters the unit scanners have read, counted again when read
+// again: a console must read its text a bounded number of times.
+std::uint64_t Qel_LexUnitCharsRead();
 
 #endif

@@ -561,8 +561,7 @@ void runMain() {
     Qel_LexTest();
   else
     status = Qel_ExecuteSource(&failure);
-  gQel_ConsoleInput = nullptr;
-  gQel_CurrentConsolePos = nullptr;
+  Qel_LexEndConsoleText();
   qelrt::consoleFlush();
   Qel_Upper().setCursor(cursor);
   if (!gQel_StandaloneApp)

@@ -11,7 +11,8 @@ missing quote). Its standard output must be that of the program without the
 unit, piped; its standard error must hold one more compile error report
 than that program's, and nothing else about the input. A second table
 holds units broken in ways of their own (a head broken at ";", a unit
-without an end); a third, at a terminal, the lines after which a unit runs.
+without an end, an #ifdef without its #endif); a third, at a terminal, the
+lines after which a unit runs.
 """
 import os
 import re
@@ -161,6 +162,8 @@ BROKEN = [
      "  0 <: precoius;\n"
      "0 <: \"after the unended procedure\\n\";",
      "Input skipped to its end: the unit that failed to compile does not end before it\n"),
+    # An #ifdef group without its #endif is reported, not taken silently.
+    ("0 <: \"end", "#ifdef NOPE\n0 <: \"end\\n\";", "without corresponding #endif\n"),
 ]
 
 # At a terminal: lines typed, each with the output that must come before the
@@ -175,6 +178,11 @@ TYPED = [
     ("\n", "if ran\n"),
     ("if (0) 0 <: \"no\\n\";\n", ""),
     ("else 0 <: \"else ran\\n\";\n", "else ran\n"),
+    # An #ifdef group runs at its #endif, its statements one after another.
+    ("#ifdef FOR_QEL\n", ""),
+    ("0 <: \"in a group\\n\";\n", ""),
+    ("0 <: \"still in it\\n\";\n", ""),
+    ("#endif\n", "in a group\n0\nstill in it\n0\n"),
     ("0 <: \"last\\n\";\n", "last\n0\n"),
 ]
 

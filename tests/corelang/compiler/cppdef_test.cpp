@@ -77,20 +77,21 @@ TEST_P(CppErrors, AreCompileErrors) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CppErrors,
-    testing::Values(ErrorCase{"#define BAD(a,b,c,d,e,f,g,h,i,j,k) k\n", "#define syntax error"},
-                    ErrorCase{"#define BAD(1) x\n", "#define syntax error"},
-                    ErrorCase{"#define BAD(a b) x\n", "#define syntax error"},
-                    ErrorCase{"#define REC REC+1\nREC\n", "Macro expansion too complex (maybe recursive?)"},
-                    ErrorCase{"#define F(a) a\nF(1,2)\n", "bad #macro expansion"},
-                    ErrorCase{"#define F(a,b) a\nF(1,\n2)\n", "bad #macro expansion"},
-                    ErrorCase{"#else\n", "#else without corresponding #ifdef or #ifndef"},
-                    ErrorCase{"#endif\n", "#endif without corresponding #ifdef or #ifndef"},
-                    ErrorCase{"#pragma foo\n", "Unrecognized #pragma: foo"},
-                    ErrorCase{"#pragma translator sideways\n", "Unrecognized translator pragma: sideways"},
-                    ErrorCase{"#bogus\n", "Invalid or unrecognized preprocessor control line"},
-                    ErrorCase{"#\n", "Invalid or unrecognized preprocessor control line"},
-                    ErrorCase{"#include \"no/such/file.h\"\n",
-                              "Cannot open #include file 'no/such/file.h'"}));
+    testing::Values(
+        ErrorCase{"#define BAD(a,b,c,d,e,f,g,h,i,j,k) k\n", "#define syntax error"},
+        ErrorCase{"#define BAD(1) x\n", "#define syntax error"},
+        ErrorCase{"#define BAD(a b) x\n", "#define syntax error"},
+        ErrorCase{"#define REC REC+1\nREC\n", "Macro expansion too complex (maybe recursive?)"},
+        ErrorCase{"#define F(a) a\nF(1,2)\n", "bad #macro expansion"},
+        ErrorCase{"#define F(a,b) a\nF(1,\n2)\n", "bad #macro expansion"},
+        ErrorCase{"#else\n", "#else without corresponding #ifdef or #ifndef"},
+        ErrorCase{"#endif\n", "#endif without corresponding #ifdef or #ifndef"},
+        ErrorCase{"x\n#ifndef NOPE\n#ifdef NOPE\n#endif\n", "#ifndef on line 2 without corresponding #endif"},
+        ErrorCase{"#pragma foo\n", "Unrecognized #pragma: foo"},
+        ErrorCase{"#pragma translator sideways\n", "Unrecognized translator pragma: sideways"},
+        ErrorCase{"#bogus\n", "Invalid or unrecognized preprocessor control line"},
+        ErrorCase{"#\n", "Invalid or unrecognized preprocessor control line"},
+        ErrorCase{"#include \"no/such/file.h\"\n", "Cannot open #include file 'no/such/file.h'"}));
 
 TEST(CppNames, OverlongNamesAreRefused) {
   std::string name(64, 'n');

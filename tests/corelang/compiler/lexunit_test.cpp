@@ -47,6 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"do { x; }| y;", S::kComplete},
         // Directive lines are units of their own; an #ifdef group is one.
         Case{"#define X 1\n|x;", S::kComplete}, Case{"#ifdef X\nx;\n#else\ny;\n#endif\n| z;", S::kComplete},
+        // Directives are known as the preprocessor knows them.
+        Case{"#\vifdefX\nx;\n#\fendif\n| z;", S::kComplete},
         // The text stops where a token could still continue the unit.
         Case{"if (a) x;|", S::kOpen}, Case{"class A { }|", S::kOpen}, Case{"void f(long x;|", S::kOpen},
         // The text stops inside the unit.
@@ -56,7 +58,27 @@ INSTANTIATE_TEST_SUITE_P(
         // A string runs over line ends as the lexer reads it, unless it is
         // to end with its line.
         Case{"x = \"a\nb;\";| y;", S::kComplete}, Case{"x = \"a\nb;| y\";", S::kComplete, true},
-        Case{"x = '}';| y;", S::kComplete}, Case{"x = 'ab;\n}| y;", S::kComplete}));
+        Case{"x = '}';| y;", S::kComplete}, Case{"x = 'ab;\n}| y;", S::kComplete},
+        // Comments, strings and directive lines over line ends, as lines
+        // typed at a terminal bring them.
+        Case{"/* {\n} */ x;| y;", S::kComplete}, Case{"x = \"a\\\r\n{\";| y;", S::kComplete},
+        Case{"#ifdef X\r\nx;\r\n#endif\r\n| y;", S::kComplete}));
+
+// Text that grows a character at a time, as typed, is read on from where
+// each scan stopped, and each scan tells what the one of the whole text so
+// far tells.
+TEST_P(LexUnit, ReadsOnAsTheTextGrows) {
+  std::string text = GetParam().text;
+  text.erase(text.find('|'), 1);
+  QelUnitScanner scanner(0, GetParam().lineStrings);
+  for (std::size_t size = 1; size <= text.size(); ++size) {
+    std::string_view typed(text.data(), size);
+    QelUnitScan whole = Qel_LexUnitScan(typed, 0, GetParam().lineStrings);
+    QelUnitScan grown = scanner.scan(typed, false);
+    EXPECT_EQ(grown.state, whole.state) << size;
+    EXPECT_EQ(grown.end, whole.end) << size;
+  }
+}
 
 // Heads wait on a stack of their own, so that deep nesting cannot exhaust
 // the machine stack.
