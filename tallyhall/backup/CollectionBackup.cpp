@@ -353,7 +353,7 @@ char *writeBackup(VornCollection *c, std::int32_t doImages, const char *baseDir)
   removeUnfinishedBackups(parent, c->m_Name, ownOnDisk, now);
   const std::string folder = parent + "/" + Tally_BackupFolderName(c->m_Name, now);
   if (!makeFolder(folder))
-    return Qel_CopyString("Failed to create backup directory.");
+    return Qel_CopyString("Failed to created backup directory.");
   // The descriptor's temporary first: from here on a killed backup is
   // known as one.
   Backup backup(c, folder);

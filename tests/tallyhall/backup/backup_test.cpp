@@ -182,7 +182,7 @@ TEST_F(Backup, AFolderNamedByNameAndMinuteHoldsTheDescriptorTheFileAndTheImages)
                                               "2_4_1_tune.mp3"}));
   EXPECT_EQ(readFile((folder / "Images" / "2_2_1_a.jpg").string()), "bytes of img/sub/a.jpg");
   // The same minute again: the folder exists, and is left as it was.
-  EXPECT_EQ(backup(false, at("parent")), "Failed to create backup directory.");
+  EXPECT_EQ(backup(false, at("parent")), "Failed to created backup directory.");
   EXPECT_TRUE(fs::exists(folder / "Images" / "2_4_1_tune.mp3"));
 }
 
@@ -293,7 +293,7 @@ TEST_F(Backup, AFailedBackupSaysSoAndLeavesNoFolder) {
   EXPECT_TRUE(fs::is_empty(scratch_ / "parent"));
   // No parent.
   EXPECT_EQ(run("0 <: gBc.doBackup(FALSE, " + languageLiteral(at("nowhere")) + ");"),
-            "Failed to create backup directory.");
+            "Failed to created backup directory.");
 }
 
 // The descriptor, the copies and the folders get the modes a plain create
