@@ -1,128 +1,225 @@
-// Console text compiled and run a unit at a time.
+// Console input compiled and run a unit at a time.
 #include "rtdrovan/consoleunits.h"
 
-#include <algorithm>
 #include <cstdio>
+#include <string>
 
+#include "corelang/error.h"
 #include "corelang/langexec.h"
-#include "corelang/lex.h"
-#include "corelang/lexunit.h"
+#include "corelang/parser.h"
 #include "rtdrovan/rtdrovan.h"
 
 namespace rtdrovan {
 
 namespace {
 
-bool blank(const std::string &text, std::size_t from) {
-  return text.find_first_not_of(" \t\r\n\v\f", from) == std::string::npos;
+ConsoleUnits *gReader = nullptr;
+
+bool blank(const std::string &text) { return text.find_first_not_of(" \t\r\n\v\f") == std::string::npos; }
+
+bool lineEnd(const std::string &text, std::size_t i) {
+  // "\r\n" ends one line, as do "\n" and "\r" alone.
+  return text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'));
 }
+
+// Compile errors raised while the console reads through a broken unit are
+// not reported: the unit's own error was.
+struct QuietCompileErrors {
+  int16_t was = gQel_QuietCompileErrors;
+  QuietCompileErrors() { gQel_QuietCompileErrors = 1; }
+  ~QuietCompileErrors() { gQel_QuietCompileErrors = was; }
+  QuietCompileErrors(const QuietCompileErrors &) = delete;
+  QuietCompileErrors &operator=(const QuietCompileErrors &) = delete;
+};
+
+// Lexer errors in a row without a token, past which the input is taken as
+// ended: every error consumes input, but nothing must loop for ever.
+constexpr int kMaxErrorsInARow = 100000;
 
 } // namespace
 
-ConsoleUnits::ConsoleUnits() { Qel_LexInit(1, stdin, nullptr); }
-
-ConsoleUnits::~ConsoleUnits() { Qel_LexEndConsoleText(); }
-
-void ConsoleUnits::add(const std::string &text) {
-  // A long session at a terminal keeps only the lines from the next unit's.
-  constexpr std::size_t kKept = 65536;
-  if (lineStart_ > kKept) {
-    text_.erase(0, lineStart_);
-    next_ -= lineStart_;
-    readTo_ -= std::min(readTo_, lineStart_);
-    lineStart_ = 0;
-  }
-  text_ += text;
-  blankLine_ = blank(text, 0);
+ConsoleUnits::ConsoleUnits(Source source) : source_(std::move(source)) {
+  Qel_LexInit(1, stdin, nullptr);
+  // A token carried from other input must not start this one.
+  Qel_ParserDropCarriedToken();
+  gQel_ConsoleInput = text_.data();
+  gQel_CurrentConsolePos = text_.data();
+  outerMore_ = gQel_ConsoleMoreText;
+  outer_ = gReader;
+  gQel_ConsoleMoreText = &ConsoleUnits::more;
+  gReader = this;
+  Qel_ParserSetTokenTap(&ConsoleUnits::tap);
 }
 
-// Whether a unit so scanned is to run now.
-bool ConsoleUnits::whole(QelUnitState state, bool ended) const {
-  switch (state) {
-  case QelUnitState::kNone: return false;
-  case QelUnitState::kComplete: return true;
-  case QelUnitState::kOpen: return ended || blankLine_;
-  case QelUnitState::kUnfinished: return ended;
+ConsoleUnits::~ConsoleUnits() {
+  Qel_LexEndConsoleText();
+  gQel_ConsoleMoreText = outerMore_;
+  gReader = outer_;
+  if (!gReader)
+    Qel_ParserSetTokenTap(nullptr);
+}
+
+QelConsoleMore ConsoleUnits::more() { return gReader ? gReader->moreText() : QelConsoleMore::kInputEnd; }
+
+void ConsoleUnits::tap(int token, std::uint32_t call) {
+  if (gReader)
+    gReader->token(token, call);
+}
+
+void ConsoleUnits::run() {
+  for (;;) {
+    const int32_t compileFailures = gQel_TopLevelCompileFailures;
+    cQelException *failure = nullptr;
+    if (Qel_ExecuteSource(&failure)) {
+      failed_ = true;
+      raised_ = failure;
+    }
+    consoleFlush();
+    // A compile error in an included file ended the file's reading.
+    if (gQel_TopLevelCompileFailures != compileFailures && !included_)
+      passOver();
+    if (!endRead_)
+      continue;
+    if (inputEnded_)
+      return;
+    endRead_ = false;
+    Qel_LexConsoleGoOn();
+  }
+}
+
+// The lexer has read all the text given: the next piece of the input. An
+// empty line ends a unit that could still go on, as a person at a
+// terminal ends it; inside a string or a comment it is part of the token.
+QelConsoleMore ConsoleUnits::moreText() {
+  // What the units before wrote is seen before the input is waited for.
+  consoleFlush();
+  std::string piece;
+  while (!inputEnded_ && piece.empty())
+    inputEnded_ = !source_(piece);
+  if (inputEnded_) {
+    endRead_ = true;
+    return QelConsoleMore::kInputEnd;
+  }
+  countLines(text_.size());
+  text_ = std::move(piece);
+  counted_ = 0;
+  gQel_ConsoleInput = gQel_CurrentConsolePos = text_.data();
+  if (blank(text_) && outline_.open() && !Qel_LexReadingToken()) {
+    // The line is taken, as read, by the end it makes.
+    gQel_CurrentConsolePos = text_.data() + text_.size();
+    endRead_ = true;
+    return QelConsoleMore::kUnitEnd;
+  }
+  return QelConsoleMore::kMore;
+}
+
+// Counts the line ends of the text before offset to.
+void ConsoleUnits::countLines(std::size_t to) {
+  for (; counted_ < to && counted_ < text_.size(); ++counted_)
+    if (lineEnd(text_, counted_))
+      ++line_;
+}
+
+// The line the lexer reads: that of the last character of the chunk it
+// read last.
+std::int32_t ConsoleUnits::line() {
+  const char *pos = gQel_CurrentConsolePos;
+  if (!pos || pos <= text_.data() || pos > text_.data() + text_.size())
+    return line_;
+  countLines(static_cast<std::size_t>(pos - text_.data()) - 1);
+  return line_;
+}
+
+void ConsoleUnits::token(int token, std::uint32_t call) {
+  // Only the console's own tokens: a compile the program runs reads other
+  // input.
+  if (gQel_LexSource != 1 || gQel_InDebugConsole)
+    return;
+  if (call != call_) {
+    call_ = call;
+    outline_ = QelUnitOutline();
+  }
+  included_ = gQel_LexIncludeDepth > 0;
+  lastToken_ = token;
+  lastTokenLine_ = line();
+  lastTokenValue_ = gQel_yylval;
+  outline_.feed(static_cast<int16_t>(token), lastTokenLine_);
+}
+
+// The unit that holds the last token the compiler read before its error
+// (or, when it read none, the first token after), once it has ended.
+bool ConsoleUnits::brokenUnit(std::uint64_t errorToken, QelOutlineUnit &unit) const {
+  const std::uint64_t held = errorToken > 0 ? errorToken - 1 : 0;
+  for (const QelOutlineUnit &u : outline_.ended()) {
+    // A unit the error token follows on a line of its own (a do whose
+    // while never came) broke before it: the token starts the next unit.
+    if (errorToken > 0 && u.end == held && lastTokenLine_ > u.lastLine) {
+      unit = u;
+      return true;
+    }
+    if (u.first <= held && held < u.end) {
+      unit = u;
+      return true;
+    }
   }
   return false;
 }
 
-void ConsoleUnits::run(bool ended) {
-  for (;;) {
-    if (broken_ && !passOver(ended))
-      return;
-    QelUnitScan unit = scan(scanner_, ended);
-    // White space and comments wait for the unit they lead (a doc comment
-    // belongs to the declaration after it).
-    if (!whole(unit.state, ended))
-      return;
-    compile(unit.state == QelUnitState::kUnfinished ? text_.size() : unit.end);
-  }
-}
-
-QelUnitScan ConsoleUnits::scan(QelUnitScanner &scanner, bool ended) const {
-  QelUnitScan unit = scanner.scan(std::string_view(text_).substr(lineStart_), ended);
-  unit.end += lineStart_;
-  return unit;
-}
-
-// Compiles the text from next_ to end, and runs it as top-level statements.
-void ConsoleUnits::compile(std::size_t end) {
-  char *text = text_.data();
-  gQel_ConsoleInput = text;
-  Qel_LexConsoleUnit(text + next_, text + end, line_, static_cast<int32_t>(next_ - lineStart_));
-  const int32_t compileFailures = gQel_TopLevelCompileFailures;
-  cQelException *failure = nullptr;
-  if (Qel_ExecuteSource(&failure)) {
-    failed_ = true;
-    raised_ = failure;
-  }
-  const std::size_t readTo = static_cast<std::size_t>(gQel_CurrentConsolePos - text);
-  // add() grows the text and drops its front before the next unit.
-  Qel_LexEndConsoleText();
-  consoleFlush();
-  if (gQel_TopLevelCompileFailures == compileFailures) {
-    advance(end);
+// Reads on with the compiler's lexer to the end of the unit that failed to
+// compile, so that nothing of it runs. A token read only to see that the
+// unit had ended starts the next.
+void ConsoleUnits::passOver() {
+  const std::uint64_t errorToken = outline_.fed();
+  // The compiler read the end: it ended the unit.
+  if (lastToken_ == 0 && errorToken > 0) {
+    if (!outline_.ended().empty())
+      report(outline_.ended().back());
     return;
   }
-  broken_ = true;
-  readTo_ = readTo;
-  passer_ = QelUnitScanner(next_ - lineStart_, true);
-}
-
-// Passes over the unit that failed to compile, strings ending with their
-// lines: a missing quote must not swallow the units after it. False while
-// the text does not yet show where the unit ends.
-bool ConsoleUnits::passOver(bool ended) {
-  QelUnitScan unit = scan(passer_, ended);
-  if (!whole(unit.state, ended))
-    return false;
-  if (unit.state == QelUnitState::kUnfinished) {
-    if (!blank(text_, readTo_))
-      showError("Input skipped to its end: the unit that failed to compile does not end before it");
-    unit.end = text_.size();
-  }
-  broken_ = false;
-  advance(unit.end);
-  // The lexer's look-back went with the error: an error in the next unit
-  // shows its own lines, not a blank rest of this one.
-  std::size_t lineEnd = text_.find_first_not_of(" \t\v\f", next_);
-  if (lineEnd != std::string::npos && (text_[lineEnd] == '\r' || text_[lineEnd] == '\n'))
-    advance(lineEnd + (text_.compare(lineEnd, 2, "\r\n") == 0 ? 2 : 1));
-  return true;
-}
-
-// Moves the start of the next unit to the offset to, counting lines.
-void ConsoleUnits::advance(std::size_t to) {
-  for (std::size_t i = next_; i < to; ++i) {
-    // "\r\n" ends one line, as do "\n" and "\r" alone.
-    if (text_[i] == '\n' || (text_[i] == '\r' && (i + 1 >= text_.size() || text_[i + 1] != '\n'))) {
-      ++line_;
-      lineStart_ = i + 1;
+  QuietCompileErrors quiet;
+  const std::int32_t errorLine = line();
+  QelOutlineUnit unit{};
+  int16_t last = -1;
+  YYSTYPE value{};
+  int errors = 0;
+  while (!brokenUnit(errorToken, unit)) {
+    int16_t t = 0;
+    cQelException *error = Qel_Protect([&] { t = Qel_LexPassOverToken(); });
+    if (error && ++errors < kMaxErrorsInARow)
+      continue;
+    errors = 0;
+    last = t;
+    value = gQel_yylval;
+    const std::int32_t at = line();
+    // An error before the unit's first token that stands on a line of its
+    // own (a directive's) broke no unit of the lines after it.
+    if (errorToken == 0 && outline_.fed() == 0 && (t == 0 || at > errorLine)) {
+      if (t > 0)
+        Qel_ParserCarryToken(t, value);
+      return;
     }
+    outline_.feed(t, at);
   }
-  next_ = to;
-  scanner_ = QelUnitScanner(next_ - lineStart_, false);
+  if (unit.end < errorToken)
+    Qel_ParserCarryToken(lastToken_, lastTokenValue_); // the error token starts the next unit
+  else if (outline_.fed() > unit.end && outline_.fed() > errorToken && last > 0)
+    Qel_ParserCarryToken(last, value);
+  report(unit);
+}
+
+// Names the lines that a broken unit of more than one took with it: a
+// missing quote or brace may make the unit hold more than its writer meant.
+void ConsoleUnits::report(const QelOutlineUnit &unit) const {
+  if (unit.lastLine <= unit.firstLine)
+    return;
+  const std::string lines = std::to_string(unit.firstLine) + " to " + std::to_string(unit.lastLine);
+  if (unit.unfinished && inputEnded_) {
+    showError(("Input skipped to its end (lines " + lines +
+               "): the unit that failed to compile does not end before it")
+                  .c_str());
+    return;
+  }
+  showError(("Lines " + lines + " passed over: they hold the unit that failed to compile").c_str());
 }
 
 } // namespace rtdrovan

@@ -1,16 +1,22 @@
-// Console text compiled and run a unit at a time, as the grammar delimits
-// units (corelang/lexunit.h): a unit runs once the text holds it whole, and
-// after a compile error the whole unit that held it is passed over, so that
-// no part of it runs and the next unit does. Text may come a line at a
-// time, as at a terminal, so a unit may span lines there too.
+// Console input compiled and run a unit at a time. The compiler reads the
+// input with its own lexer, a line at a time as the lines come (typed at a
+// terminal, or all of a program's text at once), and runs each top-level
+// statement once it is whole. The units are told from the tokens the
+// compiler reads (corelang/unitoutline.h): after a compile error the same
+// lexer reads on through the rest of the unit that held it, which is passed
+// over, so that no part of it runs and the next unit does. At a terminal an
+// empty line ends a unit that could still go on (an if whose else has not
+// come).
 #ifndef RTDROVAN_CONSOLEUNITS_H
 #define RTDROVAN_CONSOLEUNITS_H
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
-#include "corelang/lexunit.h"
+#include "corelang/lex.h"
+#include "corelang/unitoutline.h"
 
 class cQelException;
 
@@ -18,20 +24,18 @@ namespace rtdrovan {
 
 class ConsoleUnits {
 public:
-  // Starts the lexer on console input; one reader at a time.
-  ConsoleUnits();
+  // Gives the next piece of the input (in the internal text), false at its
+  // end: a line as it is typed, or a whole text.
+  using Source = std::function<bool(std::string &)>;
+
+  // Starts the lexer on the console input; one reader at a time.
+  explicit ConsoleUnits(Source source);
   ~ConsoleUnits();
   ConsoleUnits(const ConsoleUnits &) = delete;
   ConsoleUnits &operator=(const ConsoleUnits &) = delete;
 
-  // Adds text read from the input (the internal text). An empty line ends
-  // a unit that might go on (an if whose else has not come), as a person
-  // at a terminal ends it.
-  void add(const std::string &text);
-  // Compiles and runs every unit that the text holds whole. ended: the
-  // input is over, so a unit that might go on is whole and an unfinished
-  // one is compiled as it is.
-  void run(bool ended);
+  // Compiles and runs every unit of the input, to its end.
+  void run();
 
   // Whether a unit failed to compile or raised, and the exception of the
   // last that did.
@@ -39,28 +43,38 @@ public:
   cQelException *raised() const { return raised_; }
 
 private:
-  QelUnitScan scan(QelUnitScanner &scanner, bool ended) const;
-  void compile(std::size_t end);
-  bool whole(QelUnitState state, bool ended) const;
-  bool passOver(bool ended);
-  void advance(std::size_t to);
+  static QelConsoleMore more();
+  static void tap(int token, std::uint32_t call);
+  QelConsoleMore moreText();
+  void token(int token, std::uint32_t call);
+  void passOver();
+  bool brokenUnit(std::uint64_t errorToken, QelOutlineUnit &unit) const;
+  void report(const QelOutlineUnit &unit) const;
+  std::int32_t line();
+  void countLines(std::size_t to);
 
-  // The input read, less a front that add() drops now and then: the
-  // scanners read it from the start of the line that holds next_, which no
-  // drop passes.
+  Source source_;
+  // The piece of the input the lexer reads, and the line its character at
+  // counted_ is on.
   std::string text_;
-  std::size_t next_ = 0;      // where the next unit starts
-  std::size_t lineStart_ = 0; // the start of the line that holds next_
-  int32_t line_ = 1;          // that line's number
-  bool blankLine_ = false;    // the text added last is an empty line
-  bool broken_ = false;       // the unit at next_ failed to compile
-  std::size_t readTo_ = 0;    // how far the compiler read of it
-  // The unit at next_, and the broken one passed over; each reads on as
-  // lines come rather than from the unit's start again.
-  QelUnitScanner scanner_{0, false};
-  QelUnitScanner passer_{0, true};
+  std::size_t counted_ = 0;
+  std::int32_t line_ = 1;
+  bool inputEnded_ = false; // the source has no more
+  bool endRead_ = false;    // the lexer read an end of input, of a unit or of all
+  // The outline of the units the compiler reads, anew at each call of the
+  // parser; whether its last token came from an included file.
+  QelUnitOutline outline_;
+  std::uint32_t call_ = 0;
+  bool included_ = false;
+  // The last token the compiler read, its line and its value.
+  int lastToken_ = -1;
+  std::int32_t lastTokenLine_ = 0;
+  YYSTYPE lastTokenValue_{};
   bool failed_ = false;
   cQelException *raised_ = nullptr;
+  // What the lexer and the parser had before: readers nest.
+  QelConsoleMore (*outerMore_)() = nullptr;
+  ConsoleUnits *outer_ = nullptr;
 };
 
 } // namespace rtdrovan

@@ -38,9 +38,15 @@ bool runConsoleText(const std::string &text, cQelException **raised = nullptr) {
   // is one unit): a statement that failed before it is known only by the
   // count of failures.
   const int32_t failuresBefore = gQel_TopLevelFailures;
-  ConsoleUnits units;
-  units.add(text);
-  units.run(true);
+  bool given = false;
+  ConsoleUnits units([&](std::string &piece) {
+    if (given)
+      return false;
+    given = true;
+    piece = text;
+    return true;
+  });
+  units.run();
   if (raised && units.failed())
     *raised = units.raised();
   return !units.failed() && gQel_TopLevelFailures == failuresBefore;
@@ -194,16 +200,17 @@ void consoleLoop() {
   // From a terminal each line is read as it is entered, and each unit runs
   // once it is whole; otherwise the whole input is one text.
   if (isatty(STDIN_FILENO)) {
-    ConsoleUnits units;
-    // A line of any length is one text: the lexer reads it on chunk by chunk.
+    // A line of any length is one piece: the lexer reads it on chunk by chunk.
     char *line = nullptr;
     std::size_t room = 0;
-    while (getline(&line, &room, stdin) > 0) {
-      units.add(qelrt::utf8ToCp1252(line));
-      units.run(false);
-    }
+    ConsoleUnits units([&](std::string &piece) {
+      if (getline(&line, &room, stdin) <= 0)
+        return false;
+      piece = qelrt::utf8ToCp1252(line);
+      return true;
+    });
+    units.run();
     std::free(line);
-    units.run(true);
     return;
   }
   // A file of source given as the input, which may start with a byte-order mark.

@@ -56,6 +56,14 @@ struct CarriedToken {
   char *text = nullptr;
 };
 CarriedToken gCarried;
+QelParserTokenTap gTap = nullptr;
+std::uint32_t gCalls = 0;
+
+int tapped(int token) {
+  if (gTap)
+    gTap(token, gCalls);
+  return token;
+}
 
 bool sameInput(const CarriedToken &t) {
   return t.source == gQel_LexSource && t.includeDepth == gQel_LexIncludeDepth &&
@@ -115,16 +123,29 @@ int Qel_ParserNextToken(cQelCompiler *self) {
   if (gCarried.held && sameInput(gCarried)) {
     gCarried.held = false;
     gQel_yylval = gCarried.value;
-    return gCarried.token;
+    return tapped(gCarried.token);
   }
   // The end of input stays the end: the lexer is not asked again.
   if (gQel_LexEOF)
-    return 0;
+    return tapped(0);
   int token = self->yylex();
-  return token < 0 ? 0 : token;
+  return tapped(token < 0 ? 0 : token);
 }
 
 void Qel_ParserDropCarriedToken() { gCarried = CarriedToken(); }
+
+void Qel_ParserCarryToken(int token, const YYSTYPE &value) {
+  gCarried.held = true;
+  gCarried.token = token;
+  gCarried.value = value;
+  gCarried.source = gQel_LexSource;
+  gCarried.includeDepth = gQel_LexIncludeDepth;
+  gCarried.debugConsole = gQel_InDebugConsole;
+  gCarried.file = gQel_LexInFp;
+  gCarried.text = gQel_LexInCp;
+}
+
+void Qel_ParserSetTokenTap(QelParserTokenTap tap) { gTap = tap; }
 
 bool Qel_ParserHasCarriedToken() { return gCarried.held && sameInput(gCarried); }
 
@@ -141,21 +162,14 @@ int32_t cQelCompiler::yyparse() {
     ~StackGuard() { Qel_ParserFreeStacks(); }
   } guard;
   Qel_ParserClearLookahead();
+  ++gCalls;
   try {
     int32_t result = Qel_ParserRun(this);
     // An accepting action may leave a look-ahead read only to see that the
     // unit had ended; keep it for the next call.
     int token = Qel_ParserLookahead();
-    if (token > 0) {
-      gCarried.held = true;
-      gCarried.token = token;
-      gCarried.value = Qel_ParserLookaheadValue();
-      gCarried.source = gQel_LexSource;
-      gCarried.includeDepth = gQel_LexIncludeDepth;
-      gCarried.debugConsole = gQel_InDebugConsole;
-      gCarried.file = gQel_LexInFp;
-      gCarried.text = gQel_LexInCp;
-    }
+    if (token > 0)
+      Qel_ParserCarryToken(token, Qel_ParserLookaheadValue());
     Qel_ParserClearLookahead();
     return result;
   } catch (...) {

@@ -175,6 +175,8 @@ void Qel_RuntimeError(const char *format, ...) {
   Qel_VRuntimeError(format, args);
 }
 
+int16_t gQel_QuietCompileErrors = 0;
+
 void Qel_CompileError(const char *format, ...) {
   cQelException *exception = Qel_Exception();
   exception->SetCodes(cMajExCompile, cMinExCompile);
@@ -183,7 +185,8 @@ void Qel_CompileError(const char *format, ...) {
   va_start(args, format);
   Qel_VFormatMessage(text, sizeof text, format, args);
   va_end(args);
-  if (gQel_InitialLoadComplete) {
+  const bool report = gQel_InitialLoadComplete && !gQel_QuietCompileErrors;
+  if (report) {
     qelrt::errorOutput(compilingCondition() ? "Invalid Condition Expression: " : "Compile Error: ");
     qelrt::errorOutput(text);
     qelrt::errorOutput("\n");
@@ -226,7 +229,7 @@ void Qel_CompileError(const char *format, ...) {
     }
   }
   std::memcpy(gErrorBuffer, context, sizeof context);
-  if (gQel_InitialLoadComplete) {
+  if (report) {
     qelrt::errorOutput(context);
     qelrt::errorOutput("\n");
   }

@@ -37,6 +37,9 @@ void Qel_VFormatMessage(char *text, std::size_t size, const char *format, va_lis
 // characters).
 [[noreturn]] void Qel_VRuntimeError(const char *format, va_list args);
 [[noreturn]] void Qel_CompileError(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// While set, a compile error raises without being reported: the console
+// reads on through the rest of a broken unit, whose error is reported.
+extern int16_t gQel_QuietCompileErrors;
 // Returns without raising when it entered the debugger instead.
 void Qel_Interrupt();
 [[noreturn]] void Qel_NIY(const char *text);

@@ -153,8 +153,24 @@ int gCastState = 0; // 1 after "(" type, 2 after the cast's ")"
 uint16_t gFoldClass[402];
 bool gFoldClassReady = false;
 
+// The raw token the folder was taking in when a compile error came: the
+// console's passing over reads it, so that no token of the input is lost.
+bool gHasIncoming = false;
+int16_t gIncoming = 0;
+YYSTYPE gIncomingValue = {};
+
+// Set while a string, a character constant or a block comment is read.
+int gInToken = 0;
+struct InToken {
+  InToken() { ++gInToken; }
+  ~InToken() { --gInToken; }
+  InToken(const InToken &) = delete;
+  InToken &operator=(const InToken &) = delete;
+};
+
 // Empties the folder's look-ahead.
 void clearLookAhead() {
+  gHasIncoming = false;
   std::memset(gTokenBuffer, 0, sizeof gTokenBuffer);
   gFill = gDeliver = 0;
   gPassThrough = true;
@@ -239,21 +255,30 @@ void popInclude() {
 // Set while the console line in the buffer goes on in the next chunk.
 bool gConsoleMidLine = false;
 
+// What reading a chunk of console text gave.
+enum class ConsoleRead { kLine, kUnitEnd, kInputEnd };
+
 // Reads the next chunk of console text into the line buffer: a whole line,
 // or its next 511 characters when it is longer, so that a long statement
-// reads on into the following chunk; a chunk also stops where the unit
-// being compiled ends, and the next unit goes on with that line. False at
-// end of input; *continued tells a chunk that goes on with the line before.
-bool readConsoleLine(bool *continued) {
-  char *text = gQel_InDebugConsole ? gQel_DebugConsoleInput : gQel_ConsoleInput;
+// reads on into the following chunk. At the end of the text given the
+// console's reader may bring more. *continued tells a chunk that goes on
+// with the line before.
+ConsoleRead readConsoleLine(bool *continued) {
   char *pos = gQel_CurrentConsolePos;
-  if (!pos || !*pos || pos == gQel_ConsoleUnitEnd)
-    return false;
+  if (pos && !*pos && !gQel_InDebugConsole && gQel_ConsoleMoreText) {
+    QelConsoleMore more = gQel_ConsoleMoreText();
+    if (more != QelConsoleMore::kMore)
+      return more == QelConsoleMore::kUnitEnd ? ConsoleRead::kUnitEnd : ConsoleRead::kInputEnd;
+    pos = gQel_CurrentConsolePos;
+  }
+  char *text = gQel_InDebugConsole ? gQel_DebugConsoleInput : gQel_ConsoleInput;
+  if (!pos || !*pos)
+    return ConsoleRead::kInputEnd;
   char *before = pos;
   *continued = gConsoleMidLine;
   gConsoleMidLine = true;
   int n = 0;
-  while (n < QEL_LEX_LINESIZE - 1 && pos != gQel_ConsoleUnitEnd) {
+  while (n < QEL_LEX_LINESIZE - 1) {
     char c = *pos;
     if (c == '\0') {
       gQel_RawLexInput[n++] = '\n';
@@ -281,7 +306,7 @@ bool readConsoleLine(bool *continued) {
     qelcomp::ConsolePrintf("[Lex %d beforepos=%ld afterpos=%ld] -------- %s ", gQel_LexLineNumber,
                            static_cast<long>(before - (text ? text : before)),
                            static_cast<long>(pos - (text ? text : before)), gQel_RawLexInput);
-  return true;
+  return ConsoleRead::kLine;
 }
 
 // Drops the rest of a console line whose start was discarded, as the rest
@@ -353,10 +378,13 @@ int16_t readLine() {
       }
     } else {
       bool continued = false;
-      if (!readConsoleLine(&continued)) {
+      ConsoleRead read = readConsoleLine(&continued);
+      if (read != ConsoleRead::kLine) {
         gQel_RawLexInput[0] = '\0';
         gQel_Rawcp = gQel_RawLexInput;
-        Qel_CppEndInput();
+        // An #ifdef group may go on past a unit that an empty line ends.
+        if (read == ConsoleRead::kInputEnd)
+          Qel_CppEndInput();
         return 0;
       }
       if (!continued && firstNonBlankIsHash(gQel_RawLexInput) && !gQel_LexInComment && !gQel_LexStringChar) {
@@ -475,6 +503,7 @@ void copyDoc(int &n, int c) {
 }
 
 void skipBlockComment() {
+  InToken reading;
   int n = 0;
   gQel_LexDocComments[0] = '\0';
   for (;;) {
@@ -573,6 +602,7 @@ int16_t lexNumber(int16_t c) {
 }
 
 int16_t lexChar() {
+  InToken reading;
   int16_t c = Qel_LexGetc();
   int n = 0;
   gQel_TokenText[0] = '\0';
@@ -600,13 +630,18 @@ int16_t lexChar() {
   } else {
     textPut(n, c);
   }
-  if (Qel_LexGetc() != '\'')
+  // What stands after the character is read again: a constant left open
+  // takes no more of the line than the character.
+  if (int16_t close = Qel_LexGetc(); close != '\'') {
+    Qel_LexUnGetc(close);
     Qel_CompileError("Character constant must contain only one character");
+  }
   Qel_LexTokenCreate(token, 0);
   return token;
 }
 
 int16_t lexString(int16_t close) {
+  InToken reading;
   int n = 0;
   gQel_TokenText[0] = '\0';
   for (;;) {
@@ -793,17 +828,14 @@ void Qel_LexFlushInput() {
   clearLookAhead();
   gFgetsBuf[0] = '\0';
   gFgetsPos = gFgetsBuf;
-  // Console text read unit by unit goes on where its reader puts it.
-  if (gConsoleMidLine && gQel_LexSource != 3 && gQel_LexIncludeDepth == 0 && !gQel_ConsoleUnitEnd)
+  if (gConsoleMidLine && gQel_LexSource != 3 && gQel_LexIncludeDepth == 0)
     skipRestOfConsoleLine();
 }
 
-char *gQel_ConsoleUnitEnd = nullptr;
+QelConsoleMore (*gQel_ConsoleMoreText)() = nullptr;
 
-void Qel_LexConsoleUnit(char *start, char *end, int32_t line, int32_t column) {
+void Qel_LexConsoleGoOn() {
   QEL_ASSERT(gQel_LexIncludeDepth == 0, "lex", 8);
-  // The unit before ended in an end of input of its own; this one reads on
-  // as if it had not been there. The characters stay for error contexts.
   while (gRingFilled > 0 && *ringBack(gQel_RecentReadcp) == '\0') {
     gQel_RecentReadcp = ringBack(gQel_RecentReadcp);
     --gRingFilled;
@@ -813,19 +845,16 @@ void Qel_LexConsoleUnit(char *start, char *end, int32_t line, int32_t column) {
   ensureLineBuffer(kInitialLineBuffer - 1);
   gQel_RawLexInput[0] = '\0';
   gQel_Rawcp = gQel_RawLexInput;
-  gQel_CurrentConsolePos = start;
-  gQel_ConsoleUnitEnd = end;
-  Qel_CppResetConditionals();
-  // The lexer counts a line when it begins to read it.
-  gConsoleMidLine = column > 0;
-  gQel_LexLineNumber = static_cast<int16_t>(column > 0 ? line : line - 1);
-  gQel_LexCharNumber = static_cast<int16_t>(column);
+  gQel_LexEOF = 0;
+}
+
+bool Qel_LexConsoleKeepsInput() {
+  return gQel_ConsoleMoreText && gQel_LexSource == 1 && !gQel_InDebugConsole && gQel_LexIncludeDepth == 0;
 }
 
 void Qel_LexEndConsoleText() {
   gQel_ConsoleInput = nullptr;
   gQel_CurrentConsolePos = nullptr;
-  gQel_ConsoleUnitEnd = nullptr;
 }
 
 void Qel_LexInit(int16_t kind, FILE *stream, const char *text) {
@@ -1554,6 +1583,15 @@ int16_t rawToken() {
   }
 }
 
+// A raw token read for the folder, held until the folder has taken it in.
+int16_t incoming() {
+  int16_t t = rawToken();
+  gIncoming = t;
+  gIncomingValue = gQel_yylval;
+  gHasIncoming = true;
+  return t;
+}
+
 int16_t deliver() {
   tokenentry &e = gTokenBuffer[gDeliver++];
   int16_t token = e.token;
@@ -1585,25 +1623,49 @@ int Qel_yylex() {
         return deliver();
       // Empty: restart the buffer with a new token, which may start a run.
       gFill = gDeliver = 0;
-      classify(rawToken());
+      classify(incoming());
+      gHasIncoming = false;
       continue;
     }
     // In a run: the reducer sees each token first; a run ends when it
     // declines, when its parentheses are closed, or when the buffer is full.
-    int16_t t = rawToken();
+    int16_t t = incoming();
     bool accepted = t != 0 && reduce(t);
     if (!accepted || gParensClosed || gFill >= QEL_LEX_TOKENSTACK) {
       endRun();
       follow(t);
       gCastState = 0;
       appendEntry(t, kOther, 0);
+      gHasIncoming = false;
       continue;
     }
     classify(t);
+    gHasIncoming = false;
     if (gFill >= QEL_LEX_TOKENSTACK)
       endRun();
   }
 }
+
+int16_t Qel_LexPassOverToken() {
+  if (gDeliver < gFill)
+    return deliver();
+  if (gHasIncoming) {
+    gHasIncoming = false;
+    gQel_yylval = gIncomingValue;
+    return gIncoming;
+  }
+  gFill = gDeliver = 0;
+  endRun();
+  gCastState = 0;
+  // Past the end the lexer reads nothing more.
+  if (gQel_LexEOF)
+    return 0;
+  int16_t t = rawToken();
+  follow(t);
+  return t;
+}
+
+bool Qel_LexReadingToken() { return gInToken > 0; }
 
 void Qel_LexTest() {
   while (Qel_yylex() != 0) {
@@ -1673,10 +1735,9 @@ void Qel_LexContextN(char *dest, size_t size) {
     int shown = 0;
     for (; rest && rest[shown] && rest[shown] != '\n' && shown < 99; ++shown)
       out += rest[shown];
-    // A console chunk stops where the unit ends; its line goes on after it.
+    // A long console line is read in chunks; it goes on after this one.
     const char *more = gQel_CurrentConsolePos;
-    if (rest && !rest[shown] && gQel_LexSource != 3 && gQel_LexIncludeDepth == 0 && gConsoleMidLine && more &&
-        more == gQel_ConsoleUnitEnd)
+    if (rest && !rest[shown] && gQel_LexSource != 3 && gQel_LexIncludeDepth == 0 && gConsoleMidLine && more)
       for (; *more && *more != '\n' && *more != '\r' && shown < 99; ++more, ++shown)
         out += *more;
   }

@@ -102,20 +102,34 @@ void Qel_LexGetKeywordTable(const kw_table **table, int32_t *count);
 // Closes every open #include file and clears their names (after an error).
 void Qel_LexCloseIncludes();
 
-// Console text read a unit at a time: the unit being compiled ends at
-// gQel_ConsoleUnitEnd, where the lexer sees the end of its input (null when
-// the text is not read so; its reader then drops the rest of a line after a
-// compile error).
-extern char *gQel_ConsoleUnitEnd;
-// Starts the lexer on the unit of console text from start to end. start
-// lies in the text's line numbered line (from 1), column characters into
-// it. What the unit before left to read (its end of input, the look-ahead)
-// is dropped; the recent characters stay for error contexts. The unit is an
-// input of its own: an #ifdef in it ends in it.
-void Qel_LexConsoleUnit(char *start, char *end, int32_t line, int32_t column);
+// Console text that comes as it is read (lines typed at a terminal, a
+// program's text): when the lexer has read all of the text given, it asks
+// its reader for more. kMore: text was added, and gQel_ConsoleInput and
+// gQel_CurrentConsolePos point into it anew; kUnitEnd: the unit being read
+// ends there though the input goes on (an empty line at a terminal), and
+// the lexer reads an end of input; kInputEnd: the input is over. Without a
+// reader the console text given is all there is.
+enum class QelConsoleMore { kMore, kUnitEnd, kInputEnd };
+extern QelConsoleMore (*gQel_ConsoleMoreText)();
+// Goes on reading console text after an end of input that ended a unit
+// only: the lexer reads on as if it had not been there. The characters
+// stay for error contexts.
+void Qel_LexConsoleGoOn();
+// Whether the console's reader keeps the input after a compile error, to
+// pass over the rest of the broken unit itself: the lexer's pending input
+// then stays where the error left it.
+bool Qel_LexConsoleKeepsInput();
+// The next token of the input for passing over a broken unit: first those
+// that the folding of constants held when the error came, then the raw
+// tokens, unfolded; 0 at the end of input. The value is in gQel_yylval. A
+// lexer error raises as ever and the next call reads on after it.
+int16_t Qel_LexPassOverToken();
+// Whether the lexer is inside a string, a character constant or a block
+// comment, reading on over line ends.
+bool Qel_LexReadingToken();
 // The console text read is done with and may move or go: the lexer keeps no
-// pointer into it (gQel_ConsoleInput, gQel_CurrentConsolePos,
-// gQel_ConsoleUnitEnd), so that nothing reads it stale.
+// pointer into it (gQel_ConsoleInput, gQel_CurrentConsolePos), so that
+// nothing reads it stale.
 void Qel_LexEndConsoleText();
 
 #endif

@@ -46,6 +46,15 @@ int Qel_ParserNextToken(cQelCompiler *self);
 void Qel_ParserDropCarriedToken();
 // Whether a token is being carried over to the next call.
 bool Qel_ParserHasCarriedToken();
+// Carries token, with its value, over to the next call on the current
+// input, as if the call before had read it as look-ahead (the console gives
+// back the token that followed a unit it passed over).
+void Qel_ParserCarryToken(int token, const YYSTYPE &value);
+// Sees every token the driver receives, from the lexer or carried over, and
+// the number of the call of yyparse that receives it (the console follows
+// the units of its input so).
+using QelParserTokenTap = void (*)(int token, std::uint32_t call);
+void Qel_ParserSetTokenTap(QelParserTokenTap tap);
 // Frees both stacks (end of a call, by acceptance or by an error).
 void Qel_ParserFreeStacks();
 

@@ -1,23 +1,34 @@
 #!/usr/bin/env python3
-"""console_units.py DROVAN: the console passes over the whole unit that
-failed to compile, and runs the rest.
+"""console_units.py DROVAN [SHARD COUNT]: the console passes over the whole
+unit that failed to compile, as the compiler's own lexer reads it, and runs
+the rest.
 
 A program of units (if/else chains, loops, do/while, switch, try, class,
-method, enumeration, procedures, strings and comments holding braces) is
-given to `drovan -nw` piped and typed at a terminal, once with a compile
-error planted in each unit in turn, at each of its places, of each kind
-(an undeclared name, a call of a procedure never defined, a syntax error, a
-missing quote). Its standard output must be that of the program without the
-unit, piped; its standard error must hold one more compile error report
-than that program's, and nothing else about the input. A second table
-holds units broken in ways of their own (a head broken at ";", a unit
-without an end, an #ifdef without its #endif); a third, at a terminal, the
-lines after which a unit runs.
+method, enumeration, procedures, strings and comments holding braces,
+macros standing for braces, else and ";", #ifdef branches with braces of
+their own) is given to `drovan -nw` piped, typed at a terminal, and typed
+with an empty line after each unit, once with a compile error planted in
+each unit in turn, at each of its places, of each kind. For every case
+nothing of the broken unit runs (none of what only it prints is printed; a
+unit that deletes a file leaves it) and nothing hangs. An error that leaves
+the lexer's reading of the text alone (an undeclared name, a call of a
+procedure never defined, a syntax error) must give the standard output of
+the program without the unit and one more compile error report, and
+nothing else about the input. One that makes the lexer read the text
+otherwise than its writer meant (a quote left open, a string over lines
+holding statements, a missing ")", a stray "]" or "}") must give that
+output, or name on standard error the lines it passed over. A second table
+holds units broken in ways of their own, a third whole programs with what
+they must print, a fourth, at a terminal, the lines after which a unit
+runs. SHARD COUNT runs every COUNT-th case from SHARD, so that CTest runs
+the cases in parallel.
 """
 import os
 import re
+import subprocess
 import sys
 import tempfile
+from collections import Counter
 from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
@@ -25,15 +36,20 @@ import terminal  # noqa: E402
 
 # The places an error is planted at: "@S" holds a statement, "@E" an operand
 # of an expression, "@F" a member of a class, "@N" an enumerator's value.
+# Each kind is strict when it leaves the lexer's reading of the text alone.
 ERRORS = {
-    "@S": {"undeclared name": ' 0 <: precoius;', "undefined procedure": " nosuchproc(1);",
-           "syntax error": " c = ;", "missing quote": ' 0 <: "unclosed;',
-           "missing character quote": " 0 <: 'x;"},
-    "@E": {"undeclared name": " + precoius", "undefined procedure": " + nosuchproc(1)",
-           "syntax error": " + *"},
-    "@F": {"undeclared type": " precoius extra;", "duplicate field": " long size;",
-           "syntax error": " long = ;"},
-    "@N": {"undeclared name": " = precoius", "syntax error": " = ,"},
+    "@S": {"undeclared name": (' 0 <: precoius;', True), "undefined procedure": (" nosuchproc(1);", True),
+           "syntax error": (" c = ;", True), "missing quote": (' 0 <: "unclosed;', False),
+           "missing character quote": (" 0 <: 'x;", False),
+           "string over lines holding statements": (' 0 <: "over\n} 0 <: \\"inside the string\\"; {\nlines"; c = ;',
+                                                    True)},
+    "@E": {"undeclared name": (" + precoius", True), "undefined procedure": (" + nosuchproc(1)", True),
+           "syntax error": (" + *", True), "missing quote": (' + "open', False),
+           "open character constant": (" + 'x", False), "missing )": (" + (1", False),
+           "stray ]": (" ]", False), "stray }": (" }", False)},
+    "@F": {"undeclared type": (" precoius extra;", True), "duplicate field": (" long size;", True),
+           "syntax error": (" long = ;", True)},
+    "@N": {"undeclared name": (" = precoius", True), "syntax error": (" = ,", True)},
 }
 SLOT = re.compile("|".join(ERRORS))
 
@@ -59,9 +75,11 @@ UNITS = [
      "    0 <: \"small\\n\";\n"
      "  }\n"
      "}", "\n"),
-    # Issue 133's first case: the else branch of a broken if ran.
+    # A broken if must not run its else branch; this one also deletes the
+    # file keep.txt when it runs.
     ("if (c == 1@E) {\n"
      "  0 <: \"kept\\n\";@S\n"
+     "  cFileDelete(\"keep.txt\");\n"
      "} else {\n"
      "  0 <: \"DELETED\\n\";\n"
      "}", "\n"),
@@ -136,18 +154,38 @@ UNITS = [
     ("first()@E;", " "),
     ("next()@E;", "\n"),
     ("twice(4@E);", "\n"),
+    # Macros stand for braces, else and ";"; the lexer reads what they hold.
+    ("#define OPEN {\n#define CLOSE }\n#define OTHERWISE else\n#define END ;", "\n"),
+    ("void macros(long n) OPEN\n"
+     "  if (n > 1@E) 0 <: \"macro big\\n\"END\n"
+     "  OTHERWISE 0 <: \"macro small\\n\";@S\n"
+     "CLOSE", "\n"),
+    ("macros(c@E) END", "\n"),
+    # The branches of an #ifdef hold braces of their own; only the one taken
+    # is read.
+    ("#ifdef FOR_QEL\n"
+     "void branches() {\n"
+     "  if (1 > 0@E) {\n"
+     "#else\n"
+     "void branches() {\n"
+     "  if (1 < 0) {\n"
+     "#endif\n"
+     "    0 <: \"branch\\n\";@S\n"
+     "  }\n"
+     "}", "\n"),
+    ("branches()@E;", "\n"),
     ("0 <: \"end\\n\";", "\n"),
 ]
 
 # Units broken in ways of their own, each replacing the unit it names, and
-# what it must write on standard error besides compile error reports.
+# a pattern that its standard error must hold besides compile error reports.
 BROKEN = [
-    # Issue 133's second case: the body of a head broken at ";" ran.
+    # A head broken at ";": its body must not run.
     ("void twice(long x)", "void twice(long x;\n"
      "{\n"
      "  0 <: \"twice body ran\\n\";\n"
      "}", ""),
-    # Issue 133's first case, an else on the line of the broken statement.
+    # An else on the line of the broken statement.
     ("if (c) 0 <:", "if (c) 0 <: precoius; else {\n"
      "  0 <: \"short else ran\\n\";\n"
      "}", ""),
@@ -157,13 +195,56 @@ BROKEN = [
      "  0 <: \"do ran\\n\";\n"
      "}", ""),
     # A missing closing brace: the unit runs to the end of the input, and
-    # the console says that it passed over the rest.
+    # the console names the lines it passed over.
     ("0 <: \"end", "void unended() {\n"
      "  0 <: precoius;\n"
      "0 <: \"after the unended procedure\\n\";",
-     "Input skipped to its end: the unit that failed to compile does not end before it\n"),
+     r"Input skipped to its end \(lines \d+ to \d+\): the unit that failed to compile does not end before it\n"),
     # An #ifdef group without its #endif is reported, not taken silently.
     ("0 <: \"end", "#ifdef NOPE\n0 <: \"end\\n\";", "without corresponding #endif\n"),
+]
+
+# Whole programs, run in a folder holding keep.txt: what they print, a
+# pattern their standard error must hold, and whether keep.txt must stay.
+PROGRAMS = [
+    ("a quote left open in a head",
+     'long c = 1;\nif (c == "open) {\n  0 <: "first\\n";\n  0 <: "second\\n";\n  cFileDelete("keep.txt");\n}\n',
+     "1\n", r"Input skipped to its end \(lines \d+ to \d+\)"),
+    ("a quote left open in the head of a switch",
+     'string w = "a";\nswitch (w + "open) {\n  default:\n    cFileDelete("keep.txt");\n}\n',
+     '"a"\n', r"Input skipped to its end \(lines \d+ to \d+\)"),
+    ("a string over lines holding statements",
+     'void f() {\n  0 <: "first line of a string\n} g(); {\nstill the string";\n  long z = ;\n}\n'
+     'void g() { cFileDelete("keep.txt"); }\n0 <: "end\\n";\n',
+     "end\n0\n", r"Lines \d+ to \d+ passed over"),
+    ("a do broken in its tail",
+     'long w = 0;\ndo { w--; } while (w > 1 + "open);\ndo w += 2; while (w < 4);\n0 <: "w " <: w <: "\\n";\n',
+     "0\n", r"Input skipped to its end \(lines \d+ to \d+\)"),
+    ("a do whose block lost its brace",
+     'long w = 0;\nwhile (w < 3) w++;\ndo\n  w--;\n} while (w > 1);\n0 <: "w " <: w <: "\\n";\n',
+     "0\nw 3\n0\n", r"Lines \d+ to \d+ passed over"),
+    ("macros for braces and else",
+     '#define OPEN {\n#define CLOSE }\nvoid f() OPEN 0 <: "in f\\n"; CLOSE\nf();\n'
+     '#define OTHERWISE else\nif (0) 0 <: "then\\n"; OTHERWISE 0 <: "otherwise\\n";\n0 <: precoius;\n0 <: "end\\n";\n',
+     "in f\notherwise\nend\n0\n", ""),
+    ("#ifdef branches with braces of their own",
+     'void f() {\n#ifdef X\n  if (1) {\n#else\n  if (1) {\n#endif\n    0 <: "in f\\n";\n  }\n}\nf();\n'
+     '0 <: precoius;\n0 <: "end\\n";\n',
+     "in f\nend\n0\n", ""),
+    ("an #ifdef group after a broken unit",
+     'if (1 + nosuchvar) 0 <: "if\\n";\n#ifdef FOR_QEL\n0 <: "group\\n";\n#endif\n'
+     '#ifdef FOR_QEL\nlong g = 5 + (1;\n#endif\n#ifdef FOR_QEL\n0 <: "second\\n";\n#endif\n',
+     "group\n0\nsecond\n0\n", ""),
+    ("an error in the middle of an #ifdef group",
+     '#ifdef FOR_QEL\n0 <: precoius;\n0 <: "rest\\n";\n#endif\n0 <: "after\\n";\n',
+     "rest\n0\nafter\n0\n", ""),
+    ("a character constant left open",
+     "void f() { 0 <: '{; }\nvoid g() { 0 <: \"g\\n\"; }\ng();\n", "g\n", ""),
+    ("a good unit after an open quote",
+     '0 <: "one\\n";\n0 <: "open;\n0 <: "two\\n";\n0 <: "three\\n";\n',
+     "one\n0\n", r"Input skipped to its end \(lines \d+ to \d+\)"),
+    ("a head with a missing )",
+     'long w = 0;\nwhile (w < 3 + (1) w++;\n0 <: "next\\n";\n', "0\nnext\n0\n", ""),
 ]
 
 # At a terminal: lines typed, each with the output that must come before the
@@ -178,15 +259,27 @@ TYPED = [
     ("\n", "if ran\n"),
     ("if (0) 0 <: \"no\\n\";\n", ""),
     ("else 0 <: \"else ran\\n\";\n", "else ran\n"),
-    # An #ifdef group runs at its #endif, its statements one after another.
+    # In an #ifdef group each statement runs once it is whole.
     ("#ifdef FOR_QEL\n", ""),
-    ("0 <: \"in a group\\n\";\n", ""),
-    ("0 <: \"still in it\\n\";\n", ""),
-    ("#endif\n", "in a group\n0\nstill in it\n0\n"),
+    ("0 <: \"in a group\\n\";\n", "in a group\n0\n"),
+    ("0 <: \"still in it\\n\";\n", "still in it\n0\n"),
+    ("#endif\n", ""),
+    # A line that leaves a string open reads on, as the lexer does; an empty
+    # line is part of the string.
+    ("0 <: \"open\n", ""),
+    ("\n", ""),
+    ("string\\n\";\n", "open\n\nstring\n0\n"),
+    # A compile error is reported as its line comes; the rest of the unit
+    # is passed over as it comes, and the next unit runs.
+    ("void broken() {\n", ""),
+    ("  0 <: precoius;\n", ""),
+    ("}\n", ""),
     ("0 <: \"last\\n\";\n", "last\n0\n"),
 ]
 
 BANNER_END = b"\n\n"
+PASSED_OVER = re.compile(rb"(Lines \d+ to \d+ passed over|Input skipped to its end \(lines \d+ to \d+\))")
+NUMBER = re.compile(rb"^(-?\d+|NIL)$")
 
 
 def body(out):
@@ -195,11 +288,14 @@ def body(out):
     return b"".join(l for l in text.splitlines(keepends=True) if not l.startswith(b"Loading user library "))
 
 
-def program(units, broken=None, error=None, skip=None):
+def program(units, broken=None, error=None, skip=None, blank=False):
     """The program's text: unit `broken` with error[1] at its place error[0]
-    (counted from 0), unit `skip` left out, every other place empty."""
+    (counted from 0), unit `skip` left out, every other place empty; with
+    blank, an empty line after each unit that ends its line."""
     parts = []
     for k, (text, sep) in enumerate(units):
+        if blank and sep == "\n":
+            sep = "\n\n"
         if k == skip:
             parts.append(sep)
             continue
@@ -213,42 +309,107 @@ def compile_errors(err):
     return err.count(b"Compile Error:")
 
 
+class Variant:
+    """A broken program, with what it is compared with."""
+
+    def __init__(self, name, unit, text, blank_text, reference, strict=True, extra=""):
+        self.name, self.unit, self.text, self.blank_text = name, unit, text, blank_text
+        self.reference, self.strict, self.extra = reference, strict, extra
+
+
 def variants():
-    """(name, program, reference program, extra standard error) of every
-    broken program of the tables."""
+    """Every broken program of the tables."""
     out = []
     for k, (text, _) in enumerate(UNITS):
         for i, m in enumerate(SLOT.finditer(text)):
-            for kind, error in ERRORS[m.group(0)].items():
+            for kind, (error, strict) in ERRORS[m.group(0)].items():
                 name = f"unit {k + 1} ({text.splitlines()[0][:40]}), place {i + 1}: {kind}"
-                out.append((name, program(UNITS, k, (i, error)), program(UNITS, skip=k), b""))
+                out.append(Variant(name, k, program(UNITS, k, (i, error)),
+                                   program(UNITS, k, (i, error), blank=True), program(UNITS, skip=k), strict))
     for start, replacement, extra in BROKEN:
         k = next(k for k, (text, _) in enumerate(UNITS) if text.startswith(start))
         units = list(UNITS)
         units[k] = (replacement, UNITS[k][1])
-        out.append((f"unit {k + 1} broken: {replacement.splitlines()[0]}", program(units),
-                    program(UNITS, skip=k), extra.encode()))
+        out.append(Variant(f"unit {k + 1} broken: {replacement.splitlines()[0]}", k, program(units),
+                           program(units, blank=True), program(UNITS, skip=k), True, extra))
     return out
 
 
-def check(drovan, work, variant, references):
+def only_in_unit(full, without):
+    """The lines that only the unit prints: what the whole program prints
+    more often than the program without it (values echoed aside)."""
+    more = Counter(full.splitlines()) - Counter(without.splitlines())
+    return Counter({line: n for line, n in more.items() if not NUMBER.match(line)})
+
+
+def run(how, drovan, text, cwd):
+    if how == "piped":
+        return terminal.piped(drovan, text, cwd)
+    return terminal.typed(drovan, text, cwd)
+
+
+def check(drovan, work, variant, references, full_out):
     """The differences between what a broken program gives and what it must."""
-    name, text, reference, extra = variant
-    want_out, want_err = references[reference]
+    want_out, want_err = references[variant.reference]
+    unique = only_in_unit(full_out, want_out)
+    deletes = "cFileDelete" in UNITS[variant.unit][0]
     problems = []
-    for how, run in (("piped", terminal.piped), ("typed", terminal.typed)):
+    for how, text in (("piped", variant.text), ("typed", variant.text), ("typed with empty lines", variant.blank_text)):
         with tempfile.TemporaryDirectory(dir=work) as cwd:
-            status, out, err = run(drovan, text, cwd)
-        if body(out) != want_out:
+            keep = os.path.join(cwd, "keep.txt")
+            open(keep, "w").close()
+            try:
+                status, out, err = run(how, drovan, text, cwd)
+            except subprocess.TimeoutExpired:
+                problems.append(f"{how}: hangs")
+                continue
+            kept = os.path.exists(keep)
+        given = body(out)
+        ran = Counter(given.splitlines()) & unique
+        ran = {line: n for line, n in ran.items() if n > Counter(want_out.splitlines())[line]}
+        if ran:
+            problems.append(f"{how}: the broken unit ran: {sorted(ran)}\n{given.decode()}")
+        if deletes and not kept:
+            problems.append(f"{how}: the broken unit deleted keep.txt")
+        same = given == want_out and compile_errors(err) == compile_errors(want_err) + 1
+        if variant.strict and not same:
             problems.append(f"{how}: standard output\n--- without the unit\n{want_out.decode()}"
-                            f"--- given\n{body(out).decode()}---")
-        if compile_errors(err) != compile_errors(want_err) + 1:
-            problems.append(f"{how}: not one compile error more than without the unit\n{err.decode()}")
-        if extra not in err or (not extra and b"Input skipped" in err):
+                            f"--- given\n{given.decode()}---\nstandard error\n{err.decode()}")
+        if not variant.strict and given != want_out and not PASSED_OVER.search(err):
+            problems.append(f"{how}: neither the output without the unit nor the lines passed over named\n"
+                            f"{given.decode()}---\n{err.decode()}")
+        if variant.extra and not re.search(variant.extra.encode(), err):
+            problems.append(f"{how}: no {variant.extra!r} on standard error\n{err.decode()}")
+        if variant.strict and not variant.extra and b"Input skipped" in err:
             problems.append(f"{how}: standard error\n{err.decode()}")
         if status != (1 if how == "piped" else 0):
             problems.append(f"{how}: status {status}")
-    return [f"FAIL: {name}\n" + "\n".join(problems)] if problems else []
+    return [f"FAIL: {variant.name}\n" + "\n".join(problems)] if problems else []
+
+
+def check_program(drovan, work, case):
+    """A whole program of PROGRAMS, piped, typed, and typed with empty lines."""
+    name, text, want, pattern = case
+    problems = []
+    blank_text = text.replace("\n", "\n\n")
+    for how, given_text in (("piped", text), ("typed", text), ("typed with empty lines", blank_text)):
+        with tempfile.TemporaryDirectory(dir=work) as cwd:
+            keep = os.path.join(cwd, "keep.txt")
+            open(keep, "w").close()
+            try:
+                _, out, err = run(how, drovan, given_text, cwd)
+            except subprocess.TimeoutExpired:
+                problems.append(f"{how}: hangs")
+                continue
+            if not os.path.exists(keep):
+                problems.append(f"{how}: keep.txt deleted")
+        if body(out) != want.encode():
+            problems.append(f"{how}: standard output\n--- want\n{want}--- given\n{body(out).decode()}---")
+        if pattern and not re.search(pattern.encode(), err):
+            problems.append(f"{how}: no {pattern!r} on standard error\n{err.decode()}")
+        if b"without corresponding" in err:
+            problems.append(f"{how}: an #ifdef reported without its #endif\n{err.decode()}")
+    return [f"FAIL: program: {name}\n" + "\n".join(problems)] if problems else []
 
 
 def typed_as_entered(drovan, work):
@@ -264,20 +425,22 @@ def typed_as_entered(drovan, work):
                 problems.append(f"FAIL: typed {line!r}: no {output!r} before the next line")
                 break
         status, out, err = console.end()
-    if not problems and (body(out) != want or err or status):
+    if not problems and (body(out) != want or compile_errors(err) != 1 or status):
         problems.append(f"FAIL: typed lines gave status {status}\n{out.decode()}{err.decode()}")
     return problems
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: console_units.py DROVAN")
+    if len(sys.argv) not in (2, 4):
+        sys.exit("usage: console_units.py DROVAN [SHARD COUNT]")
     drovan = os.path.abspath(sys.argv[1])
+    shard, count = (int(sys.argv[2]), int(sys.argv[3])) if len(sys.argv) == 4 else (0, 1)
     with tempfile.TemporaryDirectory() as work:
-        found = variants()
+        found = variants()[shard::count]
+        programs = PROGRAMS[shard::count]
         base = program(UNITS)
-        texts = {base} | {reference for _, _, reference, _ in found}
-        with ThreadPoolExecutor(max_workers=4) as pool:
+        texts = {base} | {v.reference for v in found}
+        with ThreadPoolExecutor(max_workers=max(2, os.cpu_count() or 2)) as pool:
             def reference(text):
                 with tempfile.TemporaryDirectory(dir=work) as cwd:
                     _, out, err = terminal.piped(drovan, text, cwd)
@@ -287,11 +450,15 @@ def main():
             if references[base][1]:
                 problems.append(f"FAIL: the program without errors writes on standard error\n"
                                 f"{references[base][1].decode()}")
-            for found_problems in pool.map(lambda v: check(drovan, work, v, references), found):
+            full_out = references[base][0]
+            for found_problems in pool.map(lambda v: check(drovan, work, v, references, full_out), found):
                 problems += found_problems
-        problems += typed_as_entered(drovan, work)
+            for found_problems in pool.map(lambda c: check_program(drovan, work, c), programs):
+                problems += found_problems
+        if shard == 0:
+            problems += typed_as_entered(drovan, work)
     print("\n".join(problems))
-    print(f"{len(found)} broken programs, piped and typed: {len(problems)} failures")
+    print(f"{len(found)} broken programs and {len(programs)} programs, piped and typed: {len(problems)} failures")
     return 1 if problems else 0
 
 

@@ -1,12 +1,12 @@
-// The console at a terminal, where a unit comes a line at a time: each line
-// is read once, not the whole unfinished unit again at every line, so that
-// a long unit typed or pasted costs time in proportion to its length.
+// The console at a terminal, where a unit comes a line at a time: the
+// compiler's lexer reads each line as it comes, so that a long unit typed or
+// pasted is read once, and a broken one is passed over to its end.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
-#include "corelang/lexunit.h"
 #include "corelang/symbol.h"
 #include "rtdrovan/consoleunits.h"
 
@@ -25,40 +25,43 @@ std::string repeated(const std::string &line, int times) {
   return text;
 }
 
-// The number of characters the console's unit scanners read for text typed
-// line by line, each line run as a terminal runs it.
-std::uint64_t charsReadTyping(const std::string &text) {
-  const std::uint64_t before = Qel_LexUnitCharsRead();
-  rtdrovan::ConsoleUnits units;
-  for (std::size_t start = 0; start < text.size();) {
+// Gives text to the console a line at a time, as a terminal does.
+void typeLines(const std::string &text) {
+  std::size_t start = 0;
+  rtdrovan::ConsoleUnits units([&](std::string &line) {
+    if (start >= text.size())
+      return false;
     std::size_t end = text.find('\n', start) + 1;
-    units.add(text.substr(start, end - start));
-    units.run(false);
+    line = text.substr(start, end - start);
     start = end;
-  }
-  units.run(true);
-  return Qel_LexUnitCharsRead() - before;
+    return true;
+  });
+  units.run();
 }
 
-TEST(ConsoleUnitsTyped, ALongUnitIsReadOnce) {
-  const int lines = 1000;
+TEST(ConsoleUnitsTyped, LongUnitsAreReadLineByLine) {
+  const int lines = 20000;
   const Typed cases[] = {
       {"a procedure of comment lines",
        "void commented() {\n" + repeated("  // a line of comment\n", lines) + "}\n", "commented"},
       {"an else-if chain",
-       "void chain(long v) {\n  if (v == 0) v = 1;\n" + repeated("  else if (v) ;\n", lines) + "}\n",
-       "chain"},
-      // A broken unit is passed over with its strings ending at their lines:
-      // read so, this one's body takes the lines up to the second brace.
+       // (as long as a procedure's code space allows)
+       "void chain(long v) {\n  if (v == 0) v = 1;\n" + repeated("  else if (v) ;\n", 1000) + "}\n", "chain"},
+      // A broken unit is passed over to its end, as the lexer reads it.
       {"a broken unit passed over",
-       "void broken() { 0 <: precoius <: \"a\n{b\"; }\n" + repeated("  0 <: \"passed over\\n\";\n", lines) +
-           "}\n}\nvoid after() { }\n",
+       "void broken() { 0 <: precoius <: \"a\n{b\";\n" + repeated("  0 <: \"passed over\\n\";\n", lines) +
+           "}\nvoid after() { }\n",
        "after"},
   };
   for (const Typed &c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_LE(charsReadTyping(c.text), 4 * c.text.size());
+    const auto start = std::chrono::steady_clock::now();
+    typeLines(c.text);
+    // Read once: well under a second, where reading the unit again at each
+    // line would take minutes.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     EXPECT_NE(Qel_UserProcSymLookup(c.defined), nullptr);
+    EXPECT_EQ(Qel_UserProcSymLookup("broken"), nullptr);
   }
 }
 

@@ -1,0 +1,463 @@
+// The end of a unit of console input: a small reader of the grammar's
+// outline (heads, blocks, else branches, bodies) over the compiler's tokens.
+//
+// The tokens come one at a time, as the compiler reads them, so the
+// routines of the outline keep their place and their locals in frames
+// rather than on the machine stack: the reading stops where the tokens fed
+// so far do and goes on from there when the next comes. A step looks at the
+// token it needs before it changes anything, so a step that the tokens
+// cannot yet decide is taken again, from its start, with the next one.
+#include "corelang/unitoutline.h"
+
+#include "corelang/tokens.h"
+
+#include <cassert>
+#include <deque>
+
+namespace {
+
+// The tokens fed so far stop where the reading needs another.
+struct NeedMore {};
+// The input ends inside the unit.
+struct InputEnded {};
+
+struct Token {
+  std::int16_t token = 0; // 0: the end of the input
+  std::int32_t line = 0;
+};
+
+// What a head waits for once the statement it governs is whole.
+enum class Pending { kElse, kWhile };
+
+// The routines of the outline, and where one stands.
+enum class Routine { kScan, kStatement, kDefault, kCase, kGeneric, kParens, kBlock, kType, kTry, kDo };
+enum class Step { kStart, kAfter, kAfterIf, kAfterHead, kLabel, kClose, kNext, kSemicolon, kLoop, kHandler };
+
+struct Frame {
+  explicit Frame(Routine r) : routine(r) {}
+  Routine routine;
+  Step step = Step::kStart;
+  int depth = 0;
+  int semicolons = 0;
+  bool forHead = false;
+  bool strayBrace = false;
+  std::int16_t token = 0; // the token at hand
+  std::int16_t prev = 0;  // the one before it
+};
+
+} // namespace
+
+class QelUnitOutline::Reader {
+public:
+  Reader() { restart(); }
+  void feed(std::int16_t token, std::int32_t line);
+  std::uint64_t fed() const { return base_ + tokens_.size(); }
+  const std::vector<QelOutlineUnit> &ended() const { return ended_; }
+  void clearEnded() { ended_.clear(); }
+  bool between() const { return pos_ == unitStart_; }
+  bool open() const { return waitsOptional_; }
+
+private:
+  // Tokens.
+  const Token &peek() const;
+  std::int16_t take();
+  bool nextIs(std::int16_t t) const { return peek().token == t; }
+  bool optional(std::int16_t t);
+
+  // The grammar's outline.
+  void restart();
+  void run();
+  void step();
+  void call(Routine routine, std::int16_t token = 0);
+  void callParens(bool forHead);
+  void callBlock();
+  void ret() { frames_.pop_back(); }
+  void finish(bool unfinished = false);
+  void scanStep(Frame &f);
+  void statementStep(Frame &f);
+  void close();
+  void simple(std::int16_t first);
+  void caseStep();
+  void genericStep(Frame &f);
+  void parensStep(Frame &f);
+  void blockStep(Frame &f);
+  void typeStep(Frame &f);
+  void tryStep(Frame &f);
+  void doStep(Frame &f);
+
+  // The tokens from the current unit's first on; base_ numbers the first.
+  std::deque<Token> tokens_;
+  std::uint64_t base_ = 0;
+  std::uint64_t pos_ = 0;       // the next token to take
+  std::uint64_t unitStart_ = 0; // the current unit's first token
+  std::int32_t lastLine_ = 0;   // the line of the last token taken
+  bool waitsOptional_ = false;  // the reading waits on a token that may go on with a whole unit
+  bool brokenHead_ = false;     // a ";" ended the parentheses of a head
+  bool done_ = false;
+  // The routines under way, the innermost last, and the heads that wait.
+  std::vector<Frame> frames_;
+  std::vector<Pending> pending_;
+  std::vector<QelOutlineUnit> ended_;
+};
+
+const Token &QelUnitOutline::Reader::peek() const {
+  if (pos_ >= fed())
+    throw NeedMore{};
+  return tokens_[pos_ - base_];
+}
+
+std::int16_t QelUnitOutline::Reader::take() {
+  const Token &t = peek();
+  if (t.token == 0)
+    throw InputEnded{};
+  lastLine_ = t.line;
+  ++pos_;
+  return t.token;
+}
+
+// Takes the token t when it comes next; waiting for it, the unit is whole.
+bool QelUnitOutline::Reader::optional(std::int16_t t) {
+  waitsOptional_ = true;
+  const bool comes = nextIs(t);
+  waitsOptional_ = false;
+  if (!comes)
+    return false;
+  take();
+  return true;
+}
+
+void QelUnitOutline::Reader::feed(std::int16_t token, std::int32_t line) {
+  tokens_.push_back({token, line});
+  run();
+}
+
+// Reads on through the tokens fed, ending as many units as they end.
+void QelUnitOutline::Reader::run() {
+  for (;;) {
+    try {
+      while (!done_)
+        step();
+    } catch (const NeedMore &) {
+      return;
+    } catch (const InputEnded &) {
+      finish(true);
+    }
+    restart();
+  }
+}
+
+void QelUnitOutline::Reader::restart() {
+  // The tokens of the units before are done with.
+  while (base_ < pos_) {
+    tokens_.pop_front();
+    ++base_;
+  }
+  unitStart_ = pos_;
+  frames_.clear();
+  pending_.clear();
+  frames_.emplace_back(Routine::kScan);
+  done_ = false;
+  waitsOptional_ = false;
+  brokenHead_ = false;
+}
+
+void QelUnitOutline::Reader::finish(bool unfinished) {
+  done_ = true;
+  if (pos_ == unitStart_)
+    return;
+  const std::int32_t last = unfinished ? tokens_[pos_ - base_].line : lastLine_;
+  ended_.push_back({unitStart_, pos_, tokens_[unitStart_ - base_].line, last, unfinished});
+}
+
+void QelUnitOutline::Reader::step() {
+  Frame &f = frames_.back();
+  switch (f.routine) {
+  case Routine::kScan: return scanStep(f);
+  case Routine::kStatement: return statementStep(f);
+  case Routine::kDefault: optional(':'); return ret();
+  case Routine::kCase: return caseStep();
+  case Routine::kGeneric: return genericStep(f);
+  case Routine::kParens: return parensStep(f);
+  case Routine::kBlock: return blockStep(f);
+  case Routine::kType: return typeStep(f);
+  case Routine::kTry: return tryStep(f);
+  case Routine::kDo: return doStep(f);
+  }
+}
+
+void QelUnitOutline::Reader::call(Routine routine, std::int16_t token) {
+  frames_.emplace_back(routine);
+  frames_.back().token = token;
+}
+
+void QelUnitOutline::Reader::callParens(bool forHead) {
+  call(Routine::kParens);
+  frames_.back().forHead = forHead;
+}
+
+void QelUnitOutline::Reader::callBlock() {
+  call(Routine::kBlock);
+  frames_.back().depth = 1;
+}
+
+// The unit: one statement. The end of the input between units is taken as
+// no unit at all.
+void QelUnitOutline::Reader::scanStep(Frame &f) {
+  if (f.step == Step::kStart) {
+    if (nextIs(0)) {
+      ++pos_;
+      unitStart_ = pos_;
+      return finish();
+    }
+    f.step = Step::kAfter;
+    return call(Routine::kStatement);
+  }
+  finish();
+}
+
+// A statement. A head (if, while, for, switch, do, a label) governs the
+// statement after it; the heads wait on a stack, so that no nesting
+// exhausts the memory.
+void QelUnitOutline::Reader::statementStep(Frame &f) {
+  switch (f.step) {
+  case Step::kAfterIf:
+  case Step::kAfterHead:
+    // A head whose parentheses a ";" broke governs nothing: the ";" ended
+    // its statement.
+    if (brokenHead_) {
+      brokenHead_ = false;
+      f.step = Step::kClose;
+      return;
+    }
+    if (f.step == Step::kAfterIf)
+      pending_.push_back(Pending::kElse);
+    f.step = Step::kStart;
+    return;
+  case Step::kLabel:
+    if (nextIs(':')) {
+      take();
+      f.step = Step::kStart;
+      return;
+    }
+    f.step = Step::kClose;
+    return simple(IDENTIFIER);
+  case Step::kClose: return close();
+  default: break;
+  }
+  const std::int16_t t = take();
+  if (t == IF || t == WHILE || t == SWITCH || t == FOR) {
+    f.step = t == IF ? Step::kAfterIf : Step::kAfterHead;
+    return callParens(t == FOR);
+  }
+  if (t == DO)
+    return pending_.push_back(Pending::kWhile);
+  if (t == IDENTIFIER) {
+    f.step = Step::kLabel; // a label, if a ":" follows
+    return;
+  }
+  f.step = Step::kClose;
+  simple(t);
+}
+
+// The statement the innermost head waited for is whole: the heads take
+// what follows them. An else takes the statement that comes next.
+void QelUnitOutline::Reader::close() {
+  if (pending_.empty())
+    return ret();
+  if (pending_.back() == Pending::kWhile) {
+    pending_.pop_back();
+    return call(Routine::kDo);
+  }
+  const bool hasElse = optional(ELSE);
+  pending_.pop_back();
+  if (hasElse)
+    frames_.back().step = Step::kStart;
+}
+
+// A statement that governs no other: a block, a try, a class, struct or
+// enumeration, case and default, or one read up to its ";" or its body.
+void QelUnitOutline::Reader::simple(std::int16_t first) {
+  if (first == '{')
+    return callBlock();
+  if (first == ';')
+    return;
+  if (first == TRY)
+    return call(Routine::kTry);
+  if (first == CLASS || first == STRUCT || first == ENUM)
+    return call(Routine::kType);
+  if (first == DEFAULT)
+    return call(Routine::kDefault);
+  call(first == CASE ? Routine::kCase : Routine::kGeneric, first);
+}
+
+void QelUnitOutline::Reader::caseStep() {
+  const std::int16_t t = take();
+  if (t == ':' || t == ';')
+    ret();
+}
+
+// An expression statement, a declaration or a definition: up to its ";",
+// or up to the end of its body. Braces after "=" hold an array's values.
+void QelUnitOutline::Reader::genericStep(Frame &f) {
+  switch (f.step) {
+  case Step::kNext: {
+    const std::int16_t t = take();
+    f.prev = f.token;
+    f.token = t;
+    break;
+  }
+  case Step::kAfter: // a block
+    if (f.prev != '=')
+      return ret(); // a body, or a head broken before it
+    f.step = Step::kNext;
+    return;
+  case Step::kSemicolon: {
+    // A head broken at ";" still owns the body that follows it.
+    const bool body = optional('{');
+    ret();
+    if (body)
+      callBlock();
+    return;
+  }
+  default: break;
+  }
+  const std::int16_t t = f.token;
+  f.step = Step::kNext;
+  if (t == '(' || t == '[') {
+    ++f.depth;
+  } else if (t == ')' || t == ']') {
+    if (f.depth > 0)
+      --f.depth;
+  } else if (t == '{') {
+    f.step = Step::kAfter;
+    callBlock();
+  } else if (t == '}') {
+    ret(); // a stray brace ends the broken unit
+  } else if (t == ';') {
+    if (f.depth > 0)
+      f.step = Step::kSemicolon;
+    else
+      ret();
+  }
+}
+
+// The parenthesised part of a head. A ";" (past the two of a for) or a
+// brace that holds no array's values breaks it there.
+void QelUnitOutline::Reader::parensStep(Frame &f) {
+  if (f.step == Step::kStart) {
+    if (!nextIs('('))
+      return ret();
+    f.prev = take();
+    f.depth = 1;
+    f.step = Step::kLoop;
+    return;
+  }
+  if (f.depth <= 0)
+    return ret();
+  const std::int16_t next = peek().token;
+  if (next == 0 || next == '}' || (next == '{' && f.prev != '='))
+    return ret();
+  const std::int16_t t = take();
+  f.prev = t;
+  if (t == '(' || t == '[') {
+    ++f.depth;
+  } else if (t == ')' || t == ']') {
+    --f.depth;
+  } else if (t == '{') {
+    callBlock();
+  } else if (t == ';' && !(f.forHead && f.depth == 1 && ++f.semicolons <= 2)) {
+    brokenHead_ = true;
+    ret();
+  }
+}
+
+// The rest of a block whose "{" was taken: braces balance in it.
+void QelUnitOutline::Reader::blockStep(Frame &f) {
+  const std::int16_t t = take();
+  f.depth += t == '{' ? 1 : t == '}' ? -1 : 0;
+  if (f.depth == 0)
+    ret();
+}
+
+// A class, struct or enumeration: a declaration up to ";", or a body and
+// the ";" after it.
+void QelUnitOutline::Reader::typeStep(Frame &f) {
+  if (f.step == Step::kAfter) {
+    optional(';');
+    return ret();
+  }
+  const std::int16_t t = take();
+  if (t == ';' || t == '}')
+    return ret();
+  if (t == '{') {
+    f.step = Step::kAfter;
+    callBlock();
+  }
+}
+
+// try { ... } catch e { ... }: the block, then the catch or finally head and
+// the handler's block. A try without its handler is broken before what
+// follows it.
+void QelUnitOutline::Reader::tryStep(Frame &f) {
+  switch (f.step) {
+  case Step::kStart:
+    if (!nextIs('{'))
+      return ret();
+    take();
+    f.step = Step::kAfter;
+    return callBlock();
+  case Step::kAfter:
+    if (nextIs(0))
+      throw InputEnded{};
+    if (!nextIs(CATCH) && !nextIs(FINALLY))
+      return ret();
+    f.step = Step::kHandler;
+    return;
+  default: break;
+  }
+  const std::int16_t t = take();
+  if (t == ';' || t == '}')
+    return ret();
+  if (t == '{') {
+    ret();
+    callBlock();
+  }
+}
+
+// do's while (...); once its statement is whole. A "}" before the while
+// is the close of a block whose "{" is missing: "do x; } while (...);" is
+// one broken unit, not a loop of its own after it.
+void QelUnitOutline::Reader::doStep(Frame &f) {
+  if (nextIs(0))
+    throw InputEnded{};
+  if (f.step == Step::kStart) {
+    if (nextIs('}') && !f.strayBrace) {
+      take();
+      f.strayBrace = true;
+      return;
+    }
+    if (!nextIs(WHILE))
+      return ret();
+    take();
+    f.step = Step::kAfter;
+    return callParens(false);
+  }
+  // A ";" that broke the parentheses ended the loop.
+  if (brokenHead_)
+    brokenHead_ = false;
+  else if (nextIs(';'))
+    take();
+  ret();
+}
+
+QelUnitOutline::QelUnitOutline() : reader_(std::make_unique<Reader>()) {}
+QelUnitOutline::~QelUnitOutline() = default;
+QelUnitOutline::QelUnitOutline(QelUnitOutline &&) noexcept = default;
+QelUnitOutline &QelUnitOutline::operator=(QelUnitOutline &&) noexcept = default;
+
+void QelUnitOutline::feed(std::int16_t token, std::int32_t line) { reader_->feed(token, line); }
+std::uint64_t QelUnitOutline::fed() const { return reader_->fed(); }
+const std::vector<QelOutlineUnit> &QelUnitOutline::ended() const { return reader_->ended(); }
+void QelUnitOutline::clearEnded() { reader_->clearEnded(); }
+bool QelUnitOutline::between() const { return reader_->between(); }
+bool QelUnitOutline::open() const { return reader_->open(); }
