@@ -114,6 +114,18 @@ void resetProcState() {
 
 cQelUserProcSym *gClone = nullptr; // copy of the previous definition
 
+// The copies of a procedure being redefined hang from static memory alone,
+// and a failed or skipped definition puts them back after a body whose
+// compile may have collected.
+void rootDefinitionState() {
+  static bool rooted = false;
+  if (rooted)
+    return;
+  Qel_MemRegisterCoreRoot(&gQel_ProcNowRedefining, sizeof gQel_ProcNowRedefining);
+  Qel_MemRegisterCoreRoot(&gClone, sizeof gClone);
+  rooted = true;
+}
+
 // A running procedure keeps its old body; when only its place in the file
 // moved (same length, same statements, every line shifted alike), its
 // source record follows it.
@@ -220,6 +232,7 @@ void Qel_SymMakeFunc(uint16_t returnType, yvalue *y, int32_t classType) {
   }
   resetProcState();
   gClone = nullptr;
+  rootDefinitionState();
   bool pseudo = existing && (existing == gQel_TopLevelProc || existing == gQel_DebugLevelProc ||
                              existing == gQel_CompileStringProc);
   if (existing && !gQel_CompilingCondition) {

@@ -4,11 +4,15 @@
 
 #include <string>
 
+#include "corelang/compstate.h"
+#include "corelang/decl.h"
 #include "corelang/error.h"
 #include "corelang/exception.h"
 #include "corelang/exec.h"
 #include "corelang/expglob.h"
+#include "corelang/gen.h"
 #include "corelang/langexec.h"
+#include "corelang/mem/memcs.h"
 #include "corelang/procsym.h"
 #include "corelang/runtime.h"
 #include "corelang/symbol.h"
@@ -111,6 +115,26 @@ TEST(CompileString, FailedRedefinitionKeepsTheOldProcedure) {
   run("long execRedef() { return 2 +; }", &e);
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(run("0 <: execRedef() <: \"\\n\";"), "1\n");
+}
+
+// The old definition comes back from a copy that nothing but the compiler's
+// state holds while the new body compiles, and any allocation of that
+// compile may set off a collection.
+TEST(CompileString, FailedRedefinitionKeepsTheOldProcedureAcrossACollection) {
+  EXPECT_EQ(run("long execRedefCollected(long a = 5) { long b = a * 2; return b; }"), "");
+  cQelUserProcSym *proc = Qel_UserProcSymLookup("execRedefCollected");
+  ASSERT_NE(proc, nullptr);
+  Qel_BeginCompile();
+  yvalue name = {};
+  name.kind = kQelYKindName;
+  name.text = proc->sym_name;
+  Qel_SymMakeFunc(kQelTypeLong, &name, 0);
+  ASSERT_EQ(proc->upsym_code, nullptr) << "emptied for its new body";
+  Qel_OutermostCollect();
+  Qel_AbandonCompile();
+  gQel_Code = nullptr;
+  gQel_PC = 0;
+  EXPECT_EQ(run("0 <: execRedefCollected() <: \" \" <: execRedefCollected(4) <: \"\\n\";"), "10 8\n");
 }
 
 TEST(CompileString, NewProcedureThatFailsIsForgotten) {
