@@ -366,8 +366,9 @@ TEST_F(Backup, AKilledBackupIsToldAsUnfinishedAndTheNextOneRemovesIt) {
   EXPECT_TRUE(fs::exists(at("parent/Coins_05MAR2010_14_07x")));
 }
 
-// The next backup takes from a killed one's folder only what a backup
-// writes there: a file the user put in it or in its Images, or a link,
+// The next backup takes from a killed one's folder only what that backup
+// wrote there: a file the user put in it or in its Images, also one named
+// as a backup names its copies or one put in place of a copy, or a link,
 // stays, and so do the folders that hold them.
 TEST_F(Backup, TheNextBackupKeepsTheUsersFilesInAKilledOnesFolder) {
   writeCollection();
@@ -375,8 +376,12 @@ TEST_F(Backup, TheNextBackupKeepsTheUsersFilesInAKilledOnesFolder) {
   ASSERT_TRUE(killedPartWay(1 << 14, [&] { backup(true, at("parent")); }));
   const fs::path folder = scratch_ / "parent" / kFolder;
   ASSERT_TRUE(fs::exists(folder / "coins.xml"));
+  ASSERT_TRUE(fs::exists(folder / "Images" / "1_2_1_a.jpg"));
   write((folder / "notes.txt").string(), "mine");
   write((folder / "Images" / "mine.jpg").string(), "mine");
+  write((folder / "Images" / "1_2_3_mine.jpg").string(), "mine");
+  write((folder / "theirs").string(), "mine");
+  fs::rename(folder / "theirs", folder / "Images" / "1_2_1_a.jpg");
   fs::create_symlink("notes.txt", folder / "shortcut");
   ageAll(scratch_ / "parent");
   setClock_(minuteLater);
@@ -387,8 +392,10 @@ TEST_F(Backup, TheNextBackupKeepsTheUsersFilesInAKilledOnesFolder) {
   for (const auto &e : fs::recursive_directory_iterator(folder))
     left.push_back(e.path().lexically_relative(folder).string());
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"Images", "Images/mine.jpg", "notes.txt", "shortcut"}));
-  EXPECT_EQ(readFile((folder / "notes.txt").string()), "mine");
+  EXPECT_EQ(left, (std::vector<std::string>{"Images", "Images/1_2_1_a.jpg", "Images/1_2_3_mine.jpg",
+                                            "Images/mine.jpg", "notes.txt", "shortcut"}));
+  for (const char *mine : {"notes.txt", "Images/1_2_1_a.jpg", "Images/1_2_3_mine.jpg", "Images/mine.jpg"})
+    EXPECT_EQ(readFile((folder / mine).string()), "mine") << mine;
   EXPECT_TRUE(fs::exists(scratch_ / "parent" / "Coins_05MAR2010_14_08" / "BackupDescriptor.txt"));
 }
 
