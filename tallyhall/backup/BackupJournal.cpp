@@ -14,7 +14,6 @@
 
 #include "backup/CollectionBackup.h"
 #include "drovan/files.h"
-#include "posix/temporaries.h"
 
 namespace {
 
@@ -97,6 +96,17 @@ bool isRecorded(const struct stat &st, const Written &w) {
   return S_ISREG(st.st_mode) && st.st_dev == w.dev && st.st_ino == w.ino;
 }
 
+// Puts a file back under the name it had; a name taken meanwhile is kept.
+void putBack(const std::string &aside, const std::string &path) {
+  if (::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0 ||
+      (errno != EINVAL && errno != ENOSYS))
+    return;
+  // A file system without the exclusive rename: a link fails as well on a
+  // name that is taken.
+  if (::link(aside.c_str(), path.c_str()) == 0)
+    ::unlink(aside.c_str());
+}
+
 // Removes the file at path only while it is the file recorded, whatever
 // another program renames meanwhile: it is moved to a new marked name,
 // which no one else uses, found there to be that file and removed by that
@@ -118,18 +128,20 @@ void removeIfRecorded(const std::string &path, const Written &w) {
   if (::lstat(aside.c_str(), &st) == 0 && isRecorded(st, w))
     ::unlink(aside.c_str());
   else
-    posixfile::temporaries::putBack(aside, path);
+    putBack(aside, path);
 }
 
-// The files recorded, then the temporaries of their names that a copy
-// killed part-way left.
+// The temporaries of the names recorded that a copy killed part-way left,
+// then the files recorded. In that order: a file that took a name and was
+// moved aside, and found its name taken again when it was to be put back,
+// stays under its marked name, and is not taken for one of them.
 void removeRecorded(const std::string &folder, const std::vector<Written> &written) {
   std::vector<std::string> names;
-  for (const Written &w : written) {
+  for (const Written &w : written)
     names.push_back(folder + "/" + w.name);
-    removeIfRecorded(names.back(), w);
-  }
   QelFileReplacement::removeLeftovers(names);
+  for (std::size_t i = 0; i < written.size(); ++i)
+    removeIfRecorded(names[i], written[i]);
 }
 
 // The records of an unfinished descriptor that no live backup holds, read

@@ -40,10 +40,13 @@ struct AroundMove {
 };
 AroundMove gAround;
 
+// A clean-up's move of a file (a leftover, or a file it wrote) to a new
+// marked temporary of the file's own name, to check it there.
 bool isMoveAside(const char *from, const char *to) {
   using namespace posixfile::temporaries;
   const std::string source = nameOf(from), target = nameOf(to);
-  return isMarkedTemporary(source) && isMarkedTemporary(target) && stemOf(source) == stemOf(target);
+  return isMarkedTemporary(target) &&
+         stemOf(target) == (isMarkedTemporary(source) ? stemOf(source) : temporaryStem(from));
 }
 // The clean-up's own renames go through unprobed.
 thread_local bool tCleaning = false;
