@@ -706,7 +706,7 @@ void BackupRestore::makeCurrent() {
       g.CollectionBackedUp = Qel_Dictionary(1);
     g.CollectionBackedUp->insert(destination_.c_str(), Any(0));
   }
-  Qel_SavePreferences();
+  SaveZOLMPreferences();
 }
 
 namespace {

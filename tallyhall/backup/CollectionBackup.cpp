@@ -4,8 +4,10 @@
 // The folder is new for every backup; whatever goes wrong before the
 // backup is complete removes what it wrote there, and the folder once
 // nothing else is in it, and never names its descriptor, so a failed
-// backup leaves nothing that looks like a backup. Files are copied through
-// the core's copy, which puts a copy in place only once it is whole.
+// backup leaves nothing that looks like a backup. Each copy is put in
+// place only once it is whole, and is recorded in the unfinished
+// descriptor before it has its name (BackupJournal.h), so that the next
+// backup removes what a killed one wrote, and only that.
 #include "backup/CollectionBackup.h"
 
 #include <dirent.h>
@@ -14,11 +16,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <utility>
 #include <vector>
 
 #include "backup/BackupFiles.h"
+#include "backup/BackupJournal.h"
 #include "base/AppPreferences.h"
 #include "drovan/files.h"
 #include "drovan/platform.h"
@@ -51,7 +55,6 @@ std::string text(const char *s) { return s ? s : ""; }
 
 char *copy(const std::string &s) { return Qel_NCopyString(s.data(), static_cast<std::int32_t>(s.size())); }
 
-using backupfiles::copyFile;
 using backupfiles::isPlainFile;
 using backupfiles::makeFolder;
 
@@ -66,50 +69,53 @@ std::string resolvedImage(const std::string &word, const std::string &base) {
   return Tally_SlashPath(base + rest);
 }
 
-// One backup in the making: the descriptor and the counts of the image pass.
+// One backup in the making: the record of what it writes, the
+// descriptor's lines and the counts of the image pass.
 class Backup {
 public:
-  Backup(VornCollection *c, std::string folder) : c_(c), folder_(std::move(folder)) {}
-  ~Backup() { abandonDescriptor(); }
+  Backup(VornCollection *c, std::string folder)
+      : c_(c), folder_(std::move(folder)), journal_(Tally_OnDisk(folder_)) {}
 
-  // Written under a temporary name and given its own at the end, so that
-  // a backup killed part-way has none: the restore tells it from a whole
-  // one, older programs too, and the next backup takes it away.
-  bool openDescriptor() {
-    const int fd = QelFileReplacement::makeTemporary(descriptorOnDisk(), temporary_);
-    if (fd < 0)
-      return false;
-    descriptor_ = ::fdopen(fd, "wb");
-    if (!descriptor_)
-      ::close(fd);
-    return descriptor_ != nullptr;
-  }
+  // The unfinished descriptor first: from here on a killed backup is
+  // known as one, and what it wrote by it.
+  bool begin() { return journal_.open(); }
   // A value is kept on its own line: a line break in a name or a path
   // would let the value start a line of its own choosing.
   void line(std::string s) {
     std::replace(s.begin(), s.end(), '\n', ' ');
     std::replace(s.begin(), s.end(), '\r', ' ');
-    if (std::fputs(s.c_str(), descriptor_) < 0 || std::fputc('\n', descriptor_) == EOF)
-      writeFailed_ = true;
+    lines_ += s + "\n";
   }
-  // The descriptor is on disk before the backup says it is complete, with
-  // the mode a file the user creates gets.
+  // Copies source into the folder under name ("coins.xml",
+  // "Images/1_2_1_a.jpg"); false when it could not.
+  bool copyIn(const std::string &source, const std::string &name);
+  // The descriptor, written whole and named only once it is on disk, with
+  // the mode a file the user creates gets; then its record goes. Never
+  // named on a failure, so that whatever of the backup stays is no
+  // finished backup.
   bool closeDescriptor() {
-    std::FILE *file = std::exchange(descriptor_, nullptr);
-    return QelFileReplacement::commitTemporary(file, std::exchange(temporary_, std::string()),
-                                               descriptorOnDisk(), QelFileReplacement::createMode(),
-                                               !writeFailed_);
+    // A copy that could not be recorded ended the image pass.
+    if (recordFailed_)
+      return false;
+    std::string temporary;
+    const int fd = QelFileReplacement::makeTemporary(descriptorOnDisk(), temporary);
+    if (fd < 0)
+      return false;
+    std::FILE *file = ::fdopen(fd, "wb");
+    if (!file) {
+      ::unlink(temporary.c_str());
+      ::close(fd);
+      return false;
+    }
+    const bool written = std::fputs(lines_.c_str(), file) >= 0;
+    if (!QelFileReplacement::commitTemporary(file, temporary, descriptorOnDisk(),
+                                             QelFileReplacement::createMode(), written))
+      return false;
+    journal_.finish();
+    return true;
   }
-  // A backup that fails never names its descriptor, so that whatever of
-  // it stays is no finished backup. Removed while its lock still tells it
-  // is live.
-  void abandonDescriptor() {
-    if (!temporary_.empty())
-      ::unlink(temporary_.c_str());
-    temporary_.clear();
-    if (descriptor_)
-      std::fclose(std::exchange(descriptor_, nullptr));
-  }
+  // Removes what this backup wrote.
+  void abandon() { journal_.abandon(); }
   void copyImages();
   std::string result() const;
 
@@ -119,14 +125,38 @@ private:
 
   VornCollection *c_;
   std::string folder_;
-  std::FILE *descriptor_ = nullptr;
-  std::string temporary_;
-  bool writeFailed_ = false;
+  BackupJournal journal_;
+  std::string lines_;
+  bool recordFailed_ = false;
   bool aborted_ = false;
   int referenced_ = 0;
   int notFound_ = 0;
   int failed_ = 0;
 };
+
+bool Backup::copyIn(const std::string &source, const std::string &name) {
+  std::FILE *in = Qel_OpenLocalPlainFile(Tally_MountedPath(source).c_str(), "rb");
+  if (!in)
+    return false;
+  QelFileReplacement out(Tally_MountedPath(folder_ + "/" + name).c_str());
+  std::FILE *to = out.open("wb");
+  // The name as the file system has it, below the folder.
+  const std::string folder = Tally_OnDisk(folder_), onDisk = Tally_OnDisk(folder_ + "/" + name);
+  assert(onDisk.compare(0, folder.size() + 1, folder + "/") == 0 && "a copy lies in the backup's folder");
+  bool ok = to && journal_.record(onDisk.substr(folder.size() + 1), fileno(to));
+  recordFailed_ = recordFailed_ || (to && !ok);
+  char buffer[8192];
+  while (ok) {
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer, in);
+    if (n > 0 && std::fwrite(buffer, 1, n, to) != n)
+      ok = false;
+    if (n < sizeof buffer)
+      break;
+  }
+  ok = ok && !std::ferror(in);
+  std::fclose(in);
+  return ok && out.commit();
+}
 
 void Backup::copyImages() {
   std::vector<std::int32_t> fields; // positions in the field list
@@ -154,6 +184,8 @@ void Backup::copyImages() {
       }
     }
     copyRecord(r, fields, base);
+    if (recordFailed_)
+      break;
   }
   if (progress)
     cQelUserDialogWindow::cwEndProgressDialog(0);
@@ -185,10 +217,12 @@ void Backup::copyRecord(std::int32_t r, const std::vector<std::int32_t> &fields,
       cQelUserDialogWindow::cwUpdateProgressMessage(("Backing up " + own + " ...").c_str());
       const std::string key =
           std::to_string(r + 1) + "_" + std::to_string(fi + 1) + "_" + std::to_string(e + 1);
-      if (copyFile(source, folder_ + "/Images/" + key + "_" + own))
+      if (copyIn(source, "Images/" + key + "_" + own))
         line("Image: " + key + " " + source);
       else
         ++failed_;
+      if (recordFailed_)
+        return;
     }
   }
 }
@@ -256,69 +290,9 @@ std::string Tally_FileNamePart(const std::string &path) {
 
 namespace {
 
-// Whether a name in Images is one a backup gives a picture there, its
-// key first ("2_4_1_tune.mp3"), or the temporary of one.
-bool isImageCopyName(const std::string &entry) {
-  std::size_t at = 0;
-  for (int part = 0; part < 3; ++part) {
-    const std::size_t end = entry.find_first_not_of("0123456789", at);
-    if (end == std::string::npos || end == at || entry[end] != '_')
-      return false;
-    at = end + 1;
-  }
-  return at < entry.size();
-}
-
-// Removes the plain files of a folder that a backup wrote, as written says
-// of their names; a link, a folder and every other file are the user's.
-template <typename Written>
-void removeWritten(const std::string &folder, Written &&written) {
-  DIR *dir = ::opendir(folder.c_str());
-  if (!dir)
-    return;
-  std::vector<std::string> names;
-  for (dirent *e; (e = ::readdir(dir)) != nullptr;)
-    if (written(std::string(e->d_name)))
-      names.push_back(e->d_name);
-  ::closedir(dir);
-  for (const std::string &name : names) {
-    const std::string path = folder + "/" + name;
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-      ::unlink(path.c_str());
-  }
-}
-
-// Removes what a backup writes in its folder (as the file system names
-// it): the copy of the collection file own and the pictures' copies, each
-// also as the temporary of its write, then the folders once nothing else
-// is in them. A file the user put there keeps its folders. The
-// descriptor's temporary is its writer's to remove.
-bool removeBackup(const std::string &folder, const std::string &own) {
-  const std::string images = folder + "/Images";
-  removeWritten(images, isImageCopyName);
-  ::rmdir(images.c_str());
-  const std::string copy = folder + "/" + own;
-  removeWritten(folder, [&](const std::string &entry) {
-    return !own.empty() && (entry == own || QelFileReplacement::isTemporaryOf(entry, copy));
-  });
-  return ::rmdir(folder.c_str()) == 0;
-}
-
-// A backup killed part-way left a folder without a descriptor, with the
-// descriptor's temporary that its writer no longer holds: that goes, and
-// with it what the backup wrote.
-bool removeIfUnfinished(const std::string &folder, const std::string &own) {
-  const std::string descriptor = folder + "/" + kBackupDescriptorName;
-  struct stat st;
-  if (::lstat(descriptor.c_str(), &st) == 0 || QelFileReplacement::removeLeftovers({descriptor}) == 0)
-    return false;
-  return removeBackup(folder, own);
-}
-
-// The collection's unfinished backups in parent, by their folders' names.
-void removeUnfinishedBackups(const std::string &parent, const char *collectionName, const std::string &own,
-                             std::time_t now) {
+// The collection's backups in parent that were killed part-way, by their
+// folders' names.
+void removeKilledBackups(const std::string &parent, const char *collectionName, std::time_t now) {
   const std::string stamp = Tally_FolderTime(now);
   const std::string name = Tally_BackupFolderName(collectionName, now);
   const std::string stem = Qel_LocalSystemPath(name.substr(0, name.size() - stamp.size()).c_str());
@@ -334,7 +308,7 @@ void removeUnfinishedBackups(const std::string &parent, const char *collectionNa
   }
   ::closedir(dir);
   for (const std::string &folder : unfinished)
-    removeIfUnfinished(folder, own);
+    Tally_RemoveKilledBackup(folder);
 }
 
 // The name of the collection file's copy; empty when there is none.
@@ -349,20 +323,19 @@ char *writeBackup(VornCollection *c, std::int32_t doImages, const char *baseDir)
   const std::time_t now = Tally_Now();
   const std::string file = text(c->m_Filename);
   const std::string own = copyName(file);
-  const std::string ownOnDisk = own.empty() ? own : Qel_LocalSystemPath(own.c_str());
-  removeUnfinishedBackups(parent, c->m_Name, ownOnDisk, now);
+  removeKilledBackups(parent, c->m_Name, now);
   const std::string folder = parent + "/" + Tally_BackupFolderName(c->m_Name, now);
   if (!makeFolder(folder))
     return Qel_CopyString("Failed to created backup directory.");
-  // The descriptor's temporary first: from here on a killed backup is
-  // known as one.
   Backup backup(c, folder);
+  // What it wrote goes, then its folders once nothing else is in them.
   const auto failed = [&](const char *why) {
-    backup.abandonDescriptor();
-    removeBackup(Tally_OnDisk(folder), ownOnDisk);
+    backup.abandon();
+    ::rmdir(Tally_OnDisk(folder + "/Images").c_str());
+    ::rmdir(Tally_OnDisk(folder).c_str());
     return Qel_CopyString(why);
   };
-  if (!backup.openDescriptor())
+  if (!backup.begin())
     return failed("Failed to create backup descriptor file.");
   if (doImages && !makeFolder(folder + "/Images"))
     return failed("Failed to create backup image directory.");
@@ -374,7 +347,7 @@ char *writeBackup(VornCollection *c, std::int32_t doImages, const char *baseDir)
     backup.line("Image dir: " + Tally_SlashPath(text(c->fullURLBasePath(kTallyVirtual))));
   backup.line("Original filename: " + file);
   // A backup without the collection file is none.
-  if (!copyFile(file, folder + "/" + own))
+  if (!backup.copyIn(file, own))
     return failed("Failed to copy the collection file into the backup directory.");
   if (doImages)
     backup.copyImages();

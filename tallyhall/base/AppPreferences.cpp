@@ -3,13 +3,16 @@
 #include "base/AppPreferences.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "base/DictionaryRange.h"
+#include "base/TallyAlert.h"
 #include "drovan/arrays.h"
+#include "drovan/errors.h"
 #include "drovan/files.h"
 #include "drovan/prefs.h"
 #include "drovan/system.h"
@@ -225,7 +228,46 @@ std::int32_t processThumbDrive() {
   return 1;
 }
 
-void SaveZOLMPreferences() { Qel_SavePreferences(); }
+namespace {
+
+// Told since the last save that went through: a full disk, or a folder
+// this user may not write, fails every save alike, and one note says so.
+bool gToldUnsaved = false;
+
+// The file the core writes, as its message would name it.
+std::string preferencesFile() {
+  const char *dir = Qel_PrefsDir();
+  std::string folder = dir && *dir ? dir : gQel_QELHome ? gQel_QELHome : "";
+  if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
+    folder += '/';
+  return folder + "prefs.dvl";
+}
+
+} // namespace
+
+// A save that fails must not end the application: at start no trap but
+// the outermost one would catch it, and the collection never opens.
+void SaveZOLMPreferences() {
+  errno = 0;
+  cQelException *failure = Qel_Protect([] { Qel_SavePreferences(); });
+  // What the failed step of the save left, before anything else runs.
+  const int why = errno;
+  if (!failure) {
+    gToldUnsaved = false;
+    return;
+  }
+  // A user's abort goes on to where it was aimed.
+  if (gQel_Abort)
+    Qel_Throw(failure, 0);
+  if (gToldUnsaved)
+    return;
+  gToldUnsaved = true;
+  const std::string message = "The preferences cannot be saved: " + preferencesFile() +
+                              " cannot be written (" +
+                              (why ? std::strerror(why) : "the system gave no reason") +
+                              "). The collection manager goes on without saving them.";
+  Tally_NoteAlert(nullptr, message.c_str());
+}
 
 // ---- The list of known collections ----
 

@@ -720,7 +720,7 @@ void HTMLDialog::pb_finish_Click(std::int32_t dispatch) {
   // the portable drive's mount point when it lies there.
   const std::string parent = parentDir();
   Qel_SetStringPreference(kParentPref, parent.c_str());
-  Qel_SavePreferences();
+  SaveZOLMPreferences();
   HTMLWizardData *d = myWizardData;
   d->outputDir = Qel_CopyString((Tally_MountedPath(parent) + "/" + Tally_FieldText(txt_folderName)).c_str());
   d->reportSubset =

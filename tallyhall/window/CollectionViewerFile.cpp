@@ -329,7 +329,7 @@ void CollectionViewer::rebuildListForFont(std::int32_t newSize) {
   const std::int32_t selected = currentlySelectedRow(kTallyVirtual);
   const std::int32_t row = selected >= 0 ? selected : 0;
   Qel_SetNumericPreference("ZOLM_RESULTS_SIZE", newSize);
-  Qel_SavePreferences();
+  SaveZOLMPreferences();
   myGrid->saveColumnInfo(kTallyVirtual);
   gDrovan_tallyhall.DefaultGridRowHeight = myGrid->defaultRowHeightChars(kTallyVirtual);
   myGrid->destroy();

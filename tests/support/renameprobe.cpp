@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "posix/temporaries.h"
@@ -30,6 +31,23 @@ std::vector<Renamed> &renamed() {
 
 int gProbes = 0;
 int gCleaningProbes = 0;
+
+// The steps around the next move aside of one leftover.
+struct AroundMove {
+  std::string path;
+  std::function<void()> before, after;
+  bool ran = false;
+};
+AroundMove gAround;
+
+// A clean-up's move of a file (a leftover, or a file it wrote) to a new
+// marked temporary of the file's own name, to check it there.
+bool isMoveAside(const char *from, const char *to) {
+  using namespace posixfile::temporaries;
+  const std::string source = nameOf(from), target = nameOf(to);
+  return isMarkedTemporary(target) &&
+         stemOf(target) == (isMarkedTemporary(source) ? stemOf(source) : temporaryStem(from));
+}
 // The clean-up's own renames go through unprobed.
 thread_local bool tCleaning = false;
 
@@ -66,7 +84,16 @@ extern "C" int rename(const char *from, const char *to) noexcept {
     posixfile::removeUnheld(from, std::numeric_limits<std::time_t>::max());
     tCleaning = false;
   }
+  const bool around =
+      !gAround.ran && (gAround.before || gAround.after) && gAround.path == from && isMoveAside(from, to);
+  if (around) {
+    gAround.ran = true;
+    if (gAround.before)
+      gAround.before();
+  }
   const int result = system(from, to);
+  if (around && gAround.after)
+    gAround.after();
   if (gProbes == 0)
     return result;
   Renamed call{to, result == 0, false, 0, 0, false};
@@ -84,7 +111,15 @@ RenameProbe::RenameProbe(bool cleanUpFirst) : first_(renamed().size()), cleanUpF
 RenameProbe::~RenameProbe() {
   --gProbes;
   gCleaningProbes -= cleanUpFirst_;
+  gAround = AroundMove();
 }
+
+void RenameProbe::aroundMoveAside(const std::string &path, std::function<void()> before,
+                                  std::function<void()> after) {
+  gAround = AroundMove{path, std::move(before), std::move(after), false};
+}
+
+bool RenameProbe::movedAside() const { return gAround.ran; }
 
 std::optional<bool> RenameProbe::lockedWhenRenamedTo(const std::string &path) const {
   struct stat st;

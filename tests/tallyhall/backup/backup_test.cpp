@@ -4,6 +4,7 @@
 // is fixed at 14:07 on 5 March 2010 (local time).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -42,8 +43,9 @@ std::time_t fixedNow() {
   return std::mktime(&t);
 }
 
-// A minute after fixedNow.
+// A minute after fixedNow, and two.
 std::time_t minuteLater() { return fixedNow() + 60; }
+std::time_t twoMinutesLater() { return fixedNow() + 120; }
 
 using SetClock = void (*)(std::time_t (*)());
 using RunRestore = int (*)(const char *, int, const char *, int, char *, int);
@@ -366,8 +368,9 @@ TEST_F(Backup, AKilledBackupIsToldAsUnfinishedAndTheNextOneRemovesIt) {
   EXPECT_TRUE(fs::exists(at("parent/Coins_05MAR2010_14_07x")));
 }
 
-// The next backup takes from a killed one's folder only what a backup
-// writes there: a file the user put in it or in its Images, or a link,
+// The next backup takes from a killed one's folder only what that backup
+// wrote there: a file the user put in it or in its Images, also one named
+// as a backup names its copies or one put in place of a copy, or a link,
 // stays, and so do the folders that hold them.
 TEST_F(Backup, TheNextBackupKeepsTheUsersFilesInAKilledOnesFolder) {
   writeCollection();
@@ -375,21 +378,98 @@ TEST_F(Backup, TheNextBackupKeepsTheUsersFilesInAKilledOnesFolder) {
   ASSERT_TRUE(killedPartWay(1 << 14, [&] { backup(true, at("parent")); }));
   const fs::path folder = scratch_ / "parent" / kFolder;
   ASSERT_TRUE(fs::exists(folder / "coins.xml"));
+  ASSERT_TRUE(fs::exists(folder / "Images" / "1_2_1_a.jpg"));
   write((folder / "notes.txt").string(), "mine");
   write((folder / "Images" / "mine.jpg").string(), "mine");
+  write((folder / "Images" / "1_2_3_mine.jpg").string(), "mine");
+  write((folder / "theirs").string(), "mine");
+  fs::rename(folder / "theirs", folder / "Images" / "1_2_1_a.jpg");
   fs::create_symlink("notes.txt", folder / "shortcut");
   ageAll(scratch_ / "parent");
   setClock_(minuteLater);
+  // The file in place of a copy is not even moved to be checked.
+  RenameProbe probe;
+  probe.aroundMoveAside((folder / "Images" / "1_2_1_a.jpg").string(), [] {});
   EXPECT_EQ(backup(true, at("parent")),
             "Backup completed, but file not found for 1 of 6 image/audio/video files.");
+  EXPECT_FALSE(probe.movedAside()) << "the user's file was moved aside";
   ASSERT_TRUE(fs::exists(folder / "notes.txt")) << "the user's file was removed";
   std::vector<std::string> left;
   for (const auto &e : fs::recursive_directory_iterator(folder))
     left.push_back(e.path().lexically_relative(folder).string());
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"Images", "Images/mine.jpg", "notes.txt", "shortcut"}));
-  EXPECT_EQ(readFile((folder / "notes.txt").string()), "mine");
+  EXPECT_EQ(left, (std::vector<std::string>{"Images", "Images/1_2_1_a.jpg", "Images/1_2_3_mine.jpg",
+                                            "Images/mine.jpg", "notes.txt", "shortcut"}));
+  for (const char *mine : {"notes.txt", "Images/1_2_1_a.jpg", "Images/1_2_3_mine.jpg", "Images/mine.jpg"})
+    EXPECT_EQ(readFile((folder / mine).string()), "mine") << mine;
   EXPECT_TRUE(fs::exists(scratch_ / "parent" / "Coins_05MAR2010_14_08" / "BackupDescriptor.txt"));
+}
+
+// A backup whose unfinished descriptor a live writer holds (a backup
+// under way in another program) keeps its folder; once the writer is gone
+// the next backup removes it.
+TEST_F(Backup, AHeldBackupIsLeftUntilItsWriterIsGone) {
+  writeCollection();
+  write(at("coll/img/c.jpg"), std::string(1 << 16, 'c'));
+  ASSERT_TRUE(killedPartWay(1 << 14, [&] { backup(true, at("parent")); }));
+  const fs::path folder = scratch_ / "parent" / kFolder;
+  std::string record;
+  for (const auto &e : fs::directory_iterator(folder))
+    if (e.path().filename().string().rfind("BackupDescriptor.txt.drovan-", 0) == 0)
+      record = e.path().string();
+  ASSERT_FALSE(record.empty()) << "the killed backup left no unfinished descriptor";
+  ageAll(scratch_ / "parent");
+  const int writer = ::open(record.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(writer, F_OFD_SETLK, &lock), 0);
+  setClock_(minuteLater);
+  EXPECT_EQ(backup(true, at("parent")).rfind("Backup completed", 0), 0u);
+  EXPECT_TRUE(fs::exists(folder / "coins.xml")) << "a held backup's copy was removed";
+  ::close(writer);
+  setClock_(twoMinutesLater);
+  EXPECT_EQ(backup(true, at("parent")).rfind("Backup completed", 0), 0u);
+  EXPECT_FALSE(fs::exists(folder));
+}
+
+// The same in the gap of the clean-up: a file of the user's that takes
+// the name of the killed backup's copy after the clean-up checked the copy
+// and before it moves it aside is put back under that name; a third file
+// that takes the name the moment the user's was moved keeps it, and the
+// user's stays beside it.
+TEST_F(Backup, AFileThatTakesACopysNameInTheGapIsKept) {
+  writeCollection();
+  write(at("coll/img/c.jpg"), std::string(1 << 16, 'c'));
+  for (const bool takenAfterMove : {false, true}) {
+    SCOPED_TRACE(takenAfterMove ? "the name taken again after the move" : "the name taken before the move");
+    fs::remove_all(scratch_ / "parent");
+    fs::create_directories(scratch_ / "parent");
+    setClock_(fixedNow);
+    ASSERT_TRUE(killedPartWay(1 << 14, [&] { backup(true, at("parent")); }));
+    const fs::path folder = scratch_ / "parent" / kFolder;
+    const std::string copy = (folder / "coins.xml").string();
+    ASSERT_TRUE(fs::exists(copy));
+    write((folder / "theirs").string(), "mine");
+    ageAll(scratch_ / "parent");
+    setClock_(minuteLater);
+    RenameProbe probe;
+    probe.aroundMoveAside(
+        copy, [&] { fs::rename(folder / "theirs", copy); },
+        [&] {
+          if (takenAfterMove)
+            write(copy, "third");
+        });
+    EXPECT_EQ(backup(true, at("parent")),
+              "Backup completed, but file not found for 1 of 6 image/audio/video files.");
+    ASSERT_TRUE(probe.movedAside()) << "the clean-up never moved the copy aside";
+    EXPECT_EQ(readFile(copy), takenAfterMove ? "third" : "mine");
+    int kept = 0;
+    for (const auto &e : fs::recursive_directory_iterator(folder))
+      kept += e.is_regular_file() && readFile(e.path().string()) == "mine";
+    EXPECT_EQ(kept, 1) << "the user's file was removed";
+  }
 }
 
 // ---- Restore and copy ----

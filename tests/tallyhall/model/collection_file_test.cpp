@@ -22,6 +22,7 @@
 #include "drovan/files.h"
 #include "support/ownermodes.h"
 #include "support/readfile.h"
+#include "support/renameprobe.h"
 #include "support/userlibs.h"
 #include "tallyhall/tally_hooks.h"
 #include "tallyhall/windows_fixture.h"
@@ -651,6 +652,50 @@ TEST_F(CollectionFile, AnOpenRemovesOnlyTheLeftoverItChecked) {
   }
   EXPECT_EQ(lost, 0) << "the user's file was removed in " << lost << " of 60 opens";
   EXPECT_GT(removed, 0) << "the old leftover was never removed";
+}
+
+// The same in the gap itself, reached on purpose: a file of the user's
+// takes the leftover's name after the clean-up checked the leftover and
+// before it moves it aside, and is put back under that name; a third
+// file that takes the name the moment the user's was moved keeps it, and
+// the user's stays beside it.
+TEST_F(CollectionFile, AFileThatTakesALeftoversNameInTheGapIsKept) {
+  const std::string file = path("gap.xml"), mine = path("gap.xml.mine");
+  writeBytes(file, readFile(fixture("golden.xml")));
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const bool takenAfterMove : {false, true}) {
+    SCOPED_TRACE(takenAfterMove ? "the name taken again after the move" : "the name taken before the move");
+    std::string leftover;
+    const int fd = QelFileReplacement::makeTemporary(file, leftover);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    fs::last_write_time(leftover, old);
+    writeBytes(mine, "mine");
+    RenameProbe probe;
+    probe.aroundMoveAside(
+        leftover,
+        [&] {
+          ASSERT_EQ(::renameat2(AT_FDCWD, leftover.c_str(), AT_FDCWD, mine.c_str(), RENAME_EXCHANGE), 0);
+        },
+        [&] {
+          if (takenAfterMove)
+            writeBytes(leftover, "third");
+        });
+    ASSERT_EQ(run(open(file)), "TRUE");
+    ASSERT_TRUE(probe.movedAside()) << "the clean-up never moved the leftover aside";
+    ASSERT_TRUE(fs::exists(leftover));
+    EXPECT_EQ(readFile(leftover), takenAfterMove ? "third" : "mine");
+    int kept = 0;
+    for (const auto &entry : fs::directory_iterator(scratch_)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("gap.xml.", 0) == 0 && readFile(entry.path().string()) == "mine")
+        ++kept;
+      if (name.rfind("gap.xml.", 0) == 0)
+        fs::remove(entry.path());
+    }
+    EXPECT_EQ(kept, 1) << "the user's file was removed";
+  }
+  fs::remove(file);
 }
 
 TEST_F(CollectionFile, ADeepRevertPutsTheBackupInPlaceFirst) {
