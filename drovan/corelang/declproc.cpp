@@ -116,13 +116,15 @@ cQelUserProcSym *gClone = nullptr; // copy of the previous definition
 
 // The copies of a procedure being redefined hang from static memory alone,
 // and a failed or skipped definition puts them back after a body whose
-// compile may have collected.
+// compile may have collected; so does the list of skipped ones.
 void rootDefinitionState() {
   static bool rooted = false;
   if (rooted)
     return;
   Qel_MemRegisterCoreRoot(&gQel_ProcNowRedefining, sizeof gQel_ProcNowRedefining);
   Qel_MemRegisterCoreRoot(&gClone, sizeof gClone);
+  // The list of skipped redefinitions grows from itself over compiles.
+  Qel_MemRegisterCoreRoot(&gQel_SkipList, sizeof gQel_SkipList);
   rooted = true;
 }
 

@@ -120,6 +120,17 @@ TEST(CompileString, FailedRedefinitionKeepsTheOldProcedure) {
 // The old definition comes back from a copy that nothing but the compiler's
 // state holds while the new body compiles, and any allocation of that
 // compile may set off a collection.
+// A running procedure's redefinition is skipped and listed; the list grows
+// from itself at the next skip, after any collection between them.
+TEST(CompileString, TheListOfSkippedRedefinitionsOutlivesACollection) {
+  run("void execSelfRedef() { cCompileString(\"void execSelfRedef() { 0; }\"); }");
+  run("execSelfRedef(); cCollect(); execSelfRedef();");
+  ASSERT_NE(gQel_SkipList, nullptr);
+  const std::string head = "Warning: Compilation skipped for these active procedure(s):";
+  EXPECT_EQ(std::string(gQel_SkipList).substr(0, head.size()), head);
+  EXPECT_EQ(std::string(gQel_SkipList).substr(head.size()), "\n execSelfRedef\n execSelfRedef");
+}
+
 TEST(CompileString, FailedRedefinitionKeepsTheOldProcedureAcrossACollection) {
   EXPECT_EQ(run("long execRedefCollected(long a = 5) { long b = a * 2; return b; }"), "");
   cQelUserProcSym *proc = Qel_UserProcSymLookup("execRedefCollected");
