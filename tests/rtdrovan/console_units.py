@@ -245,6 +245,11 @@ PROGRAMS = [
      "one\n0\n", r"Input skipped to its end \(lines \d+ to \d+\)"),
     ("a head with a missing )",
      'long w = 0;\nwhile (w < 3 + (1) w++;\n0 <: "next\\n";\n', "0\nnext\n0\n", ""),
+    # A compile error in an included file ends the file, and its #ifdef
+    # groups with it.
+    ("an error in an #ifdef group of an included file",
+     '#include "group.dvh"\n0 <: "after\\n";\n', "after\n0\n", "",
+     {"group.dvh": '#ifdef FOR_QEL\n0 <: precoius;\n0 <: "rest\\n";\n#endif\n'}),
 ]
 
 # At a terminal: lines typed, each with the output that must come before the
@@ -389,13 +394,17 @@ def check(drovan, work, variant, references, full_out):
 
 def check_program(drovan, work, case):
     """A whole program of PROGRAMS, piped, typed, and typed with empty lines."""
-    name, text, want, pattern = case
+    name, text, want, pattern = case[:4]
+    files = case[4] if len(case) > 4 else {}
     problems = []
     blank_text = text.replace("\n", "\n\n")
     for how, given_text in (("piped", text), ("typed", text), ("typed with empty lines", blank_text)):
         with tempfile.TemporaryDirectory(dir=work) as cwd:
             keep = os.path.join(cwd, "keep.txt")
             open(keep, "w").close()
+            for file_name, content in files.items():
+                with open(os.path.join(cwd, file_name), "w") as f:
+                    f.write(content)
             try:
                 _, out, err = run(how, drovan, given_text, cwd)
             except subprocess.TimeoutExpired:
