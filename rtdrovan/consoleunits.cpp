@@ -150,19 +150,23 @@ void ConsoleUnits::token(int token, std::uint32_t call) {
 // (or, when it read none, the first token after), once it has ended.
 bool ConsoleUnits::brokenUnit(std::uint64_t errorToken, QelOutlineUnit &unit) const {
   const std::uint64_t held = errorToken > 0 ? errorToken - 1 : 0;
-  for (const QelOutlineUnit &u : outline_.ended()) {
+  // The units end in order, the one sought among the last two.
+  const std::vector<QelOutlineUnit> &ended = outline_.ended();
+  const QelOutlineUnit *holding = nullptr;
+  for (auto it = ended.rbegin(); it != ended.rend() && it->end >= held; ++it) {
     // A unit the error token follows on a line of its own (a do whose
     // while never came) broke before it: the token starts the next unit.
-    if (errorToken > 0 && u.end == held && lastTokenLine_ > u.lastLine) {
-      unit = u;
+    if (errorToken > 0 && it->end == held && lastTokenLine_ > it->lastLine) {
+      unit = *it;
       return true;
     }
-    if (u.first <= held && held < u.end) {
-      unit = u;
-      return true;
-    }
+    if (it->first <= held && held < it->end)
+      holding = &*it;
   }
-  return false;
+  if (!holding)
+    return false;
+  unit = *holding;
+  return true;
 }
 
 // Reads on with the compiler's lexer to the end of the unit that failed to

@@ -4,9 +4,10 @@
 // The tokens come one at a time, as the compiler reads them, so the
 // routines of the outline keep their place and their locals in frames
 // rather than on the machine stack: the reading stops where the tokens fed
-// so far do and goes on from there when the next comes. A step looks at the
-// token it needs before it changes anything, so a step that the tokens
-// cannot yet decide is taken again, from its start, with the next one.
+// so far do and goes on from there when the next comes. A step that needs
+// a token asks for it (ready) before it changes anything, so a step that
+// the tokens cannot yet decide is taken again, from its start, with the
+// next one. Nothing is thrown for that: it happens at every token.
 #include "corelang/unitoutline.h"
 
 #include "corelang/tokens.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-// The tokens fed so far stop where the reading needs another.
-struct NeedMore {};
 // The input ends inside the unit.
 struct InputEnded {};
 
@@ -59,6 +58,7 @@ public:
 
 private:
   // Tokens.
+  bool ready(bool optional = false);
   const Token &peek() const;
   std::int16_t take();
   bool nextIs(std::int16_t t) const { return peek().token == t; }
@@ -92,6 +92,7 @@ private:
   std::uint64_t unitStart_ = 0; // the current unit's first token
   std::int32_t lastLine_ = 0;   // the line of the last token taken
   bool waitsOptional_ = false;  // the reading waits on a token that may go on with a whole unit
+  bool blocked_ = false;        // the reading waits for the next token
   bool brokenHead_ = false;     // a ";" ended the parentheses of a head
   bool done_ = false;
   // The routines under way, the innermost last, and the heads that wait.
@@ -100,9 +101,20 @@ private:
   std::vector<QelOutlineUnit> ended_;
 };
 
+// Whether the token a step needs has come; else the step is taken again
+// with the next, and meanwhile the unit is whole if that token is optional.
+bool QelUnitOutline::Reader::ready(bool optional) {
+  if (pos_ < fed()) {
+    waitsOptional_ = false;
+    return true;
+  }
+  blocked_ = true;
+  waitsOptional_ = optional;
+  return false;
+}
+
 const Token &QelUnitOutline::Reader::peek() const {
-  if (pos_ >= fed())
-    throw NeedMore{};
+  assert(pos_ < fed() && "a step asks for its token first");
   return tokens_[pos_ - base_];
 }
 
@@ -115,12 +127,9 @@ std::int16_t QelUnitOutline::Reader::take() {
   return t.token;
 }
 
-// Takes the token t when it comes next; waiting for it, the unit is whole.
+// Takes the token t when it comes next (the step asked for it first).
 bool QelUnitOutline::Reader::optional(std::int16_t t) {
-  waitsOptional_ = true;
-  const bool comes = nextIs(t);
-  waitsOptional_ = false;
-  if (!comes)
+  if (!nextIs(t))
     return false;
   take();
   return true;
@@ -128,6 +137,7 @@ bool QelUnitOutline::Reader::optional(std::int16_t t) {
 
 void QelUnitOutline::Reader::feed(std::int16_t token, std::int32_t line) {
   tokens_.push_back({token, line});
+  blocked_ = false;
   run();
 }
 
@@ -135,13 +145,13 @@ void QelUnitOutline::Reader::feed(std::int16_t token, std::int32_t line) {
 void QelUnitOutline::Reader::run() {
   for (;;) {
     try {
-      while (!done_)
+      while (!done_ && !blocked_)
         step();
-    } catch (const NeedMore &) {
-      return;
     } catch (const InputEnded &) {
       finish(true);
     }
+    if (!done_)
+      return;
     restart();
   }
 }
@@ -174,7 +184,11 @@ void QelUnitOutline::Reader::step() {
   switch (f.routine) {
   case Routine::kScan: return scanStep(f);
   case Routine::kStatement: return statementStep(f);
-  case Routine::kDefault: optional(':'); return ret();
+  case Routine::kDefault:
+    if (!ready(true))
+      return;
+    optional(':');
+    return ret();
   case Routine::kCase: return caseStep();
   case Routine::kGeneric: return genericStep(f);
   case Routine::kParens: return parensStep(f);
@@ -204,6 +218,8 @@ void QelUnitOutline::Reader::callBlock() {
 // no unit at all.
 void QelUnitOutline::Reader::scanStep(Frame &f) {
   if (f.step == Step::kStart) {
+    if (!ready())
+      return;
     if (nextIs(0)) {
       ++pos_;
       unitStart_ = pos_;
@@ -234,6 +250,8 @@ void QelUnitOutline::Reader::statementStep(Frame &f) {
     f.step = Step::kStart;
     return;
   case Step::kLabel:
+    if (!ready())
+      return;
     if (nextIs(':')) {
       take();
       f.step = Step::kStart;
@@ -244,6 +262,8 @@ void QelUnitOutline::Reader::statementStep(Frame &f) {
   case Step::kClose: return close();
   default: break;
   }
+  if (!ready())
+    return;
   const std::int16_t t = take();
   if (t == IF || t == WHILE || t == SWITCH || t == FOR) {
     f.step = t == IF ? Step::kAfterIf : Step::kAfterHead;
@@ -268,6 +288,8 @@ void QelUnitOutline::Reader::close() {
     pending_.pop_back();
     return call(Routine::kDo);
   }
+  if (!ready(true))
+    return;
   const bool hasElse = optional(ELSE);
   pending_.pop_back();
   if (hasElse)
@@ -291,6 +313,8 @@ void QelUnitOutline::Reader::simple(std::int16_t first) {
 }
 
 void QelUnitOutline::Reader::caseStep() {
+  if (!ready())
+    return;
   const std::int16_t t = take();
   if (t == ':' || t == ';')
     ret();
@@ -301,6 +325,8 @@ void QelUnitOutline::Reader::caseStep() {
 void QelUnitOutline::Reader::genericStep(Frame &f) {
   switch (f.step) {
   case Step::kNext: {
+    if (!ready())
+      return;
     const std::int16_t t = take();
     f.prev = f.token;
     f.token = t;
@@ -313,6 +339,8 @@ void QelUnitOutline::Reader::genericStep(Frame &f) {
     return;
   case Step::kSemicolon: {
     // A head broken at ";" still owns the body that follows it.
+    if (!ready(true))
+      return;
     const bool body = optional('{');
     ret();
     if (body)
@@ -344,6 +372,10 @@ void QelUnitOutline::Reader::genericStep(Frame &f) {
 // The parenthesised part of a head. A ";" (past the two of a for) or a
 // brace that holds no array's values breaks it there.
 void QelUnitOutline::Reader::parensStep(Frame &f) {
+  if (f.step != Step::kStart && f.depth <= 0)
+    return ret();
+  if (!ready())
+    return;
   if (f.step == Step::kStart) {
     if (!nextIs('('))
       return ret();
@@ -352,8 +384,6 @@ void QelUnitOutline::Reader::parensStep(Frame &f) {
     f.step = Step::kLoop;
     return;
   }
-  if (f.depth <= 0)
-    return ret();
   const std::int16_t next = peek().token;
   if (next == 0 || next == '}' || (next == '{' && f.prev != '='))
     return ret();
@@ -373,6 +403,8 @@ void QelUnitOutline::Reader::parensStep(Frame &f) {
 
 // The rest of a block whose "{" was taken: braces balance in it.
 void QelUnitOutline::Reader::blockStep(Frame &f) {
+  if (!ready())
+    return;
   const std::int16_t t = take();
   f.depth += t == '{' ? 1 : t == '}' ? -1 : 0;
   if (f.depth == 0)
@@ -382,6 +414,8 @@ void QelUnitOutline::Reader::blockStep(Frame &f) {
 // A class, struct or enumeration: a declaration up to ";", or a body and
 // the ";" after it.
 void QelUnitOutline::Reader::typeStep(Frame &f) {
+  if (!ready(f.step == Step::kAfter))
+    return;
   if (f.step == Step::kAfter) {
     optional(';');
     return ret();
@@ -399,6 +433,8 @@ void QelUnitOutline::Reader::typeStep(Frame &f) {
 // the handler's block. A try without its handler is broken before what
 // follows it.
 void QelUnitOutline::Reader::tryStep(Frame &f) {
+  if (!ready())
+    return;
   switch (f.step) {
   case Step::kStart:
     if (!nextIs('{'))
@@ -428,6 +464,8 @@ void QelUnitOutline::Reader::tryStep(Frame &f) {
 // is the close of a block whose "{" is missing: "do x; } while (...);" is
 // one broken unit, not a loop of its own after it.
 void QelUnitOutline::Reader::doStep(Frame &f) {
+  if (!ready())
+    return;
   if (nextIs(0))
     throw InputEnded{};
   if (f.step == Step::kStart) {
