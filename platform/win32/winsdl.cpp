@@ -218,6 +218,10 @@ public:
   bool open() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // A click on a window is the user's whether or not it moved the
+    // focus. SDL on X drops one it reads within 10 ms of a focus change,
+    // timed when it reads: for a program held up, a click made long after.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       // SDL knows why; the program only says that it cannot show windows.
       std::fprintf(stderr, "drovan: SDL: %s\n", SDL_GetError());
