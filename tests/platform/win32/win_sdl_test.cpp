@@ -6,12 +6,12 @@
 
 #include "support/xvfb.h"
 
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
 #include <string>
 
 using namespace wintest;
@@ -458,12 +458,6 @@ TEST_F(SdlWithoutAWindowManager, OnlyTheModifiersReadWithAFocusChangeAreTakenFor
 // then pressed Shift got Shift+7 and Shift+Tab, which went back a field.
 // Each key comes with the modifiers the X server sent with it.
 TEST_F(SdlWithoutAWindowManager, EachKeyComesWithTheModifiersItWasTypedWith) {
-  void *xtst = dlopen("libXtst.so.6", RTLD_LAZY);
-  if (!xtst)
-    GTEST_SKIP() << "libXtst is not installed";
-  using FakeKey = int (*)(Display *, unsigned, Bool, unsigned long);
-  auto fakeKey = reinterpret_cast<FakeKey>(dlsym(xtst, "XTestFakeKeyEvent"));
-  ASSERT_TRUE(fakeKey);
   HWND main;
   HWND field = focusedField(&main);
   Display *d = x11Of(main).info.x11.display;
@@ -474,10 +468,10 @@ TEST_F(SdlWithoutAWindowManager, EachKeyComesWithTheModifiersItWasTypedWith) {
   XSetInputFocus(d, xw, RevertToNone, CurrentTime);
   sendKeys(main, {XK_7, XK_Tab});
   const unsigned shift = XKeysymToKeycode(d, XK_Shift_L);
-  fakeKey(d, shift, True, 0);
+  XTestFakeKeyEvent(d, shift, True, CurrentTime);
   log().clear();
   xFocus(main);
-  fakeKey(d, shift, False, 0);
+  XTestFakeKeyEvent(d, shift, False, CurrentTime);
   xFocus(main);
   const std::vector<std::pair<UINT, WPARAM>> typed{
       {WM_KEYDOWN, '7'}, {WM_CHAR, '7'},     {WM_KEYUP, '7'},        {WM_KEYDOWN, VK_TAB},
@@ -493,7 +487,47 @@ TEST_F(SdlWithoutAWindowManager, EachKeyComesWithTheModifiersItWasTypedWith) {
   xFocus(main);
   EXPECT_EQ(keysOf(field),
             (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, '7'}, {WM_CHAR, '7'}, {WM_KEYUP, '7'}}));
-  DestroyWindow(main); // libXtst stays: the display's close calls into it
+  DestroyWindow(main);
+}
+
+// A click read in the same go as a focus change is the user's (SDL dropped
+// one it read within 10 ms of the change, timed when it read it), and it
+// comes with the modifiers of its own X event: SDL holds those of the
+// keyboard as it is when it reads the change, so Shift or Ctrl pressed
+// after the click, before a program held up read it, made it a Shift- or
+// Ctrl-click.
+TEST_F(SdlWithoutAWindowManager, AClickReadWithAFocusChangeComesAsItWasMade) {
+  HWND main;
+  HWND field = focusedField(&main);
+  Display *d = x11Of(main).info.x11.display;
+  const ::Window xw = x11Of(main).info.x11.window;
+  int left = 20; // a click apart from the one before, not a double click
+  for (KeySym modifier : {XK_Shift_L, XK_Control_L}) {
+    const unsigned code = XKeysymToKeycode(d, modifier);
+    int x = 0, y = 0;
+    ::Window child;
+    XTranslateCoordinates(d, xw, DefaultRootWindow(d), left, 20, &x, &y, &child);
+    left += 40;
+    XSetInputFocus(d, DefaultRootWindow(d), RevertToNone, CurrentTime);
+    XSetInputFocus(d, xw, RevertToNone, CurrentTime);
+    XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    log().clear();
+    xFocus(main);
+    const auto down = std::find_if(log().begin(), log().end(), [field](const auto &l) {
+      return l.hwnd == field && l.msg == WM_LBUTTONDOWN;
+    });
+    if (down == log().end())
+      ADD_FAILURE() << "the click was lost, " << XKeysymToString(modifier) << " pressed after it";
+    else
+      EXPECT_EQ(down->wp & (MK_SHIFT | MK_CONTROL), 0u)
+          << XKeysymToString(modifier) << " pressed after the click";
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    xFocus(main);
+  }
+  DestroyWindow(main);
 }
 
 TEST_F(SdlWithoutAWindowManager, AnXErrorIsReportedAndTheProgramGoesOn) {
