@@ -251,8 +251,10 @@ public:
       dpi_ = int(hdpi + 0.5f);
     SDL_StartTextInput();
     // Each key's modifiers come with its X event.
-    if (strcmp(driver, "x11") == 0)
+    if (strcmp(driver, "x11") == 0) {
       SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+      SDL_SetEventFilter(queuesEvent, nullptr);
+    }
     installXErrorHandler();
     return true;
   }
@@ -262,6 +264,7 @@ public:
       SDL_DestroyWindow(w.window);
     for (auto &[shape, c] : cursors_)
       SDL_FreeCursor(c);
+    SDL_SetEventFilter(nullptr, nullptr);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
 
@@ -542,6 +545,28 @@ private:
   enum class XInput { Other, Key, Button };
   XInput xInput_ = XInput::Other;
   int xMods_ = 0; // its modifiers, held before it
+
+  // SDL passes on every X event it reads, each taking a place in its
+  // queue: a program held up while the mouse moved some 33,000 times over
+  // its window filled the queue (65,535 events) with them and SDL's own
+  // moves, and the keys typed after were dropped. Only the X events read
+  // here take a place: keys and buttons, and the focus changes and keymap
+  // notices after which SDL makes keys of its own (those keys have no X
+  // event: the note of the one before must not go to them).
+  static int queuesEvent(void *, SDL_Event *e) {
+    if (e->type != SDL_SYSWMEVENT || e->syswm.msg->subsystem != SDL_SYSWM_X11)
+      return 1;
+    switch (e->syswm.msg->msg.x11.event.type) {
+    case KeyPress:
+    case KeyRelease:
+    case ButtonPress:
+    case ButtonRelease:
+    case FocusIn:
+    case FocusOut:
+    case KeymapNotify: return 1;
+    default: return 0;
+    }
+  }
 
   void noteXInput(const SDL_SysWMmsg &m) {
     xInput_ = XInput::Other;

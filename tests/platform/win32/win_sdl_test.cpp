@@ -530,6 +530,27 @@ TEST_F(SdlWithoutAWindowManager, AClickReadWithAFocusChangeComesAsItWasMade) {
   DestroyWindow(main);
 }
 
+// SDL passed on each X event it read as an event of its own: a program
+// held up while the mouse moved over its window some 33,000 times filled
+// SDL's queue (65,535 events), and the keys typed after were dropped.
+TEST_F(SdlWithoutAWindowManager, KeysTypedAfterManyMovesWhileHeldUpAreRead) {
+  HWND main;
+  HWND field = focusedField(&main);
+  Display *d = x11Of(main).info.x11.display;
+  int x = 0, y = 0;
+  ::Window child;
+  XTranslateCoordinates(d, x11Of(main).info.x11.window, DefaultRootWindow(d), 150, 60, &x, &y, &child);
+  for (int i = 0; i < 40000; ++i)
+    XTestFakeMotionEvent(d, -1, x + i % 2, y, CurrentTime);
+  sendKeys(main, {XK_a, XK_b});
+  log().clear();
+  xFocus(main);
+  const std::vector<std::pair<UINT, WPARAM>> typed{{WM_KEYDOWN, 'A'}, {WM_CHAR, 'a'}, {WM_KEYUP, 'A'},
+                                                   {WM_KEYDOWN, 'B'}, {WM_CHAR, 'b'}, {WM_KEYUP, 'B'}};
+  EXPECT_EQ(keysOf(field), typed);
+  DestroyWindow(main);
+}
+
 TEST_F(SdlWithoutAWindowManager, AnXErrorIsReportedAndTheProgramGoesOn) {
   Harness::registerClass("Main", DefWindowProc);
   HWND main = Harness::createTopLevel("Main", 200, 100, "main");
