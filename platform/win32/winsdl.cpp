@@ -8,6 +8,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <cstdio>
 #include <cstring>
@@ -211,6 +212,27 @@ bool takesActivation(HWND h) {
   if (ex & WS_EX_TOOLWINDOW)
     return false;
   return !(style & WS_POPUP) || (style & WS_CAPTION) == WS_CAPTION;
+}
+
+// Whether an X key picks a level or group of the layout (AltGr on most
+// European layouts, X's Mod5): its symbol on the first level, as the X
+// map has it now (SDL refreshes Xlib's map when the layout changes).
+bool isLevelShift(const XKeyEvent &k) {
+  using Lookup = KeySym (*)(XKeyEvent *, int);
+  // From the Xlib that SDL opened.
+  static const Lookup lookup = [] {
+    Lookup f = nullptr;
+    if (void *x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD)) {
+      f = reinterpret_cast<Lookup>(dlsym(x11, "XLookupKeysym"));
+      dlclose(x11);
+    }
+    return f;
+  }();
+  if (!lookup)
+    return false;
+  XKeyEvent key = k;
+  const KeySym s = lookup(&key, 0);
+  return s == XK_ISO_Level3_Shift || s == XK_ISO_Level5_Shift || s == XK_Mode_switch;
 }
 
 class SdlBackend : public Backend {
@@ -544,7 +566,8 @@ private:
   // window system's event before those it makes of it).
   enum class XInput { Other, Key, Button };
   XInput xInput_ = XInput::Other;
-  int xMods_ = 0; // its modifiers, held before it
+  int xMods_ = 0;            // its modifiers, held before it
+  bool xLevelShift_ = false; // a key that is AltGr
 
   // SDL passes on every X event it reads, each taking a place in its
   // queue: a program held up while the mouse moved some 33,000 times over
@@ -576,6 +599,7 @@ private:
     if (x.type == KeyPress || x.type == KeyRelease) {
       xInput_ = XInput::Key;
       xMods_ = modifiersOfX(x.xkey.state);
+      xLevelShift_ = isLevelShift(x.xkey);
     } else if (x.type == ButtonPress || x.type == ButtonRelease) {
       xInput_ = XInput::Button;
       xMods_ = modifiersOfX(x.xbutton.state);
@@ -605,6 +629,12 @@ private:
     int before = 0; // the modifiers held as the key was typed
     if (takeXModifiers(XInput::Key, &before)) {
       settleModifiers(before);
+      // SDL calls AltGr right Alt, but it is no modifier of the layer's:
+      // its characters come as text, and no window sees an Alt key (let
+      // go at the next key, whose X state holds no Alt, it took a window
+      // with a menu bar to its menu). The real Alt is X's Mod1.
+      if (xLevelShift_)
+        return;
     } else if (own && (xEvents() || k.timestamp - focusMovedAt_ <= kFocusEcho)) {
       // Without X events: maybe not an echo but the user's own press or
       // release, read in the same go as the focus change by a program held

@@ -551,6 +551,78 @@ TEST_F(SdlWithoutAWindowManager, KeysTypedAfterManyMovesWhileHeldUpAreRead) {
   DestroyWindow(main);
 }
 
+// AltGr on a European layout is a level shift (ISO_Level3_Shift, X's
+// Mod5), not Alt. SDL calls it right Alt: passed on as Alt, it was let go
+// at the next key, whose X state holds no Alt, and in a window with a
+// menu bar that release opened the menu. Its characters are typed as
+// characters and no window sees an Alt key; the real Alt still makes
+// system keys.
+TEST_F(SdlWithoutAWindowManager, AltGrTypesTheLayoutsCharactersAndIsNotAlt) {
+  ASSERT_TRUE(onPath("setxkbmap")) << "setxkbmap is not installed (scripts/deps)";
+  // Key codes of the evdev keyboard: AltGr, Alt, and the keys of @ € { }
+  // with AltGr on each layout.
+  constexpr unsigned kAltGr = 108, kAlt = 64, kB = 56, kC = 54, kF = 41;
+  const struct {
+    const char *layout;
+    unsigned at, euro, open, close;
+  } layouts[] = {{"de", 24, 26, 16, 19}, {"fr", 19, 26, 13, 21}};
+  HWND main;
+  HWND field = focusedField(&main);
+  Display *d = x11Of(main).info.x11.display;
+  auto tap = [d](unsigned code) {
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+  };
+  auto with = [d, &tap](unsigned modifier, unsigned code) {
+    XTestFakeKeyEvent(d, modifier, True, CurrentTime);
+    tap(code);
+    XTestFakeKeyEvent(d, modifier, False, CurrentTime);
+  };
+  auto typedAs = [field](UINT msg) {
+    std::string got;
+    for (auto &l : log())
+      if (l.hwnd == field && l.msg == msg)
+        got += char(l.wp);
+    return got;
+  };
+  auto altKeys = [field] {
+    return std::count_if(log().begin(), log().end(), [field](const auto &l) {
+      return l.hwnd == field && (l.msg == WM_SYSKEYDOWN || l.msg == WM_SYSKEYUP || l.msg == WM_SYSCHAR ||
+                                 ((l.msg == WM_KEYDOWN || l.msg == WM_KEYUP) && l.wp == VK_MENU));
+    });
+  };
+  for (const auto &l : layouts) {
+    const std::string command = "setxkbmap -display " + server_.display() + " " + l.layout;
+    if (system(command.c_str()) != 0) {
+      ADD_FAILURE() << command << " failed";
+      break;
+    }
+    xFocus(main); // SDL reads the new keyboard map
+    log().clear();
+    tap(kB);
+    with(kAltGr, l.at);
+    tap(kC);
+    with(kAltGr, l.euro);
+    with(kAltGr, l.open);
+    with(kAltGr, l.close);
+    XTestFakeKeyEvent(d, kAltGr, True, CurrentTime);
+    xFocus(main);
+    EXPECT_GE(GetKeyState(VK_MENU), 0) << l.layout << ": AltGr held";
+    XTestFakeKeyEvent(d, kAltGr, False, CurrentTime);
+    tap(kB); // after AltGr alone, as after nothing
+    xFocus(main);
+    EXPECT_EQ(typedAs(WM_CHAR), "b@c\x80{}b") << l.layout;
+    EXPECT_EQ(altKeys(), 0) << l.layout;
+
+    log().clear();
+    with(kAlt, kF);
+    xFocus(main);
+    EXPECT_EQ(typedAs(WM_SYSCHAR), "f") << l.layout << ": Alt+F";
+    EXPECT_EQ(typedAs(WM_CHAR), "") << l.layout << ": Alt+F";
+  }
+  DestroyWindow(main);
+}
+
 TEST_F(SdlWithoutAWindowManager, AnXErrorIsReportedAndTheProgramGoesOn) {
   Harness::registerClass("Main", DefWindowProc);
   HWND main = Harness::createTopLevel("Main", 200, 100, "main");
