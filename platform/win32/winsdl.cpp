@@ -8,6 +8,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <cstdio>
 #include <cstring>
@@ -213,11 +214,36 @@ bool takesActivation(HWND h) {
   return !(style & WS_POPUP) || (style & WS_CAPTION) == WS_CAPTION;
 }
 
+// Whether an X key picks a level or group of the layout (AltGr on most
+// European layouts, X's Mod5): its symbol on the first level, as the X
+// map has it now (SDL refreshes Xlib's map when the layout changes).
+bool isLevelShift(const XKeyEvent &k) {
+  using Lookup = KeySym (*)(XKeyEvent *, int);
+  // From the Xlib that SDL opened.
+  static const Lookup lookup = [] {
+    Lookup f = nullptr;
+    if (void *x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD)) {
+      f = reinterpret_cast<Lookup>(dlsym(x11, "XLookupKeysym"));
+      dlclose(x11);
+    }
+    return f;
+  }();
+  if (!lookup)
+    return false;
+  XKeyEvent key = k;
+  const KeySym s = lookup(&key, 0);
+  return s == XK_ISO_Level3_Shift || s == XK_ISO_Level5_Shift || s == XK_Mode_switch;
+}
+
 class SdlBackend : public Backend {
 public:
   bool open() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // A click on a window is the user's whether or not it moved the
+    // focus. SDL on X drops one it reads within 10 ms of a focus change,
+    // timed when it reads: for a program held up, a click made long after.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       // SDL knows why; the program only says that it cannot show windows.
       std::fprintf(stderr, "drovan: SDL: %s\n", SDL_GetError());
@@ -247,8 +273,10 @@ public:
       dpi_ = int(hdpi + 0.5f);
     SDL_StartTextInput();
     // Each key's modifiers come with its X event.
-    if (strcmp(driver, "x11") == 0)
+    if (strcmp(driver, "x11") == 0) {
       SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+      SDL_SetEventFilter(queuesEvent, nullptr);
+    }
     installXErrorHandler();
     return true;
   }
@@ -258,6 +286,7 @@ public:
       SDL_DestroyWindow(w.window);
     for (auto &[shape, c] : cursors_)
       SDL_FreeCursor(c);
+    SDL_SetEventFilter(nullptr, nullptr);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
 
@@ -537,7 +566,30 @@ private:
   // window system's event before those it makes of it).
   enum class XInput { Other, Key, Button };
   XInput xInput_ = XInput::Other;
-  int xMods_ = 0; // its modifiers, held before it
+  int xMods_ = 0;            // its modifiers, held before it
+  bool xLevelShift_ = false; // a key that is AltGr
+
+  // SDL passes on every X event it reads, each taking a place in its
+  // queue: a program held up while the mouse moved some 33,000 times over
+  // its window filled the queue (65,535 events) with them and SDL's own
+  // moves, and the keys typed after were dropped. Only the X events read
+  // here take a place: keys and buttons, and the focus changes and keymap
+  // notices after which SDL makes keys of its own (those keys have no X
+  // event: the note of the one before must not go to them).
+  static int queuesEvent(void *, SDL_Event *e) {
+    if (e->type != SDL_SYSWMEVENT || e->syswm.msg->subsystem != SDL_SYSWM_X11)
+      return 1;
+    switch (e->syswm.msg->msg.x11.event.type) {
+    case KeyPress:
+    case KeyRelease:
+    case ButtonPress:
+    case ButtonRelease:
+    case FocusIn:
+    case FocusOut:
+    case KeymapNotify: return 1;
+    default: return 0;
+    }
+  }
 
   void noteXInput(const SDL_SysWMmsg &m) {
     xInput_ = XInput::Other;
@@ -547,6 +599,7 @@ private:
     if (x.type == KeyPress || x.type == KeyRelease) {
       xInput_ = XInput::Key;
       xMods_ = modifiersOfX(x.xkey.state);
+      xLevelShift_ = isLevelShift(x.xkey);
     } else if (x.type == ButtonPress || x.type == ButtonRelease) {
       xInput_ = XInput::Button;
       xMods_ = modifiersOfX(x.xbutton.state);
@@ -576,6 +629,12 @@ private:
     int before = 0; // the modifiers held as the key was typed
     if (takeXModifiers(XInput::Key, &before)) {
       settleModifiers(before);
+      // SDL calls AltGr right Alt, but it is no modifier of the layer's:
+      // its characters come as text, and no window sees an Alt key (let
+      // go at the next key, whose X state holds no Alt, it took a window
+      // with a menu bar to its menu). The real Alt is X's Mod1.
+      if (xLevelShift_)
+        return;
     } else if (own && (xEvents() || k.timestamp - focusMovedAt_ <= kFocusEcho)) {
       // Without X events: maybe not an echo but the user's own press or
       // release, read in the same go as the focus change by a program held

@@ -6,12 +6,12 @@
 
 #include "support/xvfb.h"
 
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
 #include <string>
 
 using namespace wintest;
@@ -458,12 +458,6 @@ TEST_F(SdlWithoutAWindowManager, OnlyTheModifiersReadWithAFocusChangeAreTakenFor
 // then pressed Shift got Shift+7 and Shift+Tab, which went back a field.
 // Each key comes with the modifiers the X server sent with it.
 TEST_F(SdlWithoutAWindowManager, EachKeyComesWithTheModifiersItWasTypedWith) {
-  void *xtst = dlopen("libXtst.so.6", RTLD_LAZY);
-  if (!xtst)
-    GTEST_SKIP() << "libXtst is not installed";
-  using FakeKey = int (*)(Display *, unsigned, Bool, unsigned long);
-  auto fakeKey = reinterpret_cast<FakeKey>(dlsym(xtst, "XTestFakeKeyEvent"));
-  ASSERT_TRUE(fakeKey);
   HWND main;
   HWND field = focusedField(&main);
   Display *d = x11Of(main).info.x11.display;
@@ -474,10 +468,10 @@ TEST_F(SdlWithoutAWindowManager, EachKeyComesWithTheModifiersItWasTypedWith) {
   XSetInputFocus(d, xw, RevertToNone, CurrentTime);
   sendKeys(main, {XK_7, XK_Tab});
   const unsigned shift = XKeysymToKeycode(d, XK_Shift_L);
-  fakeKey(d, shift, True, 0);
+  XTestFakeKeyEvent(d, shift, True, CurrentTime);
   log().clear();
   xFocus(main);
-  fakeKey(d, shift, False, 0);
+  XTestFakeKeyEvent(d, shift, False, CurrentTime);
   xFocus(main);
   const std::vector<std::pair<UINT, WPARAM>> typed{
       {WM_KEYDOWN, '7'}, {WM_CHAR, '7'},     {WM_KEYUP, '7'},        {WM_KEYDOWN, VK_TAB},
@@ -493,7 +487,140 @@ TEST_F(SdlWithoutAWindowManager, EachKeyComesWithTheModifiersItWasTypedWith) {
   xFocus(main);
   EXPECT_EQ(keysOf(field),
             (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, '7'}, {WM_CHAR, '7'}, {WM_KEYUP, '7'}}));
-  DestroyWindow(main); // libXtst stays: the display's close calls into it
+  DestroyWindow(main);
+}
+
+// A click read in the same go as a focus change is the user's (SDL dropped
+// one it read within 10 ms of the change, timed when it read it), and it
+// comes with the modifiers of its own X event: SDL holds those of the
+// keyboard as it is when it reads the change, so Shift or Ctrl pressed
+// after the click, before a program held up read it, made it a Shift- or
+// Ctrl-click.
+TEST_F(SdlWithoutAWindowManager, AClickReadWithAFocusChangeComesAsItWasMade) {
+  HWND main;
+  HWND field = focusedField(&main);
+  Display *d = x11Of(main).info.x11.display;
+  const ::Window xw = x11Of(main).info.x11.window;
+  int left = 20; // a click apart from the one before, not a double click
+  for (KeySym modifier : {XK_Shift_L, XK_Control_L}) {
+    const unsigned code = XKeysymToKeycode(d, modifier);
+    int x = 0, y = 0;
+    ::Window child;
+    XTranslateCoordinates(d, xw, DefaultRootWindow(d), left, 20, &x, &y, &child);
+    left += 40;
+    XSetInputFocus(d, DefaultRootWindow(d), RevertToNone, CurrentTime);
+    XSetInputFocus(d, xw, RevertToNone, CurrentTime);
+    XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    log().clear();
+    xFocus(main);
+    const auto down = std::find_if(log().begin(), log().end(), [field](const auto &l) {
+      return l.hwnd == field && l.msg == WM_LBUTTONDOWN;
+    });
+    if (down == log().end())
+      ADD_FAILURE() << "the click was lost, " << XKeysymToString(modifier) << " pressed after it";
+    else
+      EXPECT_EQ(down->wp & (MK_SHIFT | MK_CONTROL), 0u)
+          << XKeysymToString(modifier) << " pressed after the click";
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    xFocus(main);
+  }
+  DestroyWindow(main);
+}
+
+// SDL passed on each X event it read as an event of its own: a program
+// held up while the mouse moved over its window some 33,000 times filled
+// SDL's queue (65,535 events), and the keys typed after were dropped.
+TEST_F(SdlWithoutAWindowManager, KeysTypedAfterManyMovesWhileHeldUpAreRead) {
+  HWND main;
+  HWND field = focusedField(&main);
+  Display *d = x11Of(main).info.x11.display;
+  int x = 0, y = 0;
+  ::Window child;
+  XTranslateCoordinates(d, x11Of(main).info.x11.window, DefaultRootWindow(d), 150, 60, &x, &y, &child);
+  for (int i = 0; i < 40000; ++i)
+    XTestFakeMotionEvent(d, -1, x + i % 2, y, CurrentTime);
+  sendKeys(main, {XK_a, XK_b});
+  log().clear();
+  xFocus(main);
+  const std::vector<std::pair<UINT, WPARAM>> typed{{WM_KEYDOWN, 'A'}, {WM_CHAR, 'a'}, {WM_KEYUP, 'A'},
+                                                   {WM_KEYDOWN, 'B'}, {WM_CHAR, 'b'}, {WM_KEYUP, 'B'}};
+  EXPECT_EQ(keysOf(field), typed);
+  DestroyWindow(main);
+}
+
+// AltGr on a European layout is a level shift (ISO_Level3_Shift, X's
+// Mod5), not Alt. SDL calls it right Alt: passed on as Alt, it was let go
+// at the next key, whose X state holds no Alt, and in a window with a
+// menu bar that release opened the menu. Its characters are typed as
+// characters and no window sees an Alt key; the real Alt still makes
+// system keys.
+TEST_F(SdlWithoutAWindowManager, AltGrTypesTheLayoutsCharactersAndIsNotAlt) {
+  ASSERT_TRUE(onPath("setxkbmap")) << "setxkbmap is not installed (scripts/deps)";
+  // Key codes of the evdev keyboard: AltGr, Alt, and the keys of @ € { }
+  // with AltGr on each layout.
+  constexpr unsigned kAltGr = 108, kAlt = 64, kB = 56, kC = 54, kF = 41;
+  const struct {
+    const char *layout;
+    unsigned at, euro, open, close;
+  } layouts[] = {{"de", 24, 26, 16, 19}, {"fr", 19, 26, 13, 21}};
+  HWND main;
+  HWND field = focusedField(&main);
+  Display *d = x11Of(main).info.x11.display;
+  auto tap = [d](unsigned code) {
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+  };
+  auto with = [d, &tap](unsigned modifier, unsigned code) {
+    XTestFakeKeyEvent(d, modifier, True, CurrentTime);
+    tap(code);
+    XTestFakeKeyEvent(d, modifier, False, CurrentTime);
+  };
+  auto typedAs = [field](UINT msg) {
+    std::string got;
+    for (auto &l : log())
+      if (l.hwnd == field && l.msg == msg)
+        got += char(l.wp);
+    return got;
+  };
+  auto altKeys = [field] {
+    return std::count_if(log().begin(), log().end(), [field](const auto &l) {
+      return l.hwnd == field && (l.msg == WM_SYSKEYDOWN || l.msg == WM_SYSKEYUP || l.msg == WM_SYSCHAR ||
+                                 ((l.msg == WM_KEYDOWN || l.msg == WM_KEYUP) && l.wp == VK_MENU));
+    });
+  };
+  for (const auto &l : layouts) {
+    const std::string command = "setxkbmap -display " + server_.display() + " " + l.layout;
+    if (system(command.c_str()) != 0) {
+      ADD_FAILURE() << command << " failed";
+      break;
+    }
+    xFocus(main); // SDL reads the new keyboard map
+    log().clear();
+    tap(kB);
+    with(kAltGr, l.at);
+    tap(kC);
+    with(kAltGr, l.euro);
+    with(kAltGr, l.open);
+    with(kAltGr, l.close);
+    XTestFakeKeyEvent(d, kAltGr, True, CurrentTime);
+    xFocus(main);
+    EXPECT_GE(GetKeyState(VK_MENU), 0) << l.layout << ": AltGr held";
+    XTestFakeKeyEvent(d, kAltGr, False, CurrentTime);
+    tap(kB); // after AltGr alone, as after nothing
+    xFocus(main);
+    EXPECT_EQ(typedAs(WM_CHAR), "b@c\x80{}b") << l.layout;
+    EXPECT_EQ(altKeys(), 0) << l.layout;
+
+    log().clear();
+    with(kAlt, kF);
+    xFocus(main);
+    EXPECT_EQ(typedAs(WM_SYSCHAR), "f") << l.layout << ": Alt+F";
+    EXPECT_EQ(typedAs(WM_CHAR), "") << l.layout << ": Alt+F";
+  }
+  DestroyWindow(main);
 }
 
 TEST_F(SdlWithoutAWindowManager, AnXErrorIsReportedAndTheProgramGoesOn) {

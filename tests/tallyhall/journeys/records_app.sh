@@ -20,26 +20,27 @@ records_journey() {
   xvfb_wait_answer
 }
 
-# start_records USER: makes USER a fresh user folder whose current
-# collection is a copy of fixtures/Records.xml ($file) and starts the
-# program there as scripts/app starts it, on SDL2, in the background
-# ($pid), ready to be stopped.
+# start_records USER [NAME]: makes USER a fresh user folder whose current
+# collection is a copy of fixtures/NAME.xml (Records by default; $file) and
+# starts the program there as scripts/app starts it, on SDL2, in the
+# background ($pid), ready to be stopped.
 start_records() {
-  user=$1
+  user=$1 collection=${2:-Records}
   mkdir -p "$user/collection"
-  cp "$here/fixtures/Records.xml" "$user/collection/"
-  printf 'CM_COLLECTION : "Records|%s"\n' "$user/collection/Records.xml" >"$user/prefs.dvl"
-  file=$user/collection/Records.xml
+  cp "$here/fixtures/$collection.xml" "$user/collection/"
+  printf 'CM_COLLECTION : "%s|%s"\n' "$collection" "$user/collection/$collection.xml" >"$user/prefs.dvl"
+  file=$user/collection/$collection.xml
   (cd "$user" && stoppable env -u WAYLAND_DISPLAY -u DROVAN_DISPLAY -u DROVAN_INPUT SDL_VIDEODRIVER=x11 \
     "$host" -pd"$user" </dev/null >"$user/out" 2>"$user/err") &
   pid=$!
 }
 
-# records_shown: waits for the collection window; when it does not show,
-# shows the program's standard error and fails (or has the run tried
-# again on a fresh server when the display could not be opened).
+# records_shown: waits for the collection window (titled as the
+# collection); when it does not show, shows the program's standard error
+# and fails (or has the run tried again on a fresh server when the
+# display could not be opened).
 records_shown() {
-  until_true 60 xvfb_window "^Records" && return 0
+  until_true 60 xvfb_window "^$collection" && return 0
   xvfb_opened "$user/err"
   cat "$user/err" >&2
   return 1

@@ -1,0 +1,121 @@
+#!/bin/sh
+# typed_with_altgr.sh HOST TOP
+#
+# Characters made with AltGr on European layouts: the collection manager
+# (HOST, started as scripts/app starts it) on SDL2 under Xvfb with no
+# window manager, on fixtures/Records.xml, the keyboard on a German and
+# then a French layout (AltGr is a level shift there, X's Mod5, not Alt).
+# Add Data: a record whose Artist is a, AltGr's @, b, AltGr's €, c,
+# AltGr's { and }, d; OK, Ctrl+S. The real Alt: Alt+F, P opens Print from
+# the collection window's File menu. Find: row 1 clicked, Ctrl+F, the same
+# text typed into the Find field, Return; Ctrl+W, Yes, Ctrl+S. The record
+# saved must hold the text typed, and the one found and deleted must be
+# it: AltGr was passed on as Alt and let go at the next key, and in the
+# collection window that release took the keyboard to the menu bar.
+set -u
+. "$(dirname "$0")/records_app.sh"
+records_journey "xwininfo python3 setxkbmap" "$@"
+focused() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
+# The program has read what was sent to it: it sleeps, twice in a row.
+sleeps() { [ "$(cut -d' ' -f3 "/proc/$pid/stat")" = S ]; }
+waits() { sleeps && sleep 0.2 && sleeps; }
+gone() { ! xvfb_window "$1"; }
+# Row 1 of the list, where the window (at 32,80 on a bare server) shows it.
+row1="200 162"
+
+# typed LAYOUT AT EURO OPEN CLOSE: the journey on LAYOUT, whose AltGr makes
+# @ € { } on the keys of those evdev key codes (xdotool takes a number
+# that names no key symbol as a key code; AltGr is 108).
+typed() {
+  layout=$1 at=$2 euro=$3 open=$4 close=$5
+  text() {
+    xdotool key a keydown 108 key "$at" keyup 108 key b keydown 108 key "$euro" keyup 108 key c \
+      keydown 108 key "$open" key "$close" keyup 108 key d
+  }
+  start_records "$work/$layout"
+  records_shown || return 1
+  # The server takes a layout once a client is connected.
+  setxkbmap "$layout" || return 1
+  records=$(xvfb_window "^Records")
+  until_true 30 focused "$records" && until_true 30 waits
+  xdotool key ctrl+n
+  until_true 30 xvfb_window "^Add Data" && until_true 30 waits || {
+    echo "$layout: Ctrl+N did not open Add Data" >&2
+    return 1
+  }
+  xdotool type 2
+  xdotool key Tab
+  text
+  xdotool key Return
+  until_true 10 gone "^Add Data" || {
+    echo "$layout: Return did not close Add Data" >&2
+    return 1
+  }
+  until_true 30 waits
+  xdotool key ctrl+s
+  until_true 30 grep -q 'n_records="2"' "$file" || {
+    echo "$layout: the record typed into Add Data was not saved" >&2
+    return 1
+  }
+  python3 - "$file" "$layout" <<'EOF' || return 1
+import re
+import sys
+
+artist = re.findall(rb'<FIELD fname="Artist">([^<]*)</FIELD>', open(sys.argv[1], "rb").read())
+if artist[1:] != [b"a@b\x80c{}d"]:
+    print(f"{sys.argv[2]}: Add Data saved {artist[1:]}, not a@b€c{{}}d (in Windows-1252)", file=sys.stderr)
+    sys.exit(1)
+EOF
+  xdotool key alt+f
+  until_true 10 waits
+  xdotool key p
+  until_true 10 xvfb_window "^Print$" || {
+    echo "$layout: Alt+F, P did not open Print" >&2
+    return 1
+  }
+  until_true 10 waits
+  xdotool key Escape
+  until_true 10 gone "^Print$" && until_true 30 waits
+  xdotool mousemove $row1 click 1
+  until_true 30 waits
+  xdotool key ctrl+f
+  until_true 30 xvfb_window "^Search Collection Records" && until_true 30 waits || {
+    echo "$layout: Ctrl+F did not open Find" >&2
+    return 1
+  }
+  text
+  xdotool key Return
+  until_true 10 gone "^Search Collection Records" && until_true 30 waits
+  if xvfb_window "^Note$" >/dev/null; then
+    echo "$layout: the text typed into Find was not found" >&2
+    return 1
+  fi
+  xdotool key ctrl+w
+  until_true 30 xvfb_window "^YesNo$" || {
+    echo "$layout: Ctrl+W asked nothing" >&2
+    return 1
+  }
+  xdotool key Return
+  until_true 10 gone "^YesNo$" && until_true 30 waits
+  xdotool key ctrl+s
+  until_true 30 grep -q 'n_records="1"' "$file" || {
+    echo "$layout: no record was deleted and saved" >&2
+    return 1
+  }
+  grep -q '<FIELD fname="Number">1</FIELD>' "$file" || {
+    echo "$layout: the record found and deleted was not the one typed" >&2
+    return 1
+  }
+}
+
+status=0
+finish_case() {
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=
+}
+typed de 24 26 16 19 || status=1
+finish_case
+typed fr 19 26 13 21 || status=1
+finish_case
+exit $status
