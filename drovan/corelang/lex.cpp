@@ -267,8 +267,12 @@ ConsoleRead readConsoleLine(bool *continued) {
   char *pos = gQel_CurrentConsolePos;
   if (pos && !*pos && !gQel_InDebugConsole && gQel_ConsoleMoreText) {
     QelConsoleMore more = gQel_ConsoleMoreText();
-    if (more != QelConsoleMore::kMore)
-      return more == QelConsoleMore::kUnitEnd ? ConsoleRead::kUnitEnd : ConsoleRead::kInputEnd;
+    if (more == QelConsoleMore::kUnitEnd) {
+      ++gQel_LexLineNumber; // the empty line that ends the unit
+      return ConsoleRead::kUnitEnd;
+    }
+    if (more == QelConsoleMore::kInputEnd)
+      return ConsoleRead::kInputEnd;
     pos = gQel_CurrentConsolePos;
   }
   char *text = gQel_InDebugConsole ? gQel_DebugConsoleInput : gQel_ConsoleInput;

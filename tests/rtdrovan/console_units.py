@@ -436,6 +436,9 @@ def typed_as_entered(drovan, work):
         status, out, err = console.end()
     if not problems and (body(out) != want or compile_errors(err) != 1 or status):
         problems.append(f"FAIL: typed lines gave status {status}\n{out.decode()}{err.decode()}")
+    # The lines are counted as typed, the empty one that ended a unit too.
+    if not problems and (b"[line 17]   0 <: precoius;<>" not in err or b"Lines 16 to 18 passed over" not in err):
+        problems.append(f"FAIL: typed lines are not counted as typed\n{err.decode()}")
     return problems
 
 
