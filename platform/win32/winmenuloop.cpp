@@ -544,6 +544,17 @@ bool isMouse(UINT m) {
   return (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK);
 }
 
+// A key typed on a display comes as its key-down and, apart, the text it
+// makes. The menu takes the key that chooses or dismisses it whole: its
+// text, queued behind it, must not reach the window that gets the focus
+// next (the field of the dialog the command opens, or the document).
+void dropCharsOfKey() {
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) &&
+         (msg.message == WM_CHAR || msg.message == WM_SYSCHAR))
+    PeekMessage(&msg, nullptr, msg.message, msg.message, PM_REMOVE);
+}
+
 // Runs the loop until a choice or a dismissal; answers the chosen command.
 UINT run(Loop &lp) {
   GetCursorPos(&lp.start);
@@ -559,6 +570,8 @@ UINT run(Loop &lp) {
       onMouse(lp, msg.message, msg.pt);
     } else if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
       onKey(lp, UINT(msg.wParam));
+      if (lp.done)
+        dropCharsOfKey();
     } else if (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP || msg.message == WM_CHAR ||
                msg.message == WM_SYSCHAR) {
       // Keys belong to the menu while it is open.

@@ -67,6 +67,20 @@ xdotool key Return
 until_true 10 test -s "$work/note.txt" || fail "nothing was saved"
 printf 'a@b\200c{}\n' >"$work/wanted"
 cmp -s "$work/note.txt" "$work/wanted" || fail "it saved \"$(od -An -c "$work/note.txt")\", not a@b€c{} (in Windows-1252)"
+# The letter that chooses a menu command is the menu's: it types nothing
+# into the document (nor into the field of a dialog) after the command.
+# Saved twice, a stray S of the first save would be in the file.
+xdotool type " end"
+for save in 1 2; do
+  until_true 10 waits
+  xdotool key alt+f
+  until_true 10 waits
+  xdotool key s
+done
+until_true 10 grep -q end "$work/note.txt" || fail "File / Save saved nothing"
+until_true 10 waits
+printf 'a@b\200c{} end\n' >"$work/wanted"
+cmp -s "$work/note.txt" "$work/wanted" || fail "after Alt+F, S it saved \"$(od -An -c "$work/note.txt")\", not a@b€c{} end"
 xdotool key ctrl+q
 until_true 10 sh -c "! kill -0 $pid" || fail "Ctrl+Q did not end it"
 pid=
