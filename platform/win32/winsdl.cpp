@@ -148,19 +148,26 @@ int reportXError(Display *display, XErrorEvent *e) {
   return 0;
 }
 
+// A function of the Xlib that SDL opened; null when none is loaded (not
+// on X).
+template <typename F>
+F xlibFunction(const char *name) {
+  void *x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!x11)
+    return nullptr;
+  const auto f = reinterpret_cast<F>(dlsym(x11, name));
+  dlclose(x11);
+  return f;
+}
+
 // SDL opens Xlib itself; the handler goes into the same library, when it
 // is loaded (not on Wayland).
 void installXErrorHandler() {
   const char *driver = SDL_GetCurrentVideoDriver();
   if (!driver || strcmp(driver, "x11") != 0)
     return;
-  void *x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-  if (!x11)
-    return;
-  using SetHandler = XErrorHandler (*)(XErrorHandler);
-  if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler")))
+  if (auto set = xlibFunction<decltype(&XSetErrorHandler)>("XSetErrorHandler"))
     set(reportXError);
-  dlclose(x11);
 }
 
 // A window's title on X, in both of its properties: _NET_WM_NAME in UTF-8,
@@ -178,17 +185,9 @@ void setXTitle(SDL_Window *window, const std::string &utf8) {
     decltype(&XChangeProperty) changeProperty = nullptr;
     decltype(&XFlush) flush = nullptr;
   };
-  // From the Xlib that SDL opened.
-  static const Xlib x = [] {
-    Xlib f;
-    if (void *x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD)) {
-      f.internAtom = reinterpret_cast<decltype(f.internAtom)>(dlsym(x11, "XInternAtom"));
-      f.changeProperty = reinterpret_cast<decltype(f.changeProperty)>(dlsym(x11, "XChangeProperty"));
-      f.flush = reinterpret_cast<decltype(f.flush)>(dlsym(x11, "XFlush"));
-      dlclose(x11);
-    }
-    return f;
-  }();
+  static const Xlib x{xlibFunction<decltype(&XInternAtom)>("XInternAtom"),
+                      xlibFunction<decltype(&XChangeProperty)>("XChangeProperty"),
+                      xlibFunction<decltype(&XFlush)>("XFlush")};
   if (!x.internAtom || !x.changeProperty || !x.flush)
     return;
   Display *d = info.info.x11.display;
@@ -218,16 +217,7 @@ bool takesActivation(HWND h) {
 // European layouts, X's Mod5): its symbol on the first level, as the X
 // map has it now (SDL refreshes Xlib's map when the layout changes).
 bool isLevelShift(const XKeyEvent &k) {
-  using Lookup = KeySym (*)(XKeyEvent *, int);
-  // From the Xlib that SDL opened.
-  static const Lookup lookup = [] {
-    Lookup f = nullptr;
-    if (void *x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD)) {
-      f = reinterpret_cast<Lookup>(dlsym(x11, "XLookupKeysym"));
-      dlclose(x11);
-    }
-    return f;
-  }();
+  static const auto lookup = xlibFunction<decltype(&XLookupKeysym)>("XLookupKeysym");
   if (!lookup)
     return false;
   XKeyEvent key = k;

@@ -2,6 +2,7 @@
 // mode and the font preferences of the start sequence.
 #include "base/AppPreferences.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -228,20 +229,19 @@ std::int32_t processThumbDrive() {
   return 1;
 }
 
+std::string Tally_PreferencesFilePath(const char *directory) {
+  std::string path = directory ? directory : "";
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (path.empty() || path.back() != '/')
+    path += '/';
+  return path + "prefs.dvl";
+}
+
 namespace {
 
 // Told since the last save that went through: a full disk, or a folder
 // this user may not write, fails every save alike, and one note says so.
 bool gToldUnsaved = false;
-
-// The file the core writes, as its message would name it.
-std::string preferencesFile() {
-  const char *dir = Qel_PrefsDir();
-  std::string folder = dir && *dir ? dir : gQel_QELHome ? gQel_QELHome : "";
-  if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
-    folder += '/';
-  return folder + "prefs.dvl";
-}
 
 } // namespace
 
@@ -262,10 +262,10 @@ void SaveZOLMPreferences() {
   if (gToldUnsaved)
     return;
   gToldUnsaved = true;
-  const std::string message = "The preferences cannot be saved: " + preferencesFile() +
-                              " cannot be written (" +
-                              (why ? std::strerror(why) : "the system gave no reason") +
-                              "). The collection manager goes on without saving them.";
+  const std::string message =
+      "The preferences cannot be saved: " + Tally_PreferencesFilePath(Qel_PrefsDir()) +
+      " cannot be written (" + (why ? std::strerror(why) : "the system gave no reason") +
+      "). The collection manager goes on without saving them.";
   Tally_NoteAlert(nullptr, message.c_str());
 }
 

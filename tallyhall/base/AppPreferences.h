@@ -56,6 +56,9 @@ std::string Tally_DrivePath(const std::string &path);
 // Exported to the language.
 std::int32_t processThumbDrive();
 void SaveZOLMPreferences();
+// The preferences file in directory (the About dialog shows it, a failed
+// save names it).
+std::string Tally_PreferencesFilePath(const char *directory);
 
 // Steps of the start sequence, kept apart so that each can be checked:
 // the current collection and the list read from the store (invalid

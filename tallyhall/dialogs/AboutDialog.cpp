@@ -1,10 +1,9 @@
 // AboutDialog and its registration with the language.
 #include "dialogs/AboutDialog.h"
 
-#include <algorithm>
-
 #include "GRDlgCtl.h"
 #include "GRRegTable.h"
+#include "base/AppPreferences.h"
 #include "base/tallyhall.h"
 #include "drovan/controls.h"
 #include "drovan/registration.h"
@@ -92,14 +91,6 @@ void AboutDialog::txt_preferencesFile_ValueChanged(std::int32_t, std::int32_t) {
   mSuppressRecursion = 1;
   txt_preferencesFile->textSet(mPrefsDir);
   mSuppressRecursion = 0;
-}
-
-std::string Tally_PreferencesFilePath(const char *directory) {
-  std::string path = directory ? directory : "";
-  std::replace(path.begin(), path.end(), '\\', '/');
-  if (path.empty() || path.back() != '/')
-    path += '/';
-  return path + "prefs.dvl";
 }
 
 void Tally_ShowAboutDialog(cQelScreenWindow *window) {

@@ -46,10 +46,6 @@ public:
 
 extern std::int16_t gTally_AboutDialogID;
 
-// The preferences file as the dialog shows it, from the preferences
-// directory.
-std::string Tally_PreferencesFilePath(const char *directory);
-
 // Opens the dialog centred on window, modally, and destroys it.
 void Tally_ShowAboutDialog(cQelScreenWindow *window);
 

@@ -9,14 +9,10 @@
 set -u
 drovan=$1 top=$2 name=$3 picdiff=$4
 here=$(cd "$(dirname "$0")" && pwd)
-. "$(dirname "$0")/../support/xvfb.sh"
-xvfb_reexec "$0" "xvfb-run xwd xdotool" "$@"
-work=$(mktemp -d) || exit 1
-pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-cd "$top" || exit 1
+. "$(dirname "$0")/xvfb_example.sh"
 # The server answers before the program opens it.
-xvfb_wait_answer
+example_on_xvfb "xwd xdotool" "$@"
+cd "$top" || exit 1
 env -u DROVAN_DISPLAY -u DROVAN_INPUT SDL_VIDEODRIVER=x11 "$drovan" -tr "examples/$name.dvp" </dev/null \
   >"$work/out" 2>"$work/err" &
 pid=$!

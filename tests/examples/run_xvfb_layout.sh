@@ -11,20 +11,13 @@
 # keys after it ("a€c" was saved).
 set -u
 drovan=$1 top=$2 layout=$3
-. "$(dirname "$0")/../support/xvfb.sh"
-xvfb_reexec "$0" "xvfb-run xdotool setxkbmap" "$@"
-work=$(mktemp -d) || exit 1
-pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-xvfb_wait_answer
+. "$(dirname "$0")/xvfb_example.sh"
+example_on_xvfb "xdotool setxkbmap" "$@"
 
 fail() {
   xvfb_opened "$work/err"
   echo "editpad on $layout: $*" >&2
-  echo "standard output:" >&2
-  cat "$work/out" >&2
-  echo "standard error:" >&2
-  cat "$work/err" >&2
+  example_output
   exit 1
 }
 
@@ -36,9 +29,6 @@ de) at=24 euro=26 open=16 close=19 ;;
 fr) at=19 euro=26 open=13 close=21 ;;
 *) fail "no keys for layout $layout" ;;
 esac
-# The program has read what was sent to it: it sleeps, twice in a row.
-sleeps() { [ "$(cut -d' ' -f3 "/proc/$pid/stat")" = S ]; }
-waits() { sleeps && sleep 0.2 && sleeps; }
 with_altgr() { xdotool keydown $altgr key "$1" keyup $altgr; }
 
 cd "$work" || exit 1
@@ -48,7 +38,7 @@ pid=$!
 until_true 10 xvfb_window "^Editpad$" || fail "its window was not shown"
 # The server takes a layout once a client is connected.
 setxkbmap "$layout" || fail "setxkbmap $layout failed"
-until_true 10 waits
+until_true 10 has_read "$pid"
 xdotool key a
 with_altgr $at
 xdotool key b
@@ -57,10 +47,10 @@ xdotool key c
 with_altgr $open
 with_altgr $close
 xdotool key alt+f
-until_true 10 waits
+until_true 10 has_read "$pid"
 xdotool key a
 until_true 10 xvfb_window "^Save as$" || fail "Alt+F, A did not open Save As"
-until_true 10 waits
+until_true 10 has_read "$pid"
 xdotool key End shift+Home
 xdotool type "$work/note.txt"
 xdotool key Return

@@ -13,22 +13,15 @@
 # is read in one go, and must still do what it did.
 set -u
 drovan=$1 top=$2 name=$3
-. "$(dirname "$0")/../support/xvfb.sh"
-xvfb_reexec "$0" "xvfb-run xdotool" "$@"
-work=$(mktemp -d) || exit 1
-pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-xvfb_wait_answer
+. "$(dirname "$0")/xvfb_example.sh"
+example_on_xvfb xdotool "$@"
 
 fail() {
   xvfb_opened "$work/err"
   echo "$name on Xvfb: $*" >&2
   shot=${TMPDIR:-/tmp}/xvfbsmoke-$name.xwd
   xwd -root -silent -out "$shot" 2>/dev/null && echo "the screen is in $shot" >&2
-  echo "standard output:" >&2
-  cat "$work/out" >&2
-  echo "standard error:" >&2
-  cat "$work/err" >&2
+  example_output
   exit 1
 }
 

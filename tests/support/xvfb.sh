@@ -81,3 +81,9 @@ stall() {
     sleep 0.1
   done
 }
+
+# has_read PID: the program PID has read what was sent to it: it sleeps,
+# twice in a row 0.2 s apart.
+has_read() {
+  [ "$(cut -d' ' -f3 "/proc/$1/stat")" = S ] && sleep 0.2 && [ "$(cut -d' ' -f3 "/proc/$1/stat")" = S ]
+}

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 using namespace wintest;
 using namespace xvfbtest;
@@ -223,6 +224,23 @@ protected:
       }
     }
     XSync(d, False);
+  }
+
+  // The X focus leaves `h`'s window and comes back, in the server's
+  // queue when this returns: nothing is read meanwhile.
+  static void leaveAndRefocus(HWND h) {
+    Display *d = x11Of(h).info.x11.display;
+    XSetInputFocus(d, DefaultRootWindow(d), RevertToNone, CurrentTime);
+    XSetInputFocus(d, x11Of(h).info.x11.window, RevertToNone, CurrentTime);
+  }
+
+  // Where the point (x, y) of `h`'s X window is on the screen.
+  static std::pair<int, int> onScreen(HWND h, int x, int y) {
+    Display *d = x11Of(h).info.x11.display;
+    int sx = 0, sy = 0;
+    ::Window child;
+    XTranslateCoordinates(d, x11Of(h).info.x11.window, DefaultRootWindow(d), x, y, &sx, &sy, &child);
+    return {sx, sy};
   }
 
   // A display that sends no X events with its keys (Wayland), where the
@@ -461,11 +479,9 @@ TEST_F(SdlWithoutAWindowManager, EachKeyComesWithTheModifiersItWasTypedWith) {
   HWND main;
   HWND field = focusedField(&main);
   Display *d = x11Of(main).info.x11.display;
-  const ::Window xw = x11Of(main).info.x11.window;
   // Nothing is read meanwhile: the focus leaves and comes back, "7" and
   // Tab are typed, and Shift goes down.
-  XSetInputFocus(d, DefaultRootWindow(d), RevertToNone, CurrentTime);
-  XSetInputFocus(d, xw, RevertToNone, CurrentTime);
+  leaveAndRefocus(main);
   sendKeys(main, {XK_7, XK_Tab});
   const unsigned shift = XKeysymToKeycode(d, XK_Shift_L);
   XTestFakeKeyEvent(d, shift, True, CurrentTime);
@@ -500,16 +516,12 @@ TEST_F(SdlWithoutAWindowManager, AClickReadWithAFocusChangeComesAsItWasMade) {
   HWND main;
   HWND field = focusedField(&main);
   Display *d = x11Of(main).info.x11.display;
-  const ::Window xw = x11Of(main).info.x11.window;
   int left = 20; // a click apart from the one before, not a double click
   for (KeySym modifier : {XK_Shift_L, XK_Control_L}) {
     const unsigned code = XKeysymToKeycode(d, modifier);
-    int x = 0, y = 0;
-    ::Window child;
-    XTranslateCoordinates(d, xw, DefaultRootWindow(d), left, 20, &x, &y, &child);
+    const auto [x, y] = onScreen(main, left, 20);
     left += 40;
-    XSetInputFocus(d, DefaultRootWindow(d), RevertToNone, CurrentTime);
-    XSetInputFocus(d, xw, RevertToNone, CurrentTime);
+    leaveAndRefocus(main);
     XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
@@ -537,9 +549,7 @@ TEST_F(SdlWithoutAWindowManager, KeysTypedAfterManyMovesWhileHeldUpAreRead) {
   HWND main;
   HWND field = focusedField(&main);
   Display *d = x11Of(main).info.x11.display;
-  int x = 0, y = 0;
-  ::Window child;
-  XTranslateCoordinates(d, x11Of(main).info.x11.window, DefaultRootWindow(d), 150, 60, &x, &y, &child);
+  const auto [x, y] = onScreen(main, 150, 60);
   for (int i = 0; i < 40000; ++i)
     XTestFakeMotionEvent(d, -1, x + i % 2, y, CurrentTime);
   sendKeys(main, {XK_a, XK_b});

@@ -14,12 +14,7 @@
 set -u
 . "$(dirname "$0")/records_app.sh"
 records_journey "xwininfo python3" "$@"
-focused() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
-# The program has read what was sent to it: it sleeps, twice in a row.
-sleeps() { [ "$(cut -d' ' -f3 "/proc/$pid/stat")" = S ]; }
-waits() { sleeps && sleep 0.2 && sleeps; }
 saved() { ! grep -q 'n_records="12"' "$file"; }
-root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
 # Where the window (at 32,80 on a bare server) shows them: the Edit menu
 # and its Enable Multi-Record Delete, rows 1 and 3 of the list.
 edit_menu="79 90" multi_delete="150 200" row1="200 162" row3="200 200"
@@ -31,23 +26,19 @@ clicked() {
   case=$1 modifier=$2 wanted=$3
   start_records "$work/$case" Small
   records_shown || return 1
-  records=$(xvfb_window "^Small")
-  until_true 30 focused "$records" || {
-    echo "$case: the collection window did not take the focus" >&2
-    return 1
-  }
+  records_focused "$case" || return 1
   xdotool mousemove $edit_menu click 1
-  until_true 30 waits
+  until_true 30 has_read "$pid"
   xdotool mousemove $multi_delete click 1
-  until_true 30 waits
+  until_true 30 has_read "$pid"
   xdotool mousemove $row1 click 1
-  until_true 30 waits
+  until_true 30 has_read "$pid"
   kill -STOP "$pid"
-  xdotool windowfocus "$root" windowfocus "$records"
+  refocus "$records"
   xdotool mousemove $row3 click 1
   [ "$modifier" != none ] && xdotool keydown "$modifier"
   kill -CONT "$pid"
-  until_true 30 waits
+  until_true 30 has_read "$pid"
   [ "$modifier" != none ] && xdotool keyup "$modifier"
   xdotool key ctrl+w
   until_true 30 xvfb_window "^YesNo$" || {
@@ -55,7 +46,7 @@ clicked() {
     return 1
   }
   xdotool key Return
-  until_true 10 sh -c "! xdotool search --onlyvisible --name '^YesNo$'"
+  until_true 10 gone "^YesNo$"
   xdotool key ctrl+s
   until_true 30 saved || {
     echo "$case: nothing was deleted and saved" >&2
@@ -75,18 +66,12 @@ EOF
 }
 
 status=0
-finish_case() {
-  kill -CONT "$pid" 2>/dev/null
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  pid=
-}
 all_but_3="1 2 4 5 6 7 8 9 10 11 12"
 clicked plain none "$all_but_3" || status=1
-finish_case
+end_records
 # Shift or Ctrl pressed after the click: a plain click still.
 clicked shift_after shift "$all_but_3" || status=1
-finish_case
+end_records
 clicked ctrl_after ctrl "$all_but_3" || status=1
-finish_case
+end_records
 exit $status

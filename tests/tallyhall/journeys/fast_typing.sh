@@ -45,7 +45,7 @@ for delay in 60 10; do
   sleep 1
   # Tab leaves the long text for the OK button, which Return presses.
   xdotool key Tab Return
-  until_true 10 sh -c "! xdotool search --onlyvisible --name '^Add Data'" || {
+  until_true 10 gone "^Add Data" || {
     echo "$delay ms: OK did not close Add Data" >&2
     exit 1
   }

@@ -14,12 +14,7 @@
 set -u
 . "$(dirname "$0")/records_app.sh"
 records_journey "xwininfo python3" "$@"
-focused() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
 grown() { ! grep -q 'n_records="1"' "$file"; }
-# The program has read what was sent to it: it sleeps, twice in a row.
-sleeps() { [ "$(cut -d' ' -f3 "/proc/$pid/stat")" = S ]; }
-waits() { sleeps && sleep 0.2 && sleeps; }
-root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
 
 # held CASE MODIFIER BEFORE HELD AFTER WANTED: BEFORE (xdotool key names)
 # typed while the program is stopped, HELD with MODIFIER held once it goes
@@ -28,28 +23,24 @@ held() {
   case=$1 modifier=$2 before=$3 while_held=$4 after=$5 wanted=$6
   start_records "$work/$case"
   records_shown || return 1
-  records=$(xvfb_window "^Records")
-  until_true 30 focused "$records" || {
-    echo "$case: the collection window did not take the focus" >&2
-    return 1
-  }
+  records_focused "$case" || return 1
   xdotool key ctrl+n
   until_true 30 xvfb_window "^Add Data" || {
     echo "$case: Ctrl+N did not open Add Data" >&2
     return 1
   }
   add=$(xvfb_window "^Add Data")
-  until_true 30 focused "$add" && until_true 30 waits
+  until_true 30 focused "$add" && until_true 30 has_read "$pid"
   kill -STOP "$pid"
-  xdotool windowfocus "$root" windowfocus "$add"
+  refocus "$add"
   xdotool key $before
   xdotool keydown "$modifier"
   kill -CONT "$pid"
-  until_true 30 waits
+  until_true 30 has_read "$pid"
   xdotool key $while_held
   xdotool keyup "$modifier"
   xdotool key $after Return
-  until_true 10 sh -c "! xdotool search --onlyvisible --name '^Add Data'"
+  until_true 10 gone "^Add Data"
   xdotool key ctrl+s
   until_true 30 grown || {
     echo "$case: no record was saved" >&2
@@ -70,16 +61,10 @@ EOF
 }
 
 status=0
-finish_case() {
-  kill -CONT "$pid" 2>/dev/null
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  pid=
-}
 held shift shift "7 Tab x y" "z" "Tab w" "7|xyZ|w" || status=1
-finish_case
+end_records
 held ctrl ctrl "7 Tab x y" "a" "q Tab w" "7|q|w" || status=1
-finish_case
+end_records
 held arrows shift "7 Tab a b c d Left Left x" "y" "Tab w" "7|abxYcd|w" || status=1
-finish_case
+end_records
 exit $status

@@ -45,3 +45,31 @@ records_shown() {
   cat "$user/err" >&2
   return 1
 }
+
+# records_focused LABEL: waits for the collection window ($records) to
+# take the keyboard; when it does not, says so after LABEL and fails.
+records_focused() {
+  records=$(xvfb_window "^$collection")
+  until_true 30 focused "$records" && return 0
+  echo "$1: the collection window did not take the focus" >&2
+  return 1
+}
+
+# focused WINDOW: WINDOW has the keyboard.
+focused() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
+
+# gone TITLE: no window titled TITLE is shown.
+gone() { ! xvfb_window "$1"; }
+
+# refocus WINDOW: the keyboard leaves WINDOW for the root window and comes
+# back (what a program stopped meanwhile reads in one go).
+refocus() { xdotool windowfocus "$(xwininfo -root | awk '/Window id:/ { print $4 }')" windowfocus "$1"; }
+
+# end_records: ends the program ($pid), woken first in case it was
+# stopped, and waits for it, ready for the next case.
+end_records() {
+  kill -CONT "$pid" 2>/dev/null
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=
+}

@@ -20,9 +20,7 @@
 set -u
 . "$(dirname "$0")/records_app.sh"
 records_journey "xwininfo python3" "$@"
-focused() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
 grown() { ! grep -q 'n_records="1"' "$file"; }
-root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
 
 # typed CASE MOVES: the journey, the mouse moved MOVES times over the
 # collection window (which a bare server shows at 32,80) before Ctrl+N.
@@ -33,13 +31,9 @@ typed() {
     echo "$case: the collection window did not show" >&2
     return 1
   }
-  records=$(xvfb_window "^Records")
-  until_true 30 focused "$records" || {
-    echo "$case: the collection window did not take the focus" >&2
-    return 1
-  }
+  records_focused "$case" || return 1
   kill -STOP "$pid"
-  xdotool windowfocus "$root" windowfocus "$records"
+  refocus "$records"
   if [ "$moves" -gt 0 ]; then
     xdotool $(awk -v n="$moves" 'BEGIN { for (i = 0; i < n; i++) printf "mousemove %d 200 ", 300 + i % 2 }')
   fi
@@ -87,8 +81,6 @@ EOF
 status=0
 for run in "plain 0" "moved 40000"; do
   typed $run || status=1
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  pid=
+  end_records
 done
 exit $status

@@ -15,11 +15,6 @@
 set -u
 . "$(dirname "$0")/records_app.sh"
 records_journey "xwininfo python3 setxkbmap" "$@"
-focused() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
-# The program has read what was sent to it: it sleeps, twice in a row.
-sleeps() { [ "$(cut -d' ' -f3 "/proc/$pid/stat")" = S ]; }
-waits() { sleeps && sleep 0.2 && sleeps; }
-gone() { ! xvfb_window "$1"; }
 # Row 1 of the list, where the window (at 32,80 on a bare server) shows it.
 row1="200 162"
 
@@ -36,10 +31,9 @@ typed() {
   records_shown || return 1
   # The server takes a layout once a client is connected.
   setxkbmap "$layout" || return 1
-  records=$(xvfb_window "^Records")
-  until_true 30 focused "$records" && until_true 30 waits
+  records_focused "$layout" && until_true 30 has_read "$pid"
   xdotool key ctrl+n
-  until_true 30 xvfb_window "^Add Data" && until_true 30 waits || {
+  until_true 30 xvfb_window "^Add Data" && until_true 30 has_read "$pid" || {
     echo "$layout: Ctrl+N did not open Add Data" >&2
     return 1
   }
@@ -51,7 +45,7 @@ typed() {
     echo "$layout: Return did not close Add Data" >&2
     return 1
   }
-  until_true 30 waits
+  until_true 30 has_read "$pid"
   xdotool key ctrl+s
   until_true 30 grep -q 'n_records="2"' "$file" || {
     echo "$layout: the record typed into Add Data was not saved" >&2
@@ -67,25 +61,25 @@ if artist[1:] != [b"a@b\x80c{}d"]:
     sys.exit(1)
 EOF
   xdotool key alt+f
-  until_true 10 waits
+  until_true 10 has_read "$pid"
   xdotool key p
   until_true 10 xvfb_window "^Print$" || {
     echo "$layout: Alt+F, P did not open Print" >&2
     return 1
   }
-  until_true 10 waits
+  until_true 10 has_read "$pid"
   xdotool key Escape
-  until_true 10 gone "^Print$" && until_true 30 waits
+  until_true 10 gone "^Print$" && until_true 30 has_read "$pid"
   xdotool mousemove $row1 click 1
-  until_true 30 waits
+  until_true 30 has_read "$pid"
   xdotool key ctrl+f
-  until_true 30 xvfb_window "^Search Collection Records" && until_true 30 waits || {
+  until_true 30 xvfb_window "^Search Collection Records" && until_true 30 has_read "$pid" || {
     echo "$layout: Ctrl+F did not open Find" >&2
     return 1
   }
   text
   xdotool key Return
-  until_true 10 gone "^Search Collection Records" && until_true 30 waits
+  until_true 10 gone "^Search Collection Records" && until_true 30 has_read "$pid"
   if xvfb_window "^Note$" >/dev/null; then
     echo "$layout: the text typed into Find was not found" >&2
     return 1
@@ -96,7 +90,7 @@ EOF
     return 1
   }
   xdotool key Return
-  until_true 10 gone "^YesNo$" && until_true 30 waits
+  until_true 10 gone "^YesNo$" && until_true 30 has_read "$pid"
   xdotool key ctrl+s
   until_true 30 grep -q 'n_records="1"' "$file" || {
     echo "$layout: no record was deleted and saved" >&2
@@ -109,13 +103,8 @@ EOF
 }
 
 status=0
-finish_case() {
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  pid=
-}
 typed de 24 26 16 19 || status=1
-finish_case
+end_records
 typed fr 19 26 13 21 || status=1
-finish_case
+end_records
 exit $status

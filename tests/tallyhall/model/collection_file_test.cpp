@@ -53,6 +53,17 @@ protected:
   static void writeBytes(const std::string &file, const std::string &bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
   }
+  // What a replacement of file killed in an earlier process left: a
+  // temporary dated an hour back. Its path; empty when none was made.
+  static std::string oldLeftover(const std::string &file) {
+    std::string leftover;
+    const int fd = QelFileReplacement::makeTemporary(file, leftover);
+    if (fd < 0)
+      return "";
+    ::close(fd);
+    fs::last_write_time(leftover, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    return leftover;
+  }
   static bool xmllintReads(const std::string &file) {
     return std::system(("xmllint --noout " + file + " 2>/dev/null").c_str()) == 0;
   }
@@ -551,18 +562,14 @@ TEST_F(CollectionFile, ACollectionWithTheLongestFileNameSaves) {
       {"xy" + repeat("\xe9", 124) + ".xml", "xy" + repeat("\xc3\xa9", 124) + ".xml"},
   };
   const std::string golden = readFile(fixture("golden.xml"));
-  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name.size());
     ASSERT_LE(c.name.size(), 255u);
     const std::string file = path(c.said);
     writeBytes(path(c.name), golden);
     // What a killed save of it left.
-    std::string leftover;
-    const int fd = QelFileReplacement::makeTemporary(path(c.name), leftover);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
-    fs::last_write_time(leftover, old);
+    const std::string leftover = oldLeftover(path(c.name));
+    ASSERT_FALSE(leftover.empty());
     ASSERT_EQ(run(open(file) + "gTc.setDirty(TRUE);"), "TRUE");
     EXPECT_FALSE(fs::exists(leftover));
     EXPECT_TRUE(hasValues(run, {{saveAs(file), "TRUE"}, {"gTc.isDirty()", "FALSE"}}));
@@ -604,11 +611,8 @@ TEST_F(CollectionFile, AnOpenLeavesLiveSavesAndOtherFilesTemporaries) {
   const std::string second = path(std::string(240, 'c') + "-second.xml");
   writeBytes(first, golden);
   writeBytes(second, golden);
-  std::string leftover;
-  const int fd = QelFileReplacement::makeTemporary(first, leftover);
-  ASSERT_GE(fd, 0);
-  ::close(fd);
-  fs::last_write_time(leftover, old);
+  const std::string leftover = oldLeftover(first);
+  ASSERT_FALSE(leftover.empty());
   ASSERT_EQ(run(open(second)), "TRUE");
   EXPECT_TRUE(fs::exists(leftover)) << "another file's leftover was taken for this one's";
   ASSERT_EQ(run(open(first)), "TRUE");
@@ -625,14 +629,10 @@ TEST_F(CollectionFile, AnOpenLeavesLiveSavesAndOtherFilesTemporaries) {
 TEST_F(CollectionFile, AnOpenRemovesOnlyTheLeftoverItChecked) {
   const std::string file = path("swapped.xml"), mine = path("swapped.xml.mine");
   writeBytes(file, readFile(fixture("golden.xml")));
-  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
   int lost = 0, removed = 0;
   for (int start = 0; start < 60; ++start) {
-    std::string leftover;
-    const int fd = QelFileReplacement::makeTemporary(file, leftover);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
-    fs::last_write_time(leftover, old);
+    const std::string leftover = oldLeftover(file);
+    ASSERT_FALSE(leftover.empty());
     writeBytes(mine, "mine");
     std::atomic<bool> stop = false;
     std::thread exchanger([&] {
@@ -662,14 +662,10 @@ TEST_F(CollectionFile, AnOpenRemovesOnlyTheLeftoverItChecked) {
 TEST_F(CollectionFile, AFileThatTakesALeftoversNameInTheGapIsKept) {
   const std::string file = path("gap.xml"), mine = path("gap.xml.mine");
   writeBytes(file, readFile(fixture("golden.xml")));
-  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
   for (const bool takenAfterMove : {false, true}) {
     SCOPED_TRACE(takenAfterMove ? "the name taken again after the move" : "the name taken before the move");
-    std::string leftover;
-    const int fd = QelFileReplacement::makeTemporary(file, leftover);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
-    fs::last_write_time(leftover, old);
+    const std::string leftover = oldLeftover(file);
+    ASSERT_FALSE(leftover.empty());
     writeBytes(mine, "mine");
     RenameProbe probe;
     probe.aroundMoveAside(
