@@ -62,13 +62,13 @@ cmp -s "$work/note.txt" "$work/wanted" || fail "it saved \"$(od -An -c "$work/no
 # Saved twice, a stray S of the first save would be in the file.
 xdotool type " end"
 for save in 1 2; do
-  until_true 10 waits
+  until_true 10 has_read "$pid"
   xdotool key alt+f
-  until_true 10 waits
+  until_true 10 has_read "$pid"
   xdotool key s
 done
 until_true 10 grep -q end "$work/note.txt" || fail "File / Save saved nothing"
-until_true 10 waits
+until_true 10 has_read "$pid"
 printf 'a@b\200c{} end\n' >"$work/wanted"
 cmp -s "$work/note.txt" "$work/wanted" || fail "after Alt+F, S it saved \"$(od -An -c "$work/note.txt")\", not a@b€c{} end"
 xdotool key ctrl+q
