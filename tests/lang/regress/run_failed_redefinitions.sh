@@ -1,11 +1,14 @@
 #!/bin/sh
-# run_failed_redefinitions.sh DROVAN: fifty procedures typed at the console
-# ten times over. Each definition after the first fails ("Attempt to
-# multiply define function") and puts the first one back, also when its
-# compile set off a collection: the input runs to its end, and the
-# procedures run as first defined, with their defaults.
+# run_failed_redefinitions.sh DROVAN [VALGRIND]: fifty procedures typed at
+# the console ten times over. Each definition after the first fails
+# ("Attempt to multiply define function") and puts the first one back, also
+# when its compile set off a collection: the input runs to its end, and the
+# procedures run as first defined, with their defaults. Given VALGRIND, the
+# console runs under it and must read no memory it may not (the collector's
+# reads of the stack's undefined words aside).
 set -u
 drovan=$1
+valgrind=${2:-}
 . "$(dirname "$0")/../../support/console.sh"
 rounds=10
 r=0
@@ -19,8 +22,18 @@ while [ "$r" -lt "$rounds" ]; do
   r=$((r + 1))
 done >"$work/input"
 echo '0 <: p0() <: " " <: p49() <: " " <: p7(-3) <: "\n";' >>"$work/input"
-"$drovan" -nw <"$work/input" >"$work/out" 2>"$work/err"
 failed=0
+if [ -n "$valgrind" ]; then
+  supp="$(dirname "$0")/../../support/conservative_scan.supp"
+  "$valgrind" -q --suppressions="$supp" --error-exitcode=97 "$drovan" -nw <"$work/input" >"$work/out" 2>"$work/err"
+  if [ $? -eq 97 ] || grep -q '^==[0-9]*== ' "$work/err"; then
+    echo "valgrind found faults:"
+    grep -A12 '^==[0-9]*== [A-Z]' "$work/err" | head -n 40
+    failed=1
+  fi
+else
+  "$drovan" -nw <"$work/input" >"$work/out" 2>"$work/err"
+fi
 if grep '^Fatal error' "$work/err"; then
   failed=1
 fi
