@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include <fcntl.h>
@@ -36,6 +37,7 @@
 #include "corelang/tree.h"
 #include "drovan/texttrim.h"
 #include "posix/durable.h"
+#include "posix/temporaries.h"
 
 // ---- Variables ----------------------------------------------------------------------
 
@@ -705,12 +707,9 @@ void reportOpenFailure(const char *path) {
   Qel_DisplayError(100, 100, "Could not open preferences file %s for writing", path);
 }
 
-// The mode of a new preferences file: 0644 less the process's umask.
-mode_t newFileMode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0644 & ~mask;
-}
+// When this process started, as near as the library's loading says: a
+// save's temporary older than that is no write of this process's.
+const std::time_t gStarted = std::time(nullptr);
 
 } // namespace
 
@@ -729,17 +728,17 @@ void Qel_SavePreferences() {
     reportOpenFailure(path);
     return;
   }
-  std::string temporary = target + ".XXXXXX";
-  int fd = mkstemp(temporary.data());
-  if (fd < 0) {
-    reportOpenFailure(path);
-    return;
-  }
-  fchmod(fd, exists ? (old.st_mode & 07777) : newFileMode());
-  std::FILE *out = fdopen(fd, "w");
+  // The temporary is marked and held as the other replacements' are, so
+  // that the next save takes away what a killed one left.
+  posixfile::removeLeftovers({target}, gStarted);
+  std::string temporary;
+  int fd = posixfile::makeTemporary(target, temporary);
+  std::FILE *out = fd < 0 ? nullptr : fdopen(fd, "w");
   if (!out) {
-    close(fd);
-    unlink(temporary.c_str());
+    if (fd >= 0) {
+      unlink(temporary.c_str());
+      close(fd);
+    }
     reportOpenFailure(path);
     return;
   }
@@ -750,11 +749,9 @@ void Qel_SavePreferences() {
         ok = writeEntry(out, node->ot_name, node->ot_value) && ok;
     }
   }
-  ok = std::fflush(out) == 0 && ok;
-  ok = fsync(fileno(out)) == 0 && ok;
-  ok = std::fclose(out) == 0 && ok;
-  if (!ok || std::rename(temporary.c_str(), target.c_str()) != 0) {
-    unlink(temporary.c_str());
+  // A new file gets 0644 less the umask.
+  const mode_t mode = exists ? old.st_mode & 07777 : 0644 & posixfile::createMode();
+  if (!posixfile::commitTemporary(out, temporary, target, mode, ok)) {
     reportOpenFailure(path);
     return;
   }

@@ -132,6 +132,7 @@ struct Loop {
   bool notify = true;
   bool buttonSeen = false; // a press inside the loop: a release may choose
   POINT start{};
+  POINT pointer{}; // where the last move left the pointer
   std::vector<Level> levels;
   bool done = false;
   bool picked = false; // an item was chosen (its command may be 0)
@@ -421,6 +422,14 @@ bool isPress(UINT msg) {
 }
 
 void onMouse(Loop &lp, UINT msg, POINT pt) {
+  // A menu dropping under a resting pointer brings a move that is none: the
+  // item under it is lit only once the user moves, so that a menu opened
+  // from the keyboard keeps its first item lit.
+  if (msg == WM_MOUSEMOVE || msg == WM_NCMOUSEMOVE) {
+    if (pt.x == lp.pointer.x && pt.y == lp.pointer.y)
+      return;
+    lp.pointer = pt;
+  }
   bool down = isPress(msg);
   bool up = msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_NCLBUTTONUP || msg == WM_NCRBUTTONUP;
   if (down)
@@ -558,6 +567,7 @@ void dropCharsOfKey() {
 // Runs the loop until a choice or a dismissal; answers the chosen command.
 UINT run(Loop &lp) {
   GetCursorPos(&lp.start);
+  lp.pointer = lp.start;
   HWND oldCapture = GetCapture();
   SetCapture(lp.owner);
   while (!lp.done) {

@@ -86,6 +86,14 @@ editpad)
   click 21 37
   click 42 79
   holds "$work/note.txt" "one two three four five"
+  # A menu opened from the keyboard where the pointer rests over Save As:
+  # its first item is lit all the same, and Down lights Save.
+  type " six"
+  at 42 98
+  sleep 0.3
+  key alt+f
+  key Down Return
+  holds "$work/note.txt" "one two three four five six"
 
   # A long text: a click in the trough pages, the down arrow held repeats.
   seq -f "line %g" 100 >"$work/long.txt"

@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +29,7 @@
 #include "corelang/mem/memcs.h"
 #include "corelang/qelstring.h"
 #include "corelang/symbol.h"
+#include "posix/temporaries.h"
 #include "support/fsyncprobe.h"
 #include "support/testenum.h"
 
@@ -291,6 +294,26 @@ TEST_F(Prefs, ASaveSyncsTheFileThenItsFolder) {
   const int saved = probe.lastSyncOf(file()), folder = probe.lastSyncOf(dir_);
   EXPECT_GE(saved, 0);
   EXPECT_GT(folder, saved);
+}
+
+// A save killed part-way leaves its marked temporary beside the file: the
+// next save removes it, and leaves a file of the user's that only looks
+// like a temporary of the old kind.
+TEST_F(Prefs, TheNextSaveRemovesWhatAKilledOneLeft) {
+  writeFile("X : 0\n");
+  std::string leftover;
+  const int fd = posixfile::makeTemporary(file(), leftover);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(close(fd), 0);
+  const struct timespec hourAgo[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, leftover.c_str(), hourAgo, 0), 0);
+  std::ofstream(file() + ".Ab12Cd") << "the user's\n";
+  Qel_SetNumericPreference("X", 5);
+  Qel_SavePreferences();
+  EXPECT_NE(access(leftover.c_str(), F_OK), 0) << leftover;
+  EXPECT_EQ(access((file() + ".Ab12Cd").c_str(), F_OK), 0);
+  EXPECT_NE(readFile().find("X : 5"), std::string::npos) << readFile();
+  EXPECT_EQ(filesInDir(), 2);
 }
 
 TEST_F(Prefs, SavingThroughALinkWritesItsTarget) {

@@ -130,6 +130,43 @@ TEST_F(MenuLoop, ArrowsSkipSeparatorsAndOpenSubmenus) {
   EXPECT_EQ(countOf(w, WM_EXITMENULOOP), 1);
 }
 
+TEST_F(MenuLoop, AMenuOpenedFromTheKeyboardUnderARestingPointerKeepsItsFirstItemLit) {
+  // Where Save lies once File is open.
+  POINT save{};
+  steps.push_back([&] { save = centre(file, 1); });
+  steps.push_back([&] { h.keyPress(VK_ESCAPE); });
+  steps.push_back([&] { h.keyPress(VK_ESCAPE); });
+  h.keyDown(VK_MENU);
+  h.keyPress('F');
+  h.keyUp(VK_MENU);
+  h.runUntilIdle();
+  ASSERT_TRUE(commands().empty());
+  ASSERT_NE(save.y, 0);
+  // The pointer rests there while File opens from the keyboard: the display
+  // reports the pointer over the new menu, which is no move of the user's,
+  // and Return chooses the first item. A real move then lights Save.
+  log().clear();
+  POINT rest = save;
+  ScreenToClient(w, &rest);
+  h.mouseMove(w, rest.x, rest.y);
+  steps.push_back([&] { h.mouseMove(w, rest.x, rest.y); });
+  steps.push_back([&] { h.keyPress(VK_RETURN); });
+  h.keyDown(VK_MENU);
+  h.keyPress('F');
+  h.keyUp(VK_MENU);
+  h.runUntilIdle();
+  EXPECT_EQ(commands(), std::vector<WPARAM>{kOpen});
+  log().clear();
+  steps.push_back([&] { h.mouseMove(w, rest.x, rest.y); });
+  steps.push_back([&] { h.mouseMove(w, rest.x + 1, rest.y); });
+  steps.push_back([&] { h.keyPress(VK_RETURN); });
+  h.keyDown(VK_MENU);
+  h.keyPress('F');
+  h.keyUp(VK_MENU);
+  h.runUntilIdle();
+  EXPECT_EQ(commands(), std::vector<WPARAM>{kSave});
+}
+
 TEST_F(MenuLoop, AfterEscapeAClickOnTheLitTitleOpensItsMenuAgain) {
   // Escape leaves the bar lit with no menu open; a click on that title
   // opens it again, whether it comes quickly (a double click to the layer)
