@@ -131,40 +131,35 @@ TEST_F(MenuLoop, ArrowsSkipSeparatorsAndOpenSubmenus) {
 }
 
 TEST_F(MenuLoop, AMenuOpenedFromTheKeyboardUnderARestingPointerKeepsItsFirstItemLit) {
+  // Alt+F, then the steps queued, and the commands they chose.
+  auto openFile = [this] {
+    log().clear();
+    h.keyDown(VK_MENU);
+    h.keyPress('F');
+    h.keyUp(VK_MENU);
+    h.runUntilIdle();
+    return commands();
+  };
   // Where Save lies once File is open.
   POINT save{};
   steps.push_back([&] { save = centre(file, 1); });
   steps.push_back([&] { h.keyPress(VK_ESCAPE); });
   steps.push_back([&] { h.keyPress(VK_ESCAPE); });
-  h.keyDown(VK_MENU);
-  h.keyPress('F');
-  h.keyUp(VK_MENU);
-  h.runUntilIdle();
-  ASSERT_TRUE(commands().empty());
+  ASSERT_TRUE(openFile().empty());
   ASSERT_NE(save.y, 0);
   // The pointer rests there while File opens from the keyboard: the display
   // reports the pointer over the new menu, which is no move of the user's,
   // and Return chooses the first item. A real move then lights Save.
-  log().clear();
   POINT rest = save;
   ScreenToClient(w, &rest);
   h.mouseMove(w, rest.x, rest.y);
-  steps.push_back([&] { h.mouseMove(w, rest.x, rest.y); });
-  steps.push_back([&] { h.keyPress(VK_RETURN); });
-  h.keyDown(VK_MENU);
-  h.keyPress('F');
-  h.keyUp(VK_MENU);
-  h.runUntilIdle();
-  EXPECT_EQ(commands(), std::vector<WPARAM>{kOpen});
-  log().clear();
-  steps.push_back([&] { h.mouseMove(w, rest.x, rest.y); });
-  steps.push_back([&] { h.mouseMove(w, rest.x + 1, rest.y); });
-  steps.push_back([&] { h.keyPress(VK_RETURN); });
-  h.keyDown(VK_MENU);
-  h.keyPress('F');
-  h.keyUp(VK_MENU);
-  h.runUntilIdle();
-  EXPECT_EQ(commands(), std::vector<WPARAM>{kSave});
+  for (int moved : {0, 1}) {
+    steps.push_back([&] { h.mouseMove(w, rest.x, rest.y); });
+    if (moved)
+      steps.push_back([&] { h.mouseMove(w, rest.x + 1, rest.y); });
+    steps.push_back([&] { h.keyPress(VK_RETURN); });
+    EXPECT_EQ(openFile(), std::vector<WPARAM>{moved ? kSave : kOpen}) << "moved " << moved;
+  }
 }
 
 TEST_F(MenuLoop, AfterEscapeAClickOnTheLitTitleOpensItsMenuAgain) {
