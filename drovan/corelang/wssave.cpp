@@ -459,13 +459,8 @@ bool Qel_WorkspaceSave(const char *path, bool raise, const int16_t *selection) {
   // that the next save takes away what a killed one left.
   if (replaceable)
     posixfile::removeLeftovers({target}, gStarted);
-  int fd = replaceable ? posixfile::makeTemporary(target, temp) : -1;
-  FILE *file = fd < 0 ? nullptr : fdopen(fd, "wb");
+  FILE *file = replaceable ? posixfile::openTemporary(target, temp) : nullptr;
   if (!file) {
-    if (fd >= 0) {
-      unlink(temp.c_str());
-      close(fd);
-    }
     report(raise, "Failed to open save file %.80s for write", given);
     return false;
   }

@@ -5,6 +5,7 @@
 #include "image/tga.h"
 #include "posix/durable.h"
 #include "posix/plainfile.h"
+#include "posix/temporaries.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -577,12 +579,9 @@ std::string finalTarget(const char *path) {
   return realpath(path, resolved) ? std::string(resolved) : std::string(path);
 }
 
-// The mode a new file gets from a plain create: 0666 less the umask.
-mode_t createMode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
+// When this process started, as near as the library's loading says: a
+// write's temporary older than that is no write of this process's.
+const std::time_t gStarted = std::time(nullptr);
 
 bool encodePng(std::FILE *file, const unsigned char *pixels, int width, int height, std::size_t rowBytes) {
   png_image png;
@@ -611,25 +610,18 @@ bool writeReplacing(const char *path, const unsigned char *pixels, int width, in
   const bool exists = stat(target.c_str(), &old) == 0;
   if (exists && !S_ISREG(old.st_mode))
     return false;
-  std::string temporary = target + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0)
+  // The temporary is marked and held as the other replacements' are, so
+  // that the next write takes away what a killed one left.
+  posixfile::removeLeftovers({target}, gStarted);
+  std::string temporary;
+  std::FILE *file = posixfile::openTemporary(target, temporary);
+  if (!file)
     return false;
-  std::FILE *file = fdopen(fd, "wb");
-  if (!file) {
-    close(fd);
-    unlink(temporary.c_str());
+  const bool encoded = encode(file);
+  // A replaced file keeps its mode; a new one gets what a create would give.
+  const mode_t mode = exists ? old.st_mode & 07777 : posixfile::createMode();
+  if (!posixfile::commitTemporary(file, temporary, target, mode, encoded))
     return false;
-  }
-  bool ok = encode(file);
-  ok = std::fflush(file) == 0 && std::ferror(file) == 0 && ok;
-  ok = fchmod(fd, exists ? old.st_mode & 07777 : createMode()) == 0 && ok;
-  ok = fsync(fd) == 0 && ok;
-  ok = std::fclose(file) == 0 && ok;
-  if (!ok || std::rename(temporary.c_str(), target.c_str()) != 0) {
-    unlink(temporary.c_str());
-    return false;
-  }
   posixfile::syncFolderOf(target);
   return true;
 }

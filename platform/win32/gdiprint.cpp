@@ -5,6 +5,8 @@
 #include "winprint.h"
 #include "wintext.h"
 
+#include "posix/temporaries.h"
+
 #include <cairo-pdf.h>
 
 #include <algorithm>
@@ -12,11 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace dvwin {
 
@@ -177,6 +181,9 @@ namespace gdi {
 
 namespace {
 constexpr int kDpi = 600;
+// When this process started, as near as the library's loading says: a
+// document's temporary older than that is no write of this process's.
+const std::time_t gStarted = std::time(nullptr);
 // The job numbers StartDoc hands out.
 int gNextJob = 1;
 std::string gLastFailure;
@@ -202,6 +209,7 @@ struct PrintJob {
   std::string file;      // system path of the PDF being written
   bool direct = false;   // `file` is the target itself: a device or pipe
   bool tempFile = false; // made for a system printer; removed after sending
+  mode_t mode = 0;       // the target's when it is replaced
   FILE *fp = nullptr;
   bool writeFailed = false;
   cairo_surface_t *pdf = nullptr;
@@ -213,15 +221,22 @@ struct PrintJob {
   double pointsX() const { return pageWidth() * 72.0 / 254.0; }
   double pointsY() const { return pageLength() * 72.0 / 254.0; }
 
+  // Whether the document is written beside a file it replaces.
+  bool replaces() const { return !direct && !tempFile; }
+
+  // Ends the PDF; true when all of it was written to the file.
+  bool finishPdf() {
+    if (!pdf)
+      return !writeFailed;
+    cairo_surface_finish(pdf);
+    const bool ok = cairo_surface_status(pdf) == CAIRO_STATUS_SUCCESS && !writeFailed;
+    cairo_surface_destroy(pdf);
+    pdf = nullptr;
+    return ok;
+  }
   // Closes the PDF and its file; true when all of it was written.
   bool close() {
-    bool ok = !writeFailed;
-    if (pdf) {
-      cairo_surface_finish(pdf);
-      ok = cairo_surface_status(pdf) == CAIRO_STATUS_SUCCESS && !writeFailed;
-      cairo_surface_destroy(pdf);
-      pdf = nullptr;
-    }
+    bool ok = finishPdf();
     if (fp) {
       ok = std::fflush(fp) == 0 && (direct || ::fsync(::fileno(fp)) == 0) && ok;
       ok = std::fclose(fp) == 0 && ok;
@@ -232,9 +247,10 @@ struct PrintJob {
   // Drops the document: what was written of it is removed, and a file it
   // was to replace stays as it was.
   void discard() {
-    close();
+    // Removed while its file is open: a temporary's lock still tells it is live.
     if (!direct && !file.empty())
       ::unlink(file.c_str());
+    close();
     file.clear();
     inDoc = inPage = false;
   }
@@ -285,10 +301,10 @@ bool askOutputFile(std::string *path) {
 }
 
 // Opens the file a document is written to. A plain file, new or old, is
-// written beside itself and renamed into place when complete, so that a
-// failed or cancelled document leaves the previous file whole; it keeps
-// the old file's mode, and a link is followed. A device or pipe is written
-// directly.
+// written to a marked temporary beside itself and renamed into place when
+// complete, so that a failed or cancelled document leaves the previous
+// file whole; it keeps the old file's mode, and a link is followed. A
+// device or pipe is written directly.
 bool openOutput(PrintJob &job, const std::string &path) {
   job.target = path;
   struct stat st;
@@ -305,23 +321,14 @@ bool openOutput(PrintJob &job, const std::string &path) {
     job.fp = std::fopen(job.file.c_str(), "wb");
     return job.fp != nullptr;
   }
-  mode_t mode = exists ? st.st_mode & 07777 : 0;
-  if (!exists) {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  std::string temp = job.target + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0)
-    return false;
+  // A replaced file keeps its mode; a new one gets what a create would give.
+  job.mode = exists ? st.st_mode & 07777 : posixfile::createMode();
   job.direct = false;
-  job.file = temp;
-  if (::fchmod(fd, mode) != 0 || !(job.fp = ::fdopen(fd, "wb"))) {
-    ::close(fd);
-    return false;
-  }
-  return true;
+  // The temporary is marked and held as the other replacements' are, so
+  // that the next document takes away what a killed one left.
+  posixfile::removeLeftovers({job.target}, gStarted);
+  job.fp = posixfile::openTemporary(job.target, job.file);
+  return job.fp != nullptr;
 }
 
 // A file of our own for a document sent to a system printer.
@@ -346,20 +353,27 @@ bool emitPage(PrintJob &job) {
   return cairo_surface_status(job.pdf) == CAIRO_STATUS_SUCCESS && !job.writeFailed;
 }
 
+// Ends a document written beside the file it replaces and renames it over
+// that file under its temporary's lock; failing, the temporary is removed.
+bool commitReplacement(PrintJob &job) {
+  const bool written = job.finishPdf();
+  return posixfile::commitTemporary(std::exchange(job.fp, nullptr), job.file, job.target, job.mode, written);
+}
+
 // Puts a finished document where it goes: renamed over the target file,
 // or sent to the system printer.
 bool deliver(PrintJob &job) {
+  if (job.replaces())
+    return commitReplacement(job);
+  if (!job.close()) {
+    job.discard();
+    return false;
+  }
   if (job.tempFile) {
     bool sent = dvwin::sendToSystemPrinter(dvwin::cp1252ToUtf8(job.device), job.file,
                                            dvwin::cp1252ToUtf8(job.docName));
     ::unlink(job.file.c_str());
     return sent;
-  }
-  if (job.direct)
-    return true;
-  if (::rename(job.file.c_str(), job.target.c_str()) != 0) {
-    ::unlink(job.file.c_str());
-    return false;
   }
   return true;
 }
@@ -512,10 +526,6 @@ int EndDoc(HDC hdc) {
     // A page left open is printed as it is.
     if (EndPage(hdc) <= 0)
       return SP_ERROR;
-  }
-  if (!job->close()) {
-    job->discard();
-    return SP_ERROR;
   }
   bool ok = deliver(*job);
   job->file.clear();

@@ -4,10 +4,12 @@
 #include "winmetaint.h"
 
 #include "posix/durable.h"
+#include "posix/temporaries.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <set>
@@ -649,6 +651,10 @@ HMETAFILE newMetaFile(std::vector<unsigned char> bytes) {
 
 namespace {
 
+// When this process started, as near as the library's loading says: a
+// save's temporary older than that is no write of this process's.
+const std::time_t gStarted = std::time(nullptr);
+
 bool writeAll(std::FILE *f, const void *p, size_t n) { return n == 0 || std::fwrite(p, 1, n, f) == n; }
 
 // The file a path names once its symbolic links are followed (a dangling
@@ -698,36 +704,24 @@ int saveWhole(const std::string &path, const std::function<bool(std::FILE *)> &w
     bool ok = write(f);
     return closeChecked(f, ok, ok ? 0 : errno);
   }
-  std::string temp = target + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0)
+  // The temporary is marked and held as the other replacements' are, so
+  // that the next save takes away what a killed one left.
+  posixfile::removeLeftovers({target}, gStarted);
+  std::string temp;
+  std::FILE *f = posixfile::openTemporary(target, temp);
+  if (!f)
     return errno;
-  std::FILE *f = fdopen(fd, "wb");
-  if (!f) {
-    int e = errno;
-    close(fd);
-    unlink(temp.c_str());
-    return e;
-  }
   *opened = true;
-  // A replaced file keeps its mode; a new one gets what a create would give.
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, exists ? (old.st_mode & 07777) : (0666 & ~mask));
   bool ok = write(f);
   int error = ok ? 0 : errno;
-  if (ok && (std::fflush(f) != 0 || fsync(fd) != 0)) {
-    ok = false;
-    error = errno;
-  }
-  error = closeChecked(f, ok, error);
-  if (!error && std::rename(temp.c_str(), target.c_str()) != 0)
-    error = errno;
-  if (error)
-    unlink(temp.c_str());
-  else
-    posixfile::syncFolderOf(target);
-  return error;
+  // A replaced file keeps its mode; a new one gets what a create would give.
+  const mode_t mode = exists ? old.st_mode & 07777 : posixfile::createMode();
+  // What failed in the commit says why, unless the write failed first.
+  errno = 0;
+  if (!posixfile::commitTemporary(f, temp, target, mode, ok))
+    return error ? error : errno ? errno : EIO;
+  posixfile::syncFolderOf(target);
+  return 0;
 }
 
 bool writeFile(const std::string &path, const std::vector<unsigned char> &bytes) {

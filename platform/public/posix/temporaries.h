@@ -186,6 +186,24 @@ inline int makeTemporary(const std::string &target, std::string &temporary) {
                     temporary);
 }
 
+// The same temporary opened as a stream for writing; nullptr, with errno
+// telling why and no file left, when it cannot be.
+inline std::FILE *openTemporary(const std::string &target, std::string &temporary) {
+  const int fd = makeTemporary(target, temporary);
+  if (fd < 0)
+    return nullptr;
+  std::FILE *file = fdopen(fd, "wb");
+  if (file)
+    return file;
+  const int error = errno;
+  // Removed while its lock still tells it is live.
+  unlink(temporary.c_str());
+  close(fd);
+  temporary.clear();
+  errno = error;
+  return nullptr;
+}
+
 namespace temporaries {
 
 // The process's umask as the kernel tells it, which leaves it alone:

@@ -27,6 +27,8 @@
 #include "image/image.h"
 #include "image/suffixes.h"
 #include "support/childwait.h"
+#include "support/leftover.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -743,6 +745,35 @@ TEST(ImageLayer, AFailedWriteLeavesThePreviousFile) {
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
   for (const std::string &path : {jpg, link, pipe})
     std::remove(path.c_str());
+}
+
+// A write killed part-way leaves its marked temporary beside the picture:
+// the next write of it removes that, and leaves a file of the user's that
+// only looks like a temporary of the old kind.
+TEST(ImageLayer, TheNextWriteRemovesWhatAKilledOneLeft) {
+  TempDir dir;
+  const std::string png = dir.file("picture.png");
+  const LeftoversBeside beside(png);
+  ASSERT_TRUE(beside.made());
+  const std::vector<unsigned char> p = halves(8, 6);
+  const mode_t mask = umask(027);
+  const bool written = image::writePng(png.c_str(), p.data(), 8, 6, 24);
+  umask(mask);
+  ASSERT_TRUE(written);
+  EXPECT_TRUE(beside.onlyTheKilledWritesGone());
+  // A new picture, with the mode a create gives.
+  struct stat st;
+  ASSERT_EQ(stat(png.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  int w = 0, h = 0, n = 0;
+  unsigned char *back = stbi_load(png.c_str(), &w, &h, &n, 3);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(w, 8);
+  EXPECT_EQ(h, 6);
+  if (w == 8 && h == 6) {
+    EXPECT_EQ(std::vector<unsigned char>(back, back + p.size()), p);
+  }
+  stbi_image_free(back);
 }
 
 TEST(ImageLayer, ResizesAndWritesJpegThatAnotherDecoderReads) {

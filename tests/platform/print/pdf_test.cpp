@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/command.h"
+#include "support/leftover.h"
 #include "support/readfile.h"
 #include "win32/gdi.h"
 #include "win32/winprint.h"
@@ -17,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -208,6 +210,25 @@ TEST_F(PdfPage, AFailedOrCancelledDocumentLeavesThePreviousFile) {
   EXPECT_EQ(fs::status(path).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(only(), std::vector<std::string>{"out.pdf"});
+}
+
+// A document killed part-way leaves its marked temporary beside the file:
+// the next document printed to it removes that, and leaves a file of the
+// user's that only looks like a temporary of the old kind.
+TEST_F(PdfPage, TheNextDocumentRemovesWhatAKilledOneLeft) {
+  const LeftoversBeside beside(path);
+  ASSERT_TRUE(beside.made());
+  const mode_t mask = umask(027);
+  const int started = startDoc(path);
+  umask(mask);
+  ASSERT_GT(started, 0);
+  drawPage();
+  ASSERT_GT(EndDoc(dc), 0);
+  EXPECT_TRUE(beside.onlyTheKilledWritesGone());
+  EXPECT_NE(commandOutput("pdftotext '" + path + "' -").find("Printed text, searchable"), std::string::npos);
+  // A new file, with the mode a create gives.
+  EXPECT_EQ(fs::status(path).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 // A program that never lists printers never loads libcups; printing to a

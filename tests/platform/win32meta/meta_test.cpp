@@ -2,7 +2,9 @@
 // would, the file written is read by an independent reader (libwmf's
 // wmf2svg), failed writes are reported, and the clipboard keeps a picture.
 #include "gdi_fixture.h"
+#include "support/leftover.h"
 #include "support/readfile.h"
+#include "support/tempdir.h"
 #include "win32/win32.h"
 
 #include <cstdio>
@@ -262,6 +264,32 @@ TEST(Metafile, FileMetafileFailuresAreReported) {
   DeleteMetaFile(hmf);
   unlink(path.c_str());
   rmdir(dir.c_str());
+}
+
+// A save killed part-way leaves its marked temporary beside the metafile:
+// the next save of it removes that, and leaves a file of the user's that
+// only looks like a temporary of the old kind.
+TEST(Metafile, TheNextSaveRemovesWhatAKilledOneLeft) {
+  TempDir dir;
+  const std::string path = dir.file("picture.wmf");
+  const LeftoversBeside beside(path);
+  ASSERT_TRUE(beside.made());
+  HDC mdc = CreateMetaFile(path.c_str());
+  ASSERT_NE(mdc, nullptr);
+  Rectangle(mdc, 0, 0, 10, 10);
+  const mode_t mask = umask(027);
+  HMETAFILE written = CloseMetaFile(mdc);
+  umask(mask);
+  ASSERT_NE(written, nullptr);
+  EXPECT_TRUE(beside.onlyTheKilledWritesGone());
+  std::string bits(GetMetaFileBitsEx(written, 0, nullptr), '\0');
+  GetMetaFileBitsEx(written, static_cast<UINT>(bits.size()), bits.data());
+  EXPECT_EQ(readFile(path), bits);
+  // A new file, with the mode a create gives.
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  DeleteMetaFile(written);
 }
 
 TEST(Metafile, BitsFromOutsideAreChecked) {
