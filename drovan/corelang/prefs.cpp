@@ -732,13 +732,8 @@ void Qel_SavePreferences() {
   // that the next save takes away what a killed one left.
   posixfile::removeLeftovers({target}, gStarted);
   std::string temporary;
-  int fd = posixfile::makeTemporary(target, temporary);
-  std::FILE *out = fd < 0 ? nullptr : fdopen(fd, "w");
+  std::FILE *out = posixfile::openTemporary(target, temporary);
   if (!out) {
-    if (fd >= 0) {
-      unlink(temporary.c_str());
-      close(fd);
-    }
     reportOpenFailure(path);
     return;
   }
