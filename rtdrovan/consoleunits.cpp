@@ -44,7 +44,6 @@ ConsoleUnits::ConsoleUnits(Source source) : source_(std::move(source)) {
   Qel_ParserDropCarriedToken();
   gQel_ConsoleInput = text_.data();
   gQel_CurrentConsolePos = text_.data();
-  outerMore_ = gQel_ConsoleMoreText;
   outer_ = gReader;
   gQel_ConsoleMoreText = &ConsoleUnits::more;
   gReader = this;
@@ -53,18 +52,17 @@ ConsoleUnits::ConsoleUnits(Source source) : source_(std::move(source)) {
 
 ConsoleUnits::~ConsoleUnits() {
   Qel_LexEndConsoleText();
-  gQel_ConsoleMoreText = outerMore_;
   gReader = outer_;
-  if (!gReader)
+  // The hooks stay while a reader is left: it is the one they call.
+  if (!gReader) {
+    gQel_ConsoleMoreText = nullptr;
     Qel_ParserSetTokenTap(nullptr);
+  }
 }
 
-QelConsoleMore ConsoleUnits::more() { return gReader ? gReader->moreText() : QelConsoleMore::kInputEnd; }
+QelConsoleMore ConsoleUnits::more() { return gReader->moreText(); }
 
-void ConsoleUnits::tap(int token, std::uint32_t call) {
-  if (gReader)
-    gReader->token(token, call);
-}
+void ConsoleUnits::tap(int token, std::uint32_t call) { gReader->token(token, call); }
 
 void ConsoleUnits::run() {
   for (;;) {

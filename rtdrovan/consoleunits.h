@@ -72,8 +72,7 @@ private:
   YYSTYPE lastTokenValue_{};
   bool failed_ = false;
   cQelException *raised_ = nullptr;
-  // What the lexer and the parser had before: readers nest.
-  QelConsoleMore (*outerMore_)() = nullptr;
+  // The reader this one stands in for while it reads: readers nest.
   ConsoleUnits *outer_ = nullptr;
 };
 

@@ -8,7 +8,6 @@
 
 #include "corelang/compiler.h"
 #include "corelang/compstate.h"
-#include "corelang/cppdef.h"
 #include "corelang/decl.h"
 #include "corelang/error.h"
 #include "corelang/exception.h"
@@ -120,14 +119,10 @@ int16_t Qel_CompileTrappingErrors() {
     int16_t display = gQel_LexSource == 3 ? 0 : gQel_DisplayErrors;
     const char *includeName = gQel_LexIncludeDepth > 0 ? gQel_IncludeFileName[gQel_LexIncludeDepth] : nullptr;
     int16_t includeId = gQel_LexIncludeDepth > 0 ? gQel_IncludeVolNum[gQel_LexIncludeDepth] : 0;
-    const bool inInclude = gQel_LexIncludeDepth > 0;
-    if (inInclude) {
-      Qel_LexCloseIncludes();
-      // An #ifdef group of the file ends with it.
-      Qel_CppResetConditionals();
-    }
     // The console passes over the rest of a broken unit by reading on.
-    if (inInclude || !Qel_LexConsoleKeepsInput())
+    const bool keepInput = Qel_LexConsoleKeepsInput();
+    Qel_LexCloseIncludes();
+    if (!keepInput)
       Qel_LexFlushInput();
     if (gQel_InitialLoadComplete && result == cMajExCompile && (display || gQel_CompilingCondition))
       qelrt::reportCompileError(includeName, includeId, e->GetText());

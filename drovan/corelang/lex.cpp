@@ -893,6 +893,8 @@ void Qel_LexInit(int16_t kind, FILE *stream, const char *text) {
 }
 
 void Qel_LexCloseIncludes() {
+  if (gQel_LexIncludeDepth == 0)
+    return;
   while (gQel_LexIncludeDepth > 0) {
     int16_t depth = gQel_LexIncludeDepth;
     if (gQel_LexIncludeStack[depth])
@@ -901,6 +903,8 @@ void Qel_LexCloseIncludes() {
     gQel_IncludeFileName[depth] = nullptr;
     gQel_LexIncludeDepth = static_cast<int16_t>(depth - 1);
   }
+  // An #ifdef group of a file ends with it.
+  Qel_CppResetConditionals();
 }
 
 QelLexSaved::QelLexSaved()

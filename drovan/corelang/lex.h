@@ -99,7 +99,8 @@ void Qel_LexTest();
 int32_t Qel_LexConstantValue(int16_t token, const char *text);
 void Qel_LexSetKeywordTable(const kw_table *table, int32_t count);
 void Qel_LexGetKeywordTable(const kw_table **table, int32_t *count);
-// Closes every open #include file and clears their names (after an error).
+// Closes every open #include file and clears their names (after an error);
+// the #ifdef groups open in them end too.
 void Qel_LexCloseIncludes();
 
 // Console text that comes as it is read (lines typed at a terminal, a

@@ -52,7 +52,6 @@ public:
   void feed(std::int16_t token, std::int32_t line);
   std::uint64_t fed() const { return base_ + tokens_.size(); }
   const std::vector<QelOutlineUnit> &ended() const { return ended_; }
-  void clearEnded() { ended_.clear(); }
   bool between() const { return pos_ == unitStart_; }
   bool open() const { return waitsOptional_; }
 
@@ -496,6 +495,5 @@ QelUnitOutline &QelUnitOutline::operator=(QelUnitOutline &&) noexcept = default;
 void QelUnitOutline::feed(std::int16_t token, std::int32_t line) { reader_->feed(token, line); }
 std::uint64_t QelUnitOutline::fed() const { return reader_->fed(); }
 const std::vector<QelOutlineUnit> &QelUnitOutline::ended() const { return reader_->ended(); }
-void QelUnitOutline::clearEnded() { reader_->clearEnded(); }
 bool QelUnitOutline::between() const { return reader_->between(); }
 bool QelUnitOutline::open() const { return reader_->open(); }

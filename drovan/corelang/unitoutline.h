@@ -42,9 +42,8 @@ public:
   void feed(std::int16_t token, std::int32_t line);
   // How many tokens were fed.
   std::uint64_t fed() const;
-  // The units ended since the last clearEnded(), in order.
+  // The units ended, in order.
   const std::vector<QelOutlineUnit> &ended() const;
-  void clearEnded();
   // No token of a unit has come yet.
   bool between() const;
   // The unit is whole, unless the next token goes on with it (an else, the
