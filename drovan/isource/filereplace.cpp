@@ -37,6 +37,8 @@ int QelFileReplacement::removeLeftovers(const std::vector<std::string> &targets)
   return posixfile::removeLeftovers(targets);
 }
 
+std::time_t QelFileReplacement::processStart() { return posixfile::kProcessStart; }
+
 bool QelFileReplacement::isTemporaryOf(const std::string &entry, const std::string &target) {
   return posixfile::isTemporaryOf(entry, target);
 }
