@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include <fcntl.h>
@@ -707,10 +706,6 @@ void reportOpenFailure(const char *path) {
   Qel_DisplayError(100, 100, "Could not open preferences file %s for writing", path);
 }
 
-// When this process started, as near as the library's loading says: a
-// save's temporary older than that is no write of this process's.
-const std::time_t gStarted = std::time(nullptr);
-
 } // namespace
 
 void Qel_SavePreferences() {
@@ -730,7 +725,7 @@ void Qel_SavePreferences() {
   }
   // The temporary is marked and held as the other replacements' are, so
   // that the next save takes away what a killed one left.
-  posixfile::removeLeftovers({target}, gStarted);
+  posixfile::removeLeftovers({target});
   std::string temporary;
   std::FILE *out = posixfile::openTemporary(target, temporary);
   if (!out) {

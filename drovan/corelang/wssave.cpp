@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -31,10 +30,6 @@
 #include "posix/temporaries.h"
 
 namespace {
-
-// When this process started, as near as the library's loading says: a
-// save's temporary older than that is no write of this process's.
-const std::time_t gStarted = std::time(nullptr);
 
 template <typename T>
 T *first(cQelSym *list) {
@@ -458,7 +453,7 @@ bool Qel_WorkspaceSave(const char *path, bool raise, const int16_t *selection) {
   // The temporary is marked and held as the other replacements' are, so
   // that the next save takes away what a killed one left.
   if (replaceable)
-    posixfile::removeLeftovers({target}, gStarted);
+    posixfile::removeLeftovers({target});
   FILE *file = replaceable ? posixfile::openTemporary(target, temp) : nullptr;
   if (!file) {
     report(raise, "Failed to open save file %.80s for write", given);

@@ -23,10 +23,6 @@ std::string finalTarget(const std::string &path) {
   return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
-// When this process started, as near as the library's loading says: what
-// is older is no write of this process's.
-const std::time_t gStarted = std::time(nullptr);
-
 } // namespace
 
 int QelFileReplacement::makeTemporary(const std::string &target, std::string &temporary) {
@@ -38,8 +34,10 @@ bool QelFileReplacement::removeUnheld(const std::string &temporary, std::time_t 
 }
 
 int QelFileReplacement::removeLeftovers(const std::vector<std::string> &targets) {
-  return posixfile::removeLeftovers(targets, gStarted);
+  return posixfile::removeLeftovers(targets);
 }
+
+std::time_t QelFileReplacement::processStart() { return posixfile::kProcessStart; }
 
 bool QelFileReplacement::isTemporaryOf(const std::string &entry, const std::string &target) {
   return posixfile::isTemporaryOf(entry, target);

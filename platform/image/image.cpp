@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -579,10 +578,6 @@ std::string finalTarget(const char *path) {
   return realpath(path, resolved) ? std::string(resolved) : std::string(path);
 }
 
-// When this process started, as near as the library's loading says: a
-// write's temporary older than that is no write of this process's.
-const std::time_t gStarted = std::time(nullptr);
-
 bool encodePng(std::FILE *file, const unsigned char *pixels, int width, int height, std::size_t rowBytes) {
   png_image png;
   std::memset(&png, 0, sizeof png);
@@ -612,7 +607,7 @@ bool writeReplacing(const char *path, const unsigned char *pixels, int width, in
     return false;
   // The temporary is marked and held as the other replacements' are, so
   // that the next write takes away what a killed one left.
-  posixfile::removeLeftovers({target}, gStarted);
+  posixfile::removeLeftovers({target});
   std::string temporary;
   std::FILE *file = posixfile::openTemporary(target, temporary);
   if (!file)

@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -181,9 +180,6 @@ namespace gdi {
 
 namespace {
 constexpr int kDpi = 600;
-// When this process started, as near as the library's loading says: a
-// document's temporary older than that is no write of this process's.
-const std::time_t gStarted = std::time(nullptr);
 // The job numbers StartDoc hands out.
 int gNextJob = 1;
 std::string gLastFailure;
@@ -326,7 +322,7 @@ bool openOutput(PrintJob &job, const std::string &path) {
   job.direct = false;
   // The temporary is marked and held as the other replacements' are, so
   // that the next document takes away what a killed one left.
-  posixfile::removeLeftovers({job.target}, gStarted);
+  posixfile::removeLeftovers({job.target});
   job.fp = posixfile::openTemporary(job.target, job.file);
   return job.fp != nullptr;
 }

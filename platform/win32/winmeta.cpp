@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <functional>
 #include <map>
 #include <set>
@@ -651,10 +650,6 @@ HMETAFILE newMetaFile(std::vector<unsigned char> bytes) {
 
 namespace {
 
-// When this process started, as near as the library's loading says: a
-// save's temporary older than that is no write of this process's.
-const std::time_t gStarted = std::time(nullptr);
-
 bool writeAll(std::FILE *f, const void *p, size_t n) { return n == 0 || std::fwrite(p, 1, n, f) == n; }
 
 // The file a path names once its symbolic links are followed (a dangling
@@ -706,7 +701,7 @@ int saveWhole(const std::string &path, const std::function<bool(std::FILE *)> &w
   }
   // The temporary is marked and held as the other replacements' are, so
   // that the next save takes away what a killed one left.
-  posixfile::removeLeftovers({target}, gStarted);
+  posixfile::removeLeftovers({target});
   std::string temp;
   std::FILE *f = posixfile::openTemporary(target, temp);
   if (!f)

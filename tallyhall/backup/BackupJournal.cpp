@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <utility>
 
 #include "backup/CollectionBackup.h"
@@ -18,11 +17,6 @@
 namespace {
 
 using Written = BackupJournal::Written;
-
-// What changed before the library was loaded was not made by a backup
-// running now: one that has just made its unfinished descriptor may not
-// hold its lock on it yet.
-const std::time_t gLoaded = std::time(nullptr);
 
 constexpr const char *kLabel = "File: ";
 constexpr char kImages[] = "Images/";
@@ -148,8 +142,11 @@ void removeRecorded(const std::string &folder, const std::vector<Written> &writt
 // from the file checked, with fd holding a lock on it that keeps any
 // writer out until it is closed; false, fd closed, for anything else.
 bool readUnheld(const std::string &path, int &fd, std::vector<Written> &written) {
+  // What changed since this process started was not made by a killed
+  // backup: one running now that has just made its unfinished descriptor
+  // may not hold its lock on it yet.
   const auto isOldOwn = [](const struct stat &st) {
-    return S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_mtime < gLoaded;
+    return S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_mtime < QelFileReplacement::processStart();
   };
   struct stat named, opened;
   if (::lstat(path.c_str(), &named) != 0 || !isOldOwn(named))
@@ -254,7 +251,7 @@ bool Tally_RemoveKilledBackup(const std::string &folder) {
     // The record last, so that a clean-up killed on the way leaves it for
     // the next.
     removeRecorded(folder, written);
-    killed = QelFileReplacement::removeUnheld(path, gLoaded) || killed;
+    killed = QelFileReplacement::removeUnheld(path, QelFileReplacement::processStart()) || killed;
     ::close(fd);
   }
   if (!killed)

@@ -97,19 +97,9 @@ public:
     // A copy that could not be recorded ended the image pass.
     if (recordFailed_)
       return false;
-    std::string temporary;
-    const int fd = QelFileReplacement::makeTemporary(descriptorOnDisk(), temporary);
-    if (fd < 0)
-      return false;
-    std::FILE *file = ::fdopen(fd, "wb");
-    if (!file) {
-      ::unlink(temporary.c_str());
-      ::close(fd);
-      return false;
-    }
-    const bool written = std::fputs(lines_.c_str(), file) >= 0;
-    if (!QelFileReplacement::commitTemporary(file, temporary, descriptorOnDisk(),
-                                             QelFileReplacement::createMode(), written))
+    QelFileReplacement out(Tally_MountedPath(folder_ + "/" + kBackupDescriptorName).c_str());
+    std::FILE *file = out.open("wb");
+    if (!file || std::fputs(lines_.c_str(), file) < 0 || !out.commit())
       return false;
     journal_.finish();
     return true;
@@ -121,7 +111,6 @@ public:
 
 private:
   void copyRecord(std::int32_t r, const std::vector<std::int32_t> &fields, const std::string &base);
-  std::string descriptorOnDisk() const { return Tally_OnDisk(folder_ + "/" + kBackupDescriptorName); }
 
   VornCollection *c_;
   std::string folder_;
@@ -353,8 +342,7 @@ char *writeBackup(VornCollection *c, std::int32_t doImages, const char *baseDir)
     backup.copyImages();
   if (!backup.closeDescriptor())
     return failed("Failed to write the backup descriptor file.");
-  // The folders' new entries too: the descriptor's and the backup's own.
-  posixfile::syncFolder(Tally_OnDisk(folder));
+  // The backup's own entry too; the descriptor's went to disk as it was named.
   posixfile::syncFolder(Tally_OnDisk(parent.empty() ? "/" : parent));
   return copy(backup.result());
 }

@@ -2,7 +2,6 @@
 // mode and the font preferences of the start sequence.
 #include "base/AppPreferences.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -230,8 +229,7 @@ std::int32_t processThumbDrive() {
 }
 
 std::string Tally_PreferencesFilePath(const char *directory) {
-  std::string path = directory ? directory : "";
-  std::replace(path.begin(), path.end(), '\\', '/');
+  std::string path = Tally_SlashPath(directory ? directory : "");
   if (path.empty() || path.back() != '/')
     path += '/';
   return path + "prefs.dvl";

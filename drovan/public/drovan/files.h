@@ -231,6 +231,9 @@ public:
   // left: their temporaries that no live writer holds, older than this
   // process. Each folder is read once. Answers how many were removed.
   static int removeLeftovers(const std::vector<std::string> &targets);
+  // When this process started, as near as the loading of its code says:
+  // what changed before is no write of this process's.
+  static std::time_t processStart();
   // The last steps of a write of a temporary made by makeTemporary,
   // through its descriptor or its stream (either closed here): its bytes
   // on disk, the mode given, renamed over target. When any step fails, or

@@ -318,9 +318,14 @@ inline bool removeUnheld(const std::string &temporary, std::time_t changedBefore
   return removed;
 }
 
+// When this process started, as near as the loading of its code says: a
+// temporary older than that is no write of this process's.
+inline const std::time_t kProcessStart = std::time(nullptr);
+
 // Removes the temporaries of the targets that removeUnheld takes, reading
 // each folder once; answers how many.
-inline int removeLeftovers(const std::vector<std::string> &targets, std::time_t changedBefore) {
+inline int removeLeftovers(const std::vector<std::string> &targets,
+                           std::time_t changedBefore = kProcessStart) {
   using namespace temporaries;
   // The targets by folder, whose longest name is asked once.
   std::map<std::string, std::vector<const std::string *>> byFolder;
