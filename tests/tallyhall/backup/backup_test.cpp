@@ -537,6 +537,7 @@ TEST_F(Backup, AUsersFileOnACopysInodeIsKept) {
   EXPECT_EQ(readFile(saved.string()), sameLength);
   EXPECT_EQ(readFile(timeBack.string()), "mine");
   EXPECT_EQ(readFile(anew.string()), "mine");
+  ASSERT_TRUE(fs::exists(folder)) << "the folder that holds the user's files was removed";
   std::vector<std::string> kept;
   for (const auto &e : fs::recursive_directory_iterator(folder))
     kept.push_back(e.path().lexically_relative(folder).string());
