@@ -21,9 +21,9 @@ using Written = BackupJournal::Written;
 
 // The lines of a record: a file being written, the same file whole, and
 // a file as an earlier version recorded it.
-constexpr std::string_view kWriting = "Writing: ";
-constexpr std::string_view kWhole = "Whole: ";
-constexpr std::string_view kEarly = "File: ";
+constexpr std::string_view kBegunLine = "Writing: ";
+constexpr std::string_view kWholeLine = "Whole: ";
+constexpr std::string_view kEarlierLine = "File: ";
 constexpr char kImages[] = "Images/";
 
 // A name kept on one line: its line breaks and backslashes escaped.
@@ -65,10 +65,10 @@ std::string number(unsigned long long n) { return std::to_string(n); }
 
 // "Writing: NAME", "Whole: DEV INO SIZE SECONDS NANOSECONDS NAME".
 std::string recordLine(const Written &w) {
-  if (!w.whole)
-    return std::string(kWriting) + escaped(w.name) + "\n";
+  if (w.kind == Written::kBegun)
+    return std::string(kBegunLine) + escaped(w.name) + "\n";
   const struct stat &st = w.st;
-  return std::string(kWhole) + number(st.st_dev) + " " + number(st.st_ino) + " " +
+  return std::string(kWholeLine) + number(st.st_dev) + " " + number(st.st_ino) + " " +
          number(static_cast<unsigned long long>(st.st_size)) + " " +
          number(static_cast<unsigned long long>(st.st_mtim.tv_sec)) + " " +
          number(static_cast<unsigned long long>(st.st_mtim.tv_nsec)) + " " + escaped(w.name) + "\n";
@@ -94,17 +94,17 @@ bool takeNumbers(std::string_view &text, std::initializer_list<unsigned long lon
 
 bool parseRecord(std::string_view line, Written &w) {
   unsigned long long dev = 0, ino = 0, size = 0, seconds = 0, nanoseconds = 0;
-  if (line.starts_with(kWriting)) {
-    line.remove_prefix(kWriting.size());
-  } else if (line.starts_with(kWhole)) {
-    line.remove_prefix(kWhole.size());
-    w.whole = takeNumbers(line, {&dev, &ino, &size, &seconds, &nanoseconds});
-    if (!w.whole)
+  if (line.starts_with(kBegunLine)) {
+    line.remove_prefix(kBegunLine.size());
+  } else if (line.starts_with(kWholeLine)) {
+    line.remove_prefix(kWholeLine.size());
+    w.kind = Written::kWhole;
+    if (!takeNumbers(line, {&dev, &ino, &size, &seconds, &nanoseconds}))
       return false;
-  } else if (line.starts_with(kEarly)) {
-    line.remove_prefix(kEarly.size());
-    w.early = takeNumbers(line, {&dev, &ino});
-    if (!w.early)
+  } else if (line.starts_with(kEarlierLine)) {
+    line.remove_prefix(kEarlierLine.size());
+    w.kind = Written::kEarlier;
+    if (!takeNumbers(line, {&dev, &ino}))
       return false;
   } else {
     return false;
@@ -139,10 +139,10 @@ bool notLater(const timespec &a, const timespec &b) {
 bool isRecorded(const struct stat &st, const Written &w, const timespec &recordEnd) {
   if (!S_ISREG(st.st_mode) || st.st_dev != w.st.st_dev || st.st_ino != w.st.st_ino)
     return false;
-  if (w.whole)
+  if (w.kind == Written::kWhole)
     return st.st_size == w.st.st_size && st.st_mtim.tv_sec == w.st.st_mtim.tv_sec &&
            st.st_mtim.tv_nsec == w.st.st_mtim.tv_nsec;
-  return w.early && notLater(st.st_ctim, recordEnd);
+  return w.kind == Written::kEarlier && notLater(st.st_ctim, recordEnd);
 }
 
 // Removes the file at path only while it is the file recorded, whatever
@@ -241,7 +241,7 @@ bool BackupJournal::recordWhole(const std::string &name, int fd) {
   assert(isBackupName(name) && "a backup writes in its folder and its Images only");
   Written w;
   w.name = name;
-  w.whole = true;
+  w.kind = Written::kWhole;
   return ::fstat(fd, &w.st) == 0 && add(std::move(w));
 }
 

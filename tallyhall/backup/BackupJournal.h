@@ -41,13 +41,13 @@ public:
   // The backup failed: every file recorded goes, then the record.
   void abandon();
 
-  // One file recorded: by its name only while it is written, else with
-  // what it was once whole (device, inode, size, modification time) or,
-  // recorded by an earlier version, its device and inode.
+  // One file recorded: by its name only while it is written (begun), with
+  // what it was once whole (device, inode, size, modification time), or,
+  // by an earlier version, with its device and inode as it was begun.
   struct Written {
+    enum Kind { kBegun, kWhole, kEarlier };
     std::string name;
-    bool whole = false;
-    bool early = false;
+    Kind kind = kBegun;
     struct stat st = {};
   };
 
