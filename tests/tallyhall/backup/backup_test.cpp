@@ -441,14 +441,17 @@ TEST_F(Backup, AHeldBackupIsLeftUntilItsWriterIsGone) {
 
 // The same in the gap of the clean-up: a file of the user's that takes
 // the name of the killed backup's copy after the clean-up checked the copy
-// and before it moves it aside is put back under that name; a third file
-// that takes the name the moment the user's was moved keeps it, and the
-// user's stays beside it.
+// and before it moves it aside, or is written over the copy in place then,
+// is put back under that name; a third file that takes the name the
+// moment the user's was moved keeps it, and the user's stays beside it.
 TEST_F(Backup, AFileThatTakesACopysNameInTheGapIsKept) {
   writeCollection();
   write(at("coll/img/c.jpg"), std::string(1 << 16, 'c'));
-  for (const bool takenAfterMove : {false, true}) {
-    SCOPED_TRACE(takenAfterMove ? "the name taken again after the move" : "the name taken before the move");
+  enum Gap { kRenamedOnto, kTakenAgainAfterMove, kWrittenInPlace };
+  for (const Gap gap : {kRenamedOnto, kTakenAgainAfterMove, kWrittenInPlace}) {
+    SCOPED_TRACE(gap == kRenamedOnto           ? "the name taken before the move"
+                 : gap == kTakenAgainAfterMove ? "the name taken again after the move"
+                                               : "the copy written over in place before the move");
     fs::remove_all(scratch_ / "parent");
     fs::create_directories(scratch_ / "parent");
     setClock_(fixedNow);
@@ -461,15 +464,23 @@ TEST_F(Backup, AFileThatTakesACopysNameInTheGapIsKept) {
     setClock_(minuteLater);
     RenameProbe probe;
     probe.aroundMoveAside(
-        copy, [&] { fs::rename(folder / "theirs", copy); },
+        copy,
         [&] {
-          if (takenAfterMove)
+          if (gap != kWrittenInPlace) {
+            fs::rename(folder / "theirs", copy);
+            return;
+          }
+          std::ofstream(copy, std::ios::binary | std::ios::trunc) << readFile((folder / "theirs").string());
+          fs::remove(folder / "theirs");
+        },
+        [&] {
+          if (gap == kTakenAgainAfterMove)
             write(copy, "third");
         });
     EXPECT_EQ(backup(true, at("parent")),
               "Backup completed, but file not found for 1 of 6 image/audio/video files.");
     ASSERT_TRUE(probe.movedAside()) << "the clean-up never moved the copy aside";
-    EXPECT_EQ(readFile(copy), takenAfterMove ? "third" : "mine");
+    EXPECT_EQ(readFile(copy), gap == kTakenAgainAfterMove ? "third" : "mine");
     int kept = 0;
     for (const auto &e : fs::recursive_directory_iterator(folder))
       kept += e.is_regular_file() && readFile(e.path().string()) == "mine";
