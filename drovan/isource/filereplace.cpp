@@ -37,6 +37,10 @@ int QelFileReplacement::removeLeftovers(const std::vector<std::string> &targets)
   return posixfile::removeLeftovers(targets);
 }
 
+bool QelFileReplacement::removeChecked(const std::string &path, const struct stat &checked) {
+  return posixfile::removeChecked(path, checked);
+}
+
 std::time_t QelFileReplacement::processStart() { return posixfile::kProcessStart; }
 
 bool QelFileReplacement::isTemporaryOf(const std::string &entry, const std::string &target) {

@@ -7,8 +7,9 @@
 
 #include <cassert>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <charconv>
+#include <initializer_list>
+#include <string_view>
 #include <utility>
 
 #include "backup/CollectionBackup.h"
@@ -18,7 +19,11 @@ namespace {
 
 using Written = BackupJournal::Written;
 
-constexpr const char *kLabel = "File: ";
+// The lines of a record: a file being written, the same file whole, and
+// a file as an earlier version recorded it.
+constexpr std::string_view kBegunLine = "Writing: ";
+constexpr std::string_view kWholeLine = "Whole: ";
+constexpr std::string_view kEarlierLine = "File: ";
 constexpr char kImages[] = "Images/";
 
 // A name kept on one line: its line breaks and backslashes escaped.
@@ -35,7 +40,7 @@ std::string escaped(const std::string &name) {
   return out;
 }
 
-bool unescape(const std::string &text, std::string &name) {
+bool unescape(std::string_view text, std::string &name) {
   name.clear();
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\\') {
@@ -56,22 +61,60 @@ bool isBackupName(const std::string &name) {
   return !own.empty() && own != "." && own != ".." && own.find('/') == std::string::npos;
 }
 
-// "File: DEV INO NAME".
+std::string number(unsigned long long n) { return std::to_string(n); }
+
+// "Writing: NAME", "Whole: DEV INO SIZE SECONDS NANOSECONDS NAME".
 std::string recordLine(const Written &w) {
-  return kLabel + std::to_string(static_cast<unsigned long long>(w.dev)) + " " +
-         std::to_string(static_cast<unsigned long long>(w.ino)) + " " + escaped(w.name) + "\n";
+  if (w.kind == Written::kBegun)
+    return std::string(kBegunLine) + escaped(w.name) + "\n";
+  const struct stat &st = w.st;
+  return std::string(kWholeLine) + number(st.st_dev) + " " + number(st.st_ino) + " " +
+         number(static_cast<unsigned long long>(st.st_size)) + " " +
+         number(static_cast<unsigned long long>(st.st_mtim.tv_sec)) + " " +
+         number(static_cast<unsigned long long>(st.st_mtim.tv_nsec)) + " " + escaped(w.name) + "\n";
 }
 
-bool parseRecord(const std::string &line, Written &w) {
-  const std::size_t label = std::strlen(kLabel);
-  unsigned long long dev = 0, ino = 0;
-  int at = 0;
-  if (line.compare(0, label, kLabel) != 0 ||
-      std::sscanf(line.c_str() + label, "%llu %llu %n", &dev, &ino, &at) != 2 || at == 0)
+// Takes from the front of text a number in decimal and the one blank
+// after it: the name that follows may begin with a blank of its own.
+bool takeNumber(std::string_view &text, unsigned long long &n) {
+  const char *end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, n);
+  if (error != std::errc() || at == end || *at != ' ')
     return false;
-  w.dev = static_cast<dev_t>(dev);
-  w.ino = static_cast<ino_t>(ino);
-  return unescape(line.substr(label + static_cast<std::size_t>(at)), w.name) && isBackupName(w.name);
+  text.remove_prefix(static_cast<std::size_t>(at - text.data()) + 1);
+  return true;
+}
+
+bool takeNumbers(std::string_view &text, std::initializer_list<unsigned long long *> into) {
+  for (unsigned long long *n : into)
+    if (!takeNumber(text, *n))
+      return false;
+  return true;
+}
+
+bool parseRecord(std::string_view line, Written &w) {
+  unsigned long long dev = 0, ino = 0, size = 0, seconds = 0, nanoseconds = 0;
+  if (line.starts_with(kBegunLine)) {
+    line.remove_prefix(kBegunLine.size());
+  } else if (line.starts_with(kWholeLine)) {
+    line.remove_prefix(kWholeLine.size());
+    w.kind = Written::kWhole;
+    if (!takeNumbers(line, {&dev, &ino, &size, &seconds, &nanoseconds}))
+      return false;
+  } else if (line.starts_with(kEarlierLine)) {
+    line.remove_prefix(kEarlierLine.size());
+    w.kind = Written::kEarlier;
+    if (!takeNumbers(line, {&dev, &ino}))
+      return false;
+  } else {
+    return false;
+  }
+  w.st.st_dev = static_cast<dev_t>(dev);
+  w.st.st_ino = static_cast<ino_t>(ino);
+  w.st.st_size = static_cast<off_t>(size);
+  w.st.st_mtim.tv_sec = static_cast<time_t>(seconds);
+  w.st.st_mtim.tv_nsec = static_cast<long>(nanoseconds);
+  return unescape(line, w.name) && isBackupName(w.name);
 }
 
 bool writeAll(int fd, const std::string &bytes) {
@@ -86,62 +129,49 @@ bool writeAll(int fd, const std::string &bytes) {
   return true;
 }
 
-bool isRecorded(const struct stat &st, const Written &w) {
-  return S_ISREG(st.st_mode) && st.st_dev == w.dev && st.st_ino == w.ino;
+bool notLater(const timespec &a, const timespec &b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec <= b.tv_nsec);
 }
 
-// Puts a file back under the name it had; a name taken meanwhile is kept.
-void putBack(const std::string &aside, const std::string &path) {
-  if (::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0 ||
-      (errno != EINVAL && errno != ENOSYS))
-    return;
-  // A file system without the exclusive rename: a link fails as well on a
-  // name that is taken.
-  if (::link(aside.c_str(), path.c_str()) == 0)
-    ::unlink(aside.c_str());
+// Whether st is the file recorded, recordEnd being when the record got its
+// last line: a whole file by all it was once whole, one recorded by an
+// earlier version by its inode while nothing of it changed since.
+bool isRecorded(const struct stat &st, const Written &w, const timespec &recordEnd) {
+  if (!S_ISREG(st.st_mode) || st.st_dev != w.st.st_dev || st.st_ino != w.st.st_ino)
+    return false;
+  if (w.kind == Written::kWhole)
+    return st.st_size == w.st.st_size && st.st_mtim.tv_sec == w.st.st_mtim.tv_sec &&
+           st.st_mtim.tv_nsec == w.st.st_mtim.tv_nsec;
+  return w.kind == Written::kEarlier && notLater(st.st_ctim, recordEnd);
 }
 
 // Removes the file at path only while it is the file recorded, whatever
-// another program renames meanwhile: it is moved to a new marked name,
-// which no one else uses, found there to be that file and removed by that
-// name; a file that had taken its name is put back.
-void removeIfRecorded(const std::string &path, const Written &w) {
+// another program renames or writes meanwhile.
+void removeIfRecorded(const std::string &path, const Written &w, const timespec &recordEnd) {
   struct stat st;
-  if (::lstat(path.c_str(), &st) != 0 || !isRecorded(st, w))
-    return;
-  std::string aside;
-  const int holder = QelFileReplacement::makeTemporary(path, aside);
-  if (holder < 0)
-    return;
-  const bool moved = std::rename(path.c_str(), aside.c_str()) == 0;
-  ::close(holder);
-  if (!moved) {
-    ::unlink(aside.c_str());
-    return;
-  }
-  if (::lstat(aside.c_str(), &st) == 0 && isRecorded(st, w))
-    ::unlink(aside.c_str());
-  else
-    putBack(aside, path);
+  if (::lstat(path.c_str(), &st) == 0 && isRecorded(st, w, recordEnd))
+    QelFileReplacement::removeChecked(path, st);
 }
 
 // The temporaries of the names recorded that a copy killed part-way left,
 // then the files recorded. In that order: a file that took a name and was
 // moved aside, and found its name taken again when it was to be put back,
 // stays under its marked name, and is not taken for one of them.
-void removeRecorded(const std::string &folder, const std::vector<Written> &written) {
+void removeRecorded(const std::string &folder, const std::vector<Written> &written,
+                    const timespec &recordEnd) {
   std::vector<std::string> names;
   for (const Written &w : written)
     names.push_back(folder + "/" + w.name);
   QelFileReplacement::removeLeftovers(names);
   for (std::size_t i = 0; i < written.size(); ++i)
-    removeIfRecorded(names[i], written[i]);
+    removeIfRecorded(names[i], written[i], recordEnd);
 }
 
 // The records of an unfinished descriptor that no live backup holds, read
 // from the file checked, with fd holding a lock on it that keeps any
-// writer out until it is closed; false, fd closed, for anything else.
-bool readUnheld(const std::string &path, int &fd, std::vector<Written> &written) {
+// writer out until it is closed, and when it got its last line; false, fd
+// closed, for anything else.
+bool readUnheld(const std::string &path, int &fd, std::vector<Written> &written, timespec &recordEnd) {
   // What changed since this process started was not made by a killed
   // backup: one running now that has just made its unfinished descriptor
   // may not hold its lock on it yet.
@@ -176,10 +206,11 @@ bool readUnheld(const std::string &path, int &fd, std::vector<Written> &written)
     }
     text.append(buffer, static_cast<std::size_t>(n));
   }
+  recordEnd = opened.st_mtim;
   // A line cut off by the kill is no record.
   for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
     Written w;
-    if (parseRecord(text.substr(at, end - at), w))
+    if (parseRecord(std::string_view(text).substr(at, end - at), w))
       written.push_back(std::move(w));
   }
   return true;
@@ -197,13 +228,24 @@ bool BackupJournal::open() {
   return fd_ >= 0;
 }
 
-bool BackupJournal::record(const std::string &name, int fd) {
+bool BackupJournal::record(const std::string &name) {
   assert(fd_ >= 0 && "files are recorded while the backup lives");
   assert(isBackupName(name) && "a backup writes in its folder and its Images only");
-  struct stat st;
-  if (::fstat(fd, &st) != 0)
-    return false;
-  Written w{name, st.st_dev, st.st_ino};
+  Written w;
+  w.name = name;
+  return add(std::move(w));
+}
+
+bool BackupJournal::recordWhole(const std::string &name, int fd) {
+  assert(fd_ >= 0 && "files are recorded while the backup lives");
+  assert(isBackupName(name) && "a backup writes in its folder and its Images only");
+  Written w;
+  w.name = name;
+  w.kind = Written::kWhole;
+  return ::fstat(fd, &w.st) == 0 && add(std::move(w));
+}
+
+bool BackupJournal::add(Written w) {
   // Written through to the file at once, so that a kill from here on
   // leaves the record; not synced: a crash that loses it leaves the copy.
   if (!writeAll(fd_, recordLine(w)))
@@ -225,7 +267,7 @@ void BackupJournal::finish() {
 void BackupJournal::abandon() {
   // The files first: a backup killed while it removes them keeps its
   // record of what is left.
-  removeRecorded(folder_, written_);
+  removeRecorded(folder_, written_, timespec{});
   finish();
 }
 
@@ -246,11 +288,12 @@ bool Tally_RemoveKilledBackup(const std::string &folder) {
   for (const std::string &path : records) {
     int fd = -1;
     std::vector<Written> written;
-    if (!readUnheld(path, fd, written))
+    timespec recordEnd{};
+    if (!readUnheld(path, fd, written, recordEnd))
       continue;
     // The record last, so that a clean-up killed on the way leaves it for
     // the next.
-    removeRecorded(folder, written);
+    removeRecorded(folder, written, recordEnd);
     killed = QelFileReplacement::removeUnheld(path, QelFileReplacement::processStart()) || killed;
     ::close(fd);
   }

@@ -6,8 +6,9 @@
 // nothing else is in it, and never names its descriptor, so a failed
 // backup leaves nothing that looks like a backup. Each copy is put in
 // place only once it is whole, and is recorded in the unfinished
-// descriptor before it has its name (BackupJournal.h), so that the next
-// backup removes what a killed one wrote, and only that.
+// descriptor as it is begun and again, with what makes it the backup's,
+// before it has its name (BackupJournal.h), so that the next backup
+// removes what a killed one wrote, and only that.
 #include "backup/CollectionBackup.h"
 
 #include <dirent.h>
@@ -132,7 +133,8 @@ bool Backup::copyIn(const std::string &source, const std::string &name) {
   // The name as the file system has it, below the folder.
   const std::string folder = Tally_OnDisk(folder_), onDisk = Tally_OnDisk(folder_ + "/" + name);
   assert(onDisk.compare(0, folder.size() + 1, folder + "/") == 0 && "a copy lies in the backup's folder");
-  bool ok = to && journal_.record(onDisk.substr(folder.size() + 1), fileno(to));
+  const std::string recorded = onDisk.substr(folder.size() + 1);
+  bool ok = to && journal_.record(recorded);
   recordFailed_ = recordFailed_ || (to && !ok);
   char buffer[8192];
   while (ok) {
@@ -144,7 +146,14 @@ bool Backup::copyIn(const std::string &source, const std::string &name) {
   }
   ok = ok && !std::ferror(in);
   std::fclose(in);
-  return ok && out.commit();
+  // Whole and on disk, so that its size and time are those it keeps.
+  if (!ok || std::fflush(to) != 0 || ::fsync(fileno(to)) != 0)
+    return false;
+  if (!journal_.recordWhole(recorded, fileno(to))) {
+    recordFailed_ = true;
+    return false;
+  }
+  return out.commit();
 }
 
 void Backup::copyImages() {

@@ -15,6 +15,7 @@
 #include "drovan/values.h"
 
 class cQelArray;
+struct stat;
 
 // ---- Files --------------------------------------------------------------------------------
 //
@@ -231,6 +232,14 @@ public:
   // left: their temporaries that no live writer holds, older than this
   // process. Each folder is read once. Answers how many were removed.
   static int removeLeftovers(const std::vector<std::string> &targets);
+  // Removes the file at path (as the file system names it; a link as
+  // itself) only while it is the file checked (lstat) with the size and
+  // modification time it had then, whatever another program renames or
+  // writes meanwhile: it is moved aside to a new temporary of its name,
+  // found there unchanged and removed, else put back (where the name was
+  // taken again meanwhile, it stays under the temporary's name). False
+  // when it was not removed.
+  static bool removeChecked(const std::string &path, const struct stat &checked);
   // When this process started, as near as the loading of its code says:
   // what changed before is no write of this process's.
   static std::time_t processStart();

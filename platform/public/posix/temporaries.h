@@ -109,8 +109,12 @@ inline bool isOwnOldFile(const struct stat &st, std::time_t changedBefore) {
   return S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_mtime < changedBefore;
 }
 
-inline bool isSameFile(const struct stat &a, const struct stat &b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+// The same file, unchanged: a file written over in place keeps its inode,
+// and a new one may get a freed inode back, but neither keeps both its
+// size and its modification time.
+inline bool isSameUnchanged(const struct stat &a, const struct stat &b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
 // Held as long as fd (or a copy of it) is open, so that another process's
@@ -143,19 +147,38 @@ inline void putBack(const std::string &aside, const std::string &path) {
   if (renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0 ||
       (errno != EINVAL && errno != ENOSYS))
     return;
+  // A file system without the exclusive rename: a link fails as well on a
+  // name that is taken.
   if (link(aside.c_str(), path.c_str()) == 0)
     unlink(aside.c_str());
 }
 
-// Removes the file at path only when it is the file checked: another
-// program may rename files meanwhile. It is first moved over a new
-// temporary of the same stem (so that a clean-up killed here leaves a
-// leftover like any other), found there to be that file and removed by
-// that name, which no other writer uses; a file that had taken its name
-// is put back.
+// The stem of target's temporaries, its folder in front.
+inline std::string stemBeside(const std::string &target) {
+  const std::size_t slash = target.rfind('/');
+  return target.substr(0, slash == std::string::npos ? 0 : slash + 1) + temporaryStem(target);
+}
+
+// The stem of the temporary a file at path is moved aside to: a
+// temporary's own, so that one moved aside is still a leftover of its
+// target.
+inline std::string asideStem(const std::string &path) {
+  return isMarkedTemporary(nameOf(path)) ? stemOf(path) : stemBeside(path);
+}
+
+} // namespace temporaries
+
+// Removes the file at path (a link as itself) only while it is the file
+// checked, unchanged: another program may rename or write files
+// meanwhile. It is
+// first moved over a new temporary of the same target (so that a clean-up
+// killed here leaves a leftover like any other), found there to be that
+// file and removed by that name, which no other writer uses; a file that
+// had taken its name is put back.
 inline bool removeChecked(const std::string &path, const struct stat &checked) {
+  using namespace temporaries;
   std::string aside;
-  const int holder = makeBeside(stemOf(path), aside);
+  const int holder = makeBeside(asideStem(path), aside);
   if (holder < 0)
     return false;
   const bool moved = std::rename(path.c_str(), aside.c_str()) == 0;
@@ -165,13 +188,11 @@ inline bool removeChecked(const std::string &path, const struct stat &checked) {
     return false;
   }
   struct stat now;
-  if (lstat(aside.c_str(), &now) == 0 && isSameFile(now, checked))
+  if (lstat(aside.c_str(), &now) == 0 && isSameUnchanged(now, checked))
     return unlink(aside.c_str()) == 0;
   putBack(aside, path);
   return false;
 }
-
-} // namespace temporaries
 
 // The temporary of a write of target (a path as the file system names it)
 // is made beside it, named after it with a fixed marker around six random
@@ -181,9 +202,7 @@ inline bool removeChecked(const std::string &path, const struct stat &checked) {
 // file as long as it or a copy of it is open) and its path, or -1.
 inline int makeTemporary(const std::string &target, std::string &temporary) {
   using namespace temporaries;
-  const std::size_t slash = target.rfind('/');
-  return makeBeside(target.substr(0, slash == std::string::npos ? 0 : slash + 1) + temporaryStem(target),
-                    temporary);
+  return makeBeside(stemBeside(target), temporary);
 }
 
 // The same temporary opened as a stream for writing; nullptr, with errno

@@ -84,8 +84,8 @@ protected:
 
   // The collection coins.xml with its image folder "img": a visible image
   // field, a hidden one and a field of sounds.
-  void writeCollection(const std::string &name = "Coins") {
-    write(at("coll/coins.xml"), R"(<?xml version="1.0" encoding="ISO-8859-1"?>
+  void writeCollection(const std::string &name = "Coins", const std::string &file = "coins.xml") {
+    write(at("coll/" + file), R"(<?xml version="1.0" encoding="ISO-8859-1"?>
 <COLLECTION>
  <VERSION>1.3</VERSION>
  <NAME>)" + name + R"(</NAME>
@@ -139,9 +139,9 @@ protected:
 </COLLECTION>
 )";
   }
-  std::string backup(bool images, const std::string &parent) {
+  std::string backup(bool images, const std::string &parent, const std::string &file = "coins.xml") {
     return run("gBc = new VornCollection(0); gBc.setSilentProcessing(TRUE); gBc.open(" +
-               languageLiteral(at("coll/coins.xml")) + ", FALSE); 0 <: gBc.doBackup(" +
+               languageLiteral(at("coll/" + file)) + ", FALSE); 0 <: gBc.doBackup(" +
                (images ? "TRUE" : "FALSE") + ", " + languageLiteral(parent) + ");");
   }
   std::string restore(const std::string &backupFile, int mode, const std::string &destination = "",
@@ -335,11 +335,16 @@ bool killedPartWay(std::size_t limit, Work &&work) {
   return waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
 }
 
-// Dates everything below folder an hour back, as left by an earlier run.
-void ageAll(const fs::path &folder) {
+// Dates the marked temporaries below folder (an unfinished descriptor, a
+// killed write's file) an hour back, as left by an earlier run; every
+// other file keeps its times, as a kill leaves them.
+void ageLeftovers(const fs::path &folder) {
   const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
-  for (const auto &e : fs::recursive_directory_iterator(folder))
-    fs::last_write_time(e.path(), old);
+  for (const auto &e : fs::recursive_directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    if (name.find(".drovan-") != std::string::npos && name.ends_with(".partial"))
+      fs::last_write_time(e.path(), old);
+  }
 }
 
 // A backup killed part-way is told as unfinished by the restore, and the
@@ -351,14 +356,14 @@ TEST_F(Backup, AKilledBackupIsToldAsUnfinishedAndTheNextOneRemovesIt) {
   ASSERT_TRUE(killedPartWay(1 << 14, [&] { backup(true, at("parent")); }));
   const fs::path folder = scratch_ / "parent" / kFolder;
   ASSERT_TRUE(fs::exists(folder));
-  ageAll(folder);
+  ageLeftovers(folder);
   EXPECT_EQ(
       restore((folder / "coins.xml").string(), 1),
       "0! This backup was not finished (it was stopped part-way, or is being made now); cannot restore.\n");
   // Another collection's backup, and a folder the user keeps, stay.
   write(at("parent/Other_05MAR2010_14_07/BackupDescriptor.txt.drovan-Ab12Cd.partial"), "");
   write(at("parent/Coins_05MAR2010_14_07x/BackupDescriptor.txt.drovan-Ab12Cd.partial"), "");
-  ageAll(scratch_ / "parent");
+  ageLeftovers(scratch_ / "parent");
   EXPECT_EQ(backup(true, at("parent")),
             "Backup completed, but file not found for 1 of 6 image/audio/video files.");
   EXPECT_EQ(readFile((folder / "coins.xml").string()), readFile(at("coll/coins.xml")));
@@ -385,7 +390,7 @@ TEST_F(Backup, TheNextBackupKeepsTheUsersFilesInAKilledOnesFolder) {
   write((folder / "theirs").string(), "mine");
   fs::rename(folder / "theirs", folder / "Images" / "1_2_1_a.jpg");
   fs::create_symlink("notes.txt", folder / "shortcut");
-  ageAll(scratch_ / "parent");
+  ageLeftovers(scratch_ / "parent");
   setClock_(minuteLater);
   // The file in place of a copy is not even moved to be checked.
   RenameProbe probe;
@@ -418,7 +423,7 @@ TEST_F(Backup, AHeldBackupIsLeftUntilItsWriterIsGone) {
     if (e.path().filename().string().rfind("BackupDescriptor.txt.drovan-", 0) == 0)
       record = e.path().string();
   ASSERT_FALSE(record.empty()) << "the killed backup left no unfinished descriptor";
-  ageAll(scratch_ / "parent");
+  ageLeftovers(scratch_ / "parent");
   const int writer = ::open(record.c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(writer, 0);
   struct flock lock = {};
@@ -436,14 +441,17 @@ TEST_F(Backup, AHeldBackupIsLeftUntilItsWriterIsGone) {
 
 // The same in the gap of the clean-up: a file of the user's that takes
 // the name of the killed backup's copy after the clean-up checked the copy
-// and before it moves it aside is put back under that name; a third file
-// that takes the name the moment the user's was moved keeps it, and the
-// user's stays beside it.
+// and before it moves it aside, or is written over the copy in place then,
+// is put back under that name; a third file that takes the name the
+// moment the user's was moved keeps it, and the user's stays beside it.
 TEST_F(Backup, AFileThatTakesACopysNameInTheGapIsKept) {
   writeCollection();
   write(at("coll/img/c.jpg"), std::string(1 << 16, 'c'));
-  for (const bool takenAfterMove : {false, true}) {
-    SCOPED_TRACE(takenAfterMove ? "the name taken again after the move" : "the name taken before the move");
+  enum Gap { kRenamedOnto, kTakenAgainAfterMove, kWrittenInPlace };
+  for (const Gap gap : {kRenamedOnto, kTakenAgainAfterMove, kWrittenInPlace}) {
+    SCOPED_TRACE(gap == kRenamedOnto           ? "the name taken before the move"
+                 : gap == kTakenAgainAfterMove ? "the name taken again after the move"
+                                               : "the copy written over in place before the move");
     fs::remove_all(scratch_ / "parent");
     fs::create_directories(scratch_ / "parent");
     setClock_(fixedNow);
@@ -452,23 +460,120 @@ TEST_F(Backup, AFileThatTakesACopysNameInTheGapIsKept) {
     const std::string copy = (folder / "coins.xml").string();
     ASSERT_TRUE(fs::exists(copy));
     write((folder / "theirs").string(), "mine");
-    ageAll(scratch_ / "parent");
+    ageLeftovers(scratch_ / "parent");
     setClock_(minuteLater);
     RenameProbe probe;
     probe.aroundMoveAside(
-        copy, [&] { fs::rename(folder / "theirs", copy); },
+        copy,
         [&] {
-          if (takenAfterMove)
+          if (gap != kWrittenInPlace) {
+            fs::rename(folder / "theirs", copy);
+            return;
+          }
+          std::ofstream(copy, std::ios::binary | std::ios::trunc) << readFile((folder / "theirs").string());
+          fs::remove(folder / "theirs");
+        },
+        [&] {
+          if (gap == kTakenAgainAfterMove)
             write(copy, "third");
         });
     EXPECT_EQ(backup(true, at("parent")),
               "Backup completed, but file not found for 1 of 6 image/audio/video files.");
     ASSERT_TRUE(probe.movedAside()) << "the clean-up never moved the copy aside";
-    EXPECT_EQ(readFile(copy), takenAfterMove ? "third" : "mine");
+    EXPECT_EQ(readFile(copy), gap == kTakenAgainAfterMove ? "third" : "mine");
     int kept = 0;
     for (const auto &e : fs::recursive_directory_iterator(folder))
       kept += e.is_regular_file() && readFile(e.path().string()) == "mine";
     EXPECT_EQ(kept, 1) << "the user's file was removed";
+  }
+}
+
+// A file of the user's in place of a killed backup's copy is the user's
+// even on the copy's inode: written over in place (as cp onto it, an
+// editor's save of the same length a second later, or another length
+// given the copy's time back, as "touch -r" gives it), or removed and
+// written anew, where the file system gives the freed inode back. Only
+// the copy left as it was goes.
+TEST_F(Backup, AUsersFileOnACopysInodeIsKept) {
+  writeCollection();
+  // Killed as it copies the sound, the last file, after five whole copies.
+  write(at("coll/img/snd/tune.mp3"), std::string(1 << 16, 't'));
+  ASSERT_TRUE(killedPartWay(1 << 14, [&] { backup(true, at("parent")); }));
+  const fs::path folder = scratch_ / "parent" / kFolder;
+  const auto statOf = [](const fs::path &p) {
+    struct stat st = {};
+    EXPECT_EQ(lstat(p.c_str(), &st), 0) << p;
+    return st;
+  };
+  const auto overwrite = [](const fs::path &p, const std::string &bytes) {
+    const int fd = ::open(p.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << p;
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+  };
+  const auto setTime = [](const fs::path &p, timespec when) {
+    const timespec times[2] = {when, when};
+    ASSERT_EQ(utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << p;
+  };
+  const fs::path inPlace = folder / "coins.xml", saved = folder / "Images" / "1_2_1_a.jpg",
+                 timeBack = folder / "Images" / "1_2_3_c.jpg", anew = folder / "Images" / "2_2_1_a.jpg",
+                 left = folder / "Images" / "2_2_3_a.jpg";
+  for (const fs::path &copy : {inPlace, saved, timeBack, anew, left})
+    ASSERT_TRUE(fs::is_regular_file(copy)) << copy << " was not copied whole before the kill";
+  const std::vector<fs::path> overwritten = {inPlace, saved, timeBack};
+  std::vector<struct stat> before;
+  for (const fs::path &copy : overwritten)
+    before.push_back(statOf(copy));
+  overwrite(inPlace, "mine");
+  const std::string sameLength(readFile(saved.string()).size(), 'm');
+  overwrite(saved, sameLength);
+  setTime(saved, timespec{before[1].st_mtim.tv_sec + 1, before[1].st_mtim.tv_nsec});
+  overwrite(timeBack, "mine");
+  setTime(timeBack, before[2].st_mtim);
+  const ino_t freed = statOf(anew).st_ino;
+  fs::remove(anew);
+  write(anew.string(), "mine");
+  const bool reused = statOf(anew).st_ino == freed;
+  RecordProperty("FreedInodeCameBack", reused ? "yes" : "no");
+  SCOPED_TRACE(reused ? "the file written anew got the freed inode back"
+                      : "the file written anew has an inode of its own");
+  for (std::size_t i = 0; i < overwritten.size(); ++i)
+    ASSERT_EQ(statOf(overwritten[i]).st_ino, before[i].st_ino)
+        << overwritten[i] << " was not written in place";
+  ageLeftovers(scratch_ / "parent");
+  setClock_(minuteLater);
+  EXPECT_EQ(backup(true, at("parent")),
+            "Backup completed, but file not found for 1 of 6 image/audio/video files.");
+  EXPECT_EQ(readFile(inPlace.string()), "mine");
+  EXPECT_EQ(readFile(saved.string()), sameLength);
+  EXPECT_EQ(readFile(timeBack.string()), "mine");
+  EXPECT_EQ(readFile(anew.string()), "mine");
+  ASSERT_TRUE(fs::exists(folder)) << "the folder that holds the user's files was removed";
+  std::vector<std::string> kept;
+  for (const auto &e : fs::recursive_directory_iterator(folder))
+    kept.push_back(e.path().lexically_relative(folder).string());
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"Images", "Images/1_2_1_a.jpg", "Images/1_2_3_c.jpg",
+                                            "Images/2_2_1_a.jpg", "coins.xml"}));
+}
+
+// The killed backup's own copy of the collection file goes whatever the
+// file's name: one that begins or ends with a blank too.
+TEST_F(Backup, AKilledBackupsCopyGoesWhateverTheCollectionFilesName) {
+  for (const std::string file : {" Coins.xml", "  Coins .xml "}) {
+    SCOPED_TRACE("\"" + file + "\"");
+    fs::remove_all(scratch_ / "parent");
+    fs::create_directories(scratch_ / "parent");
+    setClock_(fixedNow);
+    writeCollection("Coins", file);
+    write(at("coll/img/c.jpg"), std::string(1 << 16, 'c'));
+    ASSERT_TRUE(killedPartWay(1 << 14, [&] { backup(true, at("parent"), file); }));
+    const fs::path folder = scratch_ / "parent" / kFolder;
+    ASSERT_TRUE(fs::exists(folder / file));
+    ageLeftovers(scratch_ / "parent");
+    setClock_(minuteLater);
+    EXPECT_EQ(backup(true, at("parent"), file).rfind("Backup completed", 0), 0u);
+    EXPECT_FALSE(fs::exists(folder)) << "the killed backup's copy was left";
   }
 }
 
@@ -523,7 +628,7 @@ TEST_F(Backup, TheNextRestoreRemovesWhatAKilledOneLeftBesideThePictures) {
   const std::vector<std::string> left = beside();
   ASSERT_EQ(left.size(), 3u);
   ASSERT_EQ(left[1].rfind("c.jpg.drovan-", 0), 0u) << "the killed restore left no temporary";
-  ageAll(scratch_ / "coll");
+  ageLeftovers(scratch_ / "coll");
   EXPECT_EQ(restore(backupFile, 1).substr(0, 2), "1?");
   EXPECT_EQ(beside(), (std::vector<std::string>{"a.jpg", "c.jpg", "s.jpg"}));
   EXPECT_EQ(readFile(at("coll/img/c.jpg")), big);

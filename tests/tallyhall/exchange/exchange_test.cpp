@@ -19,6 +19,7 @@
 #include "corelang/langmain.h"
 #include "support/childwait.h"
 #include "support/command.h"
+#include "support/readfile.h"
 #include "support/userlibs.h"
 #include "tallyhall/tally_hooks.h"
 #include "tallyhall/windows_fixture.h"
@@ -372,6 +373,23 @@ TEST_F(Exchange, TextExportedAndImportedBackGivesTheSameRecords) {
   EXPECT_TRUE(hasValues(run, {{"gI.importRows(4)", "5"}}));
   EXPECT_EQ(records("gD"), "1|Peru|1900||F\n2|Two\nlines|||padded\n3|CR\nLF|a\nb||tab here\n"
                            "4|\"open|\"\"||x\n5|shut\"|\"Proof\"||y\n");
+}
+
+// The format escapes line breaks only, as the collection manager's files
+// have them: a backslash followed by n in a value is written as it is and
+// reads back as a line break.
+TEST_F(Exchange, ABackslashBeforeNReadsBackAsALineBreak) {
+  fs::path p = scratch_ / "backslash.txt";
+  EXPECT_EQ(run("any[*] gBh = new any[*] = {\"ID #\", \"Folder\"};\n" +
+                anyTable("gBr", {{"1", "C:\\new"}, {"2", "a\\\\b"}}) +
+                "TabDelimitedFile gBw = new TabDelimitedFile();\n0 <: gBw.write(" +
+                languageLiteral(p.string()) + ", gBh, gBr);"),
+            "");
+  EXPECT_EQ(readFile(p.string()), "ID #\tFolder\n1\tC:\\new\n2\ta\\\\b\n");
+  ASSERT_EQ(run("TabDelimitedFile gBf = new TabDelimitedFile();"), "");
+  EXPECT_TRUE(hasValues(run, {{"gBf.read(" + languageLiteral(p.string()) + ")", "0"},
+                              {"gBf.table()[1, 1] == \"C:\\new\"", "1"},
+                              {"gBf.table()[2, 1] == \"a\\\\\\\\b\"", "1"}}));
 }
 
 TEST_F(Exchange, TextLinesOfAnyLengthArePaddedAndSkipped) {

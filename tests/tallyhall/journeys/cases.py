@@ -468,6 +468,68 @@ def leftover_temporaries(j):
     j.expect(not leftovers(), "a temporary was left: %r" % leftovers())
 
 
+def earlier_killed_backup(j):
+    """A backup killed under an earlier version left a record naming each
+    copy by its device and inode only, written as the copy began. The next
+    File / Backup removes what is safe to: the copies left as they were,
+    the killed copy's temporary and the record, and the folder once it is
+    empty. The user's files in the folder stay, also one written over a
+    copy in place and one written anew under a copy's name after the kill,
+    whether or not it got the copy's inode back."""
+    import glob
+    import os
+    import time
+    j.setup()
+    names = ["Coins.xml", "Images/1_9_1_a.jpg", "Images/2_9_1_b.jpg", "Images/3_9_1_c.jpg"]
+
+    def killed(folder):
+        os.makedirs(os.path.join(folder, "Images"))
+        with open(os.path.join(folder, "BackupDescriptor.txt.drovan-Ab12Cd.partial"), "w") as record:
+            # Each copy recorded by its temporary as it began, then written
+            # and named; the kill came as the last one's bytes were written.
+            for name in names + ["Images/4_9_1_d.jpg"]:
+                temporary = os.path.join(folder, name + ".drovan-Qw12Er.partial")
+                with open(temporary, "wb") as f:
+                    st = os.fstat(f.fileno())
+                    record.write("File: %d %d %s\n" % (st.st_dev, st.st_ino, name))
+                    record.flush()
+                    f.write(b"copy of " + name.encode())
+                if name in names:
+                    os.rename(temporary, os.path.join(folder, name))
+
+    kept = os.path.join(j.collection, "Coins_05MAR2010_14_07")
+    gone = os.path.join(j.collection, "Coins_05MAR2010_14_08")
+    killed(kept)
+    killed(gone)
+    # After the kill (later than its last record line): the user's.
+    time.sleep(0.1)
+    with open(os.path.join(kept, "Coins.xml"), "r+b") as f:
+        f.write(b"mine")
+    renewed = os.path.join(kept, "Images", "1_9_1_a.jpg")
+    inode = os.stat(renewed).st_ino
+    os.remove(renewed)
+    with open(renewed, "wb") as f:
+        f.write(b"mine")
+    reused = os.stat(renewed).st_ino == inode
+    for mine in ("notes.txt", "Images/mine.jpg"):
+        with open(os.path.join(kept, mine), "wb") as f:
+            f.write(b"mine")
+    # A record is told from a live backup's by being older than the run.
+    time.sleep(1.1)
+    j.run(["sleep 1"] + BACKUP + EXIT)
+    left = sorted(os.path.relpath(os.path.join(d, f), kept) for d, _, files in os.walk(kept) for f in files)
+    j.expect(left == ["Coins.xml", "Images/1_9_1_a.jpg", "Images/mine.jpg", "notes.txt"],
+             "the killed backup's folder holds %r (the file written anew %s the copy's inode)"
+             % (left, "has" if reused else "does not have"))
+    for mine in left:
+        j.expect(j.read(os.path.join(kept, mine)).startswith("mine"), "the user's %s was changed" % mine)
+    j.expect(not os.path.exists(gone), "the killed backup that held only its own files stays: %r"
+             % (os.listdir(gone) if os.path.isdir(gone) else gone))
+    made = [f for f in glob.glob(os.path.join(j.collection, "Coins_*")) if f not in (kept, gone)]
+    j.expect(len(made) == 1 and os.path.exists(os.path.join(made[0], "BackupDescriptor.txt")),
+             "the backup made %r" % made)
+
+
 def killed_restore_log(j):
     """A restore killed as it replaces the collection file leaves a log
     that says the restore began, and the file as it was."""
