@@ -794,6 +794,22 @@ std::string refusalToReplace(const std::string &target, const struct stat &old) 
   return refused ? reasonOf(refused) : std::string();
 }
 
+// Readies the temporary at fd to replace the file old describes: the file
+// stays its owner's (one whose owner cannot be kept is refused), and what
+// the store could not take of it stays in a copy beside it. An errno value
+// when it cannot be.
+int readyToReplace(int fd, const std::string &target, const struct stat &old) {
+  if (int error = posixfile::keepOwner(fd, old))
+    return error;
+  if (!gFileAsRead.skipped || !gFileAsRead.keptAs.empty())
+    return 0;
+  std::string kept;
+  if (int error = posixfile::keepBeside(target, ".unread", kept))
+    return error;
+  gFileAsRead.keptAs = qelrt::utf8ToCp1252(kept.c_str());
+  return 0;
+}
+
 // Writes the store's entries; an errno value when a write failed.
 int writeEntries(std::FILE *out) {
   cQelDictionary *dict = dictionary(false);
@@ -833,15 +849,7 @@ void Qel_SavePreferences() {
   std::FILE *out = posixfile::openTemporary(target, temporary);
   if (!out)
     return failSave(path, reasonOf(errno));
-  // The file stays its owner's: one whose owner it cannot keep is refused.
-  // What the store could not take of it stays in a copy beside it.
-  int error = exists ? posixfile::keepOwner(fileno(out), old) : 0;
-  if (!error && exists && gFileAsRead.skipped && gFileAsRead.keptAs.empty()) {
-    std::string kept;
-    error = posixfile::keepBeside(target, ".unread", kept);
-    if (!error)
-      gFileAsRead.keptAs = qelrt::utf8ToCp1252(kept.c_str());
-  }
+  int error = exists ? readyToReplace(fileno(out), target, old) : 0;
   if (error) {
     // Removed while its lock still tells it is live.
     unlink(temporary.c_str());

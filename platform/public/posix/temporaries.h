@@ -2,6 +2,8 @@
 // over it once complete; what a writer killed part-way left is told from
 // the user's own files by that name, and from a live write by the lock its
 // writer holds, and removed by the next process that writes the target.
+// Also what such a write may not replace, and the copy of a target kept
+// beside it before it is replaced.
 #ifndef PLATFORM_POSIX_TEMPORARIES_H
 #define PLATFORM_POSIX_TEMPORARIES_H
 

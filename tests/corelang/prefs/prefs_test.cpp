@@ -99,14 +99,19 @@ protected:
     std::fclose(f);
     return skipped;
   }
-  int filesInDir() const {
-    int n = 0;
-    DIR *d = opendir(dir_.c_str());
-    while (dirent *e = readdir(d))
-      n += e->d_name[0] != '.';
-    closedir(d);
-    return n;
+  // The names in a folder, sorted, but those starting with ".".
+  static std::vector<std::string> namesIn(const std::string &folder) {
+    std::vector<std::string> names;
+    DIR *d = opendir(folder.c_str());
+    while (dirent *e = d ? readdir(d) : nullptr)
+      if (e->d_name[0] != '.')
+        names.push_back(e->d_name);
+    if (d)
+      closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
   }
+  int filesInDir() const { return static_cast<int>(namesIn(dir_).size()); }
 
   std::string dir_;
   char *savedHome_ = nullptr;
@@ -503,17 +508,7 @@ TEST_F(Prefs, FilesTheSaveMustNotLoseAsASecondUser) {
     if (!ran)
       GTEST_SKIP() << "this test cannot act as another user";
     EXPECT_TRUE(*ran);
-    std::vector<std::string> beside;
-    for (DIR *d = opendir(folder.c_str()); d;) {
-      const dirent *e = readdir(d);
-      if (!e) {
-        closedir(d);
-        break;
-      }
-      if (e->d_name[0] != '.')
-        beside.push_back(e->d_name);
-    }
-    std::sort(beside.begin(), beside.end());
+    const std::vector<std::string> beside = namesIn(folder);
     struct stat st;
     ASSERT_EQ(lstat(prefs.c_str(), &st), 0);
     if (c.linkToDevice) {
