@@ -458,21 +458,21 @@ bool isSpace(char c) { return isBlank(c) || c == '\n'; }
 constexpr std::string_view kSpaces = " \t\r\v\f\n";
 
 // One line of the file with its newline, of any length, so that a value of
-// any length the saver wrote reads back whole; false at the end of the file
-// or at an empty read.
+// any length the saver wrote reads back whole, and with every byte, so that
+// a NUL in it is seen; false at the end of the file.
 bool readLine(std::FILE *file, std::string &line) {
-  line.clear();
-  char chunk[1024];
-  while (std::fgets(chunk, sizeof chunk, file)) {
-    std::size_t n = std::strlen(chunk);
-    line.append(chunk, n);
-    if (n == 0 || chunk[n - 1] == '\n')
-      break;
-  }
-  return !line.empty();
+  char *buffer = nullptr;
+  std::size_t capacity = 0;
+  const ssize_t n = getline(&buffer, &capacity, file);
+  if (n > 0)
+    line.assign(buffer, static_cast<std::size_t>(n));
+  else
+    line.clear();
+  std::free(buffer);
+  return n > 0;
 }
 
-// One statement of the file; false at the end of the file or at an empty read.
+// One statement of the file; false at the end of the file.
 bool readStatement(std::FILE *file, std::string &statement, bool &isCall) {
   std::string line;
   if (!readLine(file, line))
@@ -567,11 +567,15 @@ bool splitPlain(const std::string &s, std::string &name, std::string &value, boo
 }
 
 // A number written by the saver or by hand: a floating-point text (with a
-// point or an exponent), else a whole number in C's notation. The C locale's
-// notation is read whatever the Locale preference set.
+// point or an exponent), else a whole number in C's notation, else what the
+// saver writes for an infinite or undefined number. The C locale's notation
+// is read whatever the Locale preference set.
 bool parseNumber(const std::string &text, double &number) {
   const char *b = text.data();
   const char *e = b + text.size();
+  for (const char *special : {"inf", "-inf", "nan", "-nan"})
+    if (text == special)
+      return std::from_chars(b, e, number).ec == std::errc();
   if (text.find_first_of("eE.") != std::string::npos) {
     const char *p = b + (b != e && *b == '+');
     auto [end, ec] = std::from_chars(p, e, number);
@@ -592,49 +596,117 @@ bool parseNumber(const std::string &text, double &number) {
   return true;
 }
 
-void storeStatement(const std::string &name, const std::string &value, bool quoted) {
+// False when the value is none the store takes: not quoted, no number and
+// no enumerator's name.
+bool storeStatement(const std::string &name, const std::string &value, bool quoted) {
   if (quoted) {
     Qel_SetStringPreference(name.c_str(), value.c_str());
-    return;
+    return true;
   }
   double number;
   if (parseNumber(value, number)) {
     Qel_SetNumericPreference(name.c_str(), number);
-    return;
+    return true;
   }
   auto *enumerator = static_cast<cQelEnumeratorSym *>(Qel_EnumeratorSymLookup(value.c_str()));
   if (!enumerator || !enumerator->ensym_owner)
-    return;
+    return false;
   Qel_SetPreference(Qel_CopyString(name.c_str()),
                     Any::tagged(static_cast<short>(enumerator->ensym_owner->dsym_type),
                                 static_cast<uint32_t>(enumerator->ensym_value)));
+  return true;
 }
 
 // A value the file gives that a handler refuses (a bad Locale or
 // MemoryLimit) is reported, and the preference keeps its default: start-up
-// goes on.
-void storeReported(const std::string &name, const std::string &value, bool quoted) {
-  cQelException *failure = Qel_Protect([&] { storeStatement(name, value, quoted); });
+// goes on. False when the statement was not stored.
+bool storeReported(const std::string &name, const std::string &value, bool quoted) {
+  bool stored = false;
+  cQelException *failure = Qel_Protect([&] { stored = storeStatement(name, value, quoted); });
   if (!failure)
-    return;
+    return stored;
   // Raised with no procedure running, the message is already on the console.
   const char *text = failure->GetText();
   if (gQel_Proc)
     Qel_DisplayError(100, 100, "%s", text ? text : "Error in preferences file");
   Qel_Protect([&] { Qel_DeletePreference(name.c_str()); });
+  return false;
+}
+
+bool isBlankStatement(const std::string &statement) {
+  return statement.find_first_not_of(kSpaces) == std::string::npos;
+}
+
+// What the reading at start-up made of the file, for the saves that would
+// replace it: a file there that could not be read is never replaced, and
+// one whose statements were skipped is kept beside itself first, for a
+// save writes only what the store holds.
+struct FileAsRead {
+  std::string unreadable; // why; empty when it was read or there was none
+  int skipped = 0;        // statements not stored
+  std::string keptAs;     // where a save kept it (system text)
+};
+
+FileAsRead gFileAsRead;
+QelPreferencesSave gLastSave;
+
+// The system's reason, or where there is none, what it is.
+std::string reasonOf(int error) { return error ? std::strerror(error) : "the system gave no reason"; }
+
+// Why a file that is there is no plain file the store reads or replaces.
+std::string notPlainReason(const struct stat &st) {
+  return S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "Not a plain file";
+}
+
+// Reads the file named by path (as the core names it) into the store, and
+// tells what it made of it.
+FileAsRead readFile(const char *path) {
+  FileAsRead read;
+  // Opened without waiting and read only when a plain file: a pipe would
+  // wait for a writer, and /dev/zero never ends a line.
+  const int fd = open(Qel_EnvSystemPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT && errno != ENOTDIR)
+      read.unreadable = reasonOf(errno);
+    return read;
+  }
+  struct stat st;
+  std::FILE *file = nullptr;
+  if (fstat(fd, &st) != 0)
+    read.unreadable = reasonOf(errno);
+  else if (!S_ISREG(st.st_mode))
+    read.unreadable = notPlainReason(st);
+  else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !(file = fdopen(fd, "r")))
+    read.unreadable = reasonOf(errno);
+  if (!file) {
+    close(fd);
+    return read;
+  }
+  read.skipped = Qel_ReadPreferencesFrom(file);
+  if (std::ferror(file))
+    read.unreadable = reasonOf(errno);
+  std::fclose(file);
+  return read;
 }
 
 } // namespace
 
-void Qel_ReadPreferencesFrom(std::FILE *file) {
+int Qel_ReadPreferencesFrom(std::FILE *file) {
   std::string statement, name, value;
   bool isCall = false;
+  int skipped = 0;
   while (readStatement(file, statement, isCall)) {
+    if (isBlankStatement(statement))
+      continue;
+    // A NUL has no place in the text: the bytes are damaged.
     bool quoted = false;
-    bool ok = isCall ? splitCall(statement, name, value, quoted) : splitPlain(statement, name, value, quoted);
-    if (ok)
-      storeReported(name, value, quoted);
+    bool ok =
+        statement.find('\0') == std::string::npos &&
+        (isCall ? splitCall(statement, name, value, quoted) : splitPlain(statement, name, value, quoted));
+    if (!ok || !storeReported(name, value, quoted))
+      ++skipped;
   }
+  return skipped;
 }
 
 void Qel_InitUserPreferences() {
@@ -642,10 +714,8 @@ void Qel_InitUserPreferences() {
   Qel_SetBooleanPreference("DisplayWarnings", 1);
   char path[kQelMaxPath];
   int16_t flag = 0;
-  if (std::FILE *file = Qel_EnvOpenPrefsFile("r", path, sizeof path, &flag)) {
-    Qel_ReadPreferencesFrom(file);
-    Qel_Core_fclose(file);
-  }
+  Qel_EnvOpenPrefsFile(nullptr, path, sizeof path, &flag);
+  gFileAsRead = readFile(path);
   if (gQel_SrcWinPointSize == -1)
     gQel_SrcWinPointSize = gQel_ControlFontSize != -1 ? gQel_ControlFontSize : 12;
   if (gQel_ControlFontSize == -1)
@@ -706,45 +776,96 @@ void reportOpenFailure(const char *path) {
   Qel_DisplayError(100, 100, "Could not open preferences file %s for writing", path);
 }
 
+// Records why the save writes nothing, then reports it.
+void failSave(const char *path, std::string why) {
+  gLastSave.failure = std::move(why);
+  reportOpenFailure(path);
+}
+
+// Why the file there must not be replaced; empty when it may.
+std::string refusalToReplace(const std::string &target, const struct stat &old) {
+  // Only a plain file is replaced: never a device, pipe or directory.
+  if (!S_ISREG(old.st_mode))
+    return notPlainReason(old);
+  // The store holds nothing of a file it could not read.
+  if (!gFileAsRead.unreadable.empty())
+    return gFileAsRead.unreadable;
+  const int refused = posixfile::replaceRefusal(target, old);
+  return refused ? reasonOf(refused) : std::string();
+}
+
+// Readies the temporary at fd to replace the file old describes: the file
+// stays its owner's (one whose owner cannot be kept is refused), and what
+// the store could not take of it stays in a copy beside it. An errno value
+// when it cannot be.
+int readyToReplace(int fd, const std::string &target, const struct stat &old) {
+  if (int error = posixfile::keepOwner(fd, old))
+    return error;
+  if (!gFileAsRead.skipped || !gFileAsRead.keptAs.empty())
+    return 0;
+  std::string kept;
+  if (int error = posixfile::keepBeside(target, ".unread", kept))
+    return error;
+  gFileAsRead.keptAs = qelrt::utf8ToCp1252(kept.c_str());
+  return 0;
+}
+
+// Writes the store's entries; an errno value when a write failed.
+int writeEntries(std::FILE *out) {
+  cQelDictionary *dict = dictionary(false);
+  cQelTreeIterator *it = dict ? dict->iter() : nullptr;
+  if (!it)
+    return 0;
+  int error = 0;
+  for (cQelObjectTree *node = dict->GetFirstEntry(it); node; node = dict->GetNextEntry(it))
+    if (!writeEntry(out, node->ot_name, node->ot_value) && !error)
+      error = errno ? errno : EIO;
+  return error;
+}
+
 } // namespace
 
+const QelPreferencesSave &Qel_LastPreferencesSave() { return gLastSave; }
+
 void Qel_SavePreferences() {
+  gLastSave = {};
   char path[kQelMaxPath];
   int16_t flag = 0;
-  if (std::FILE *probe = Qel_EnvOpenPrefsFile("r", path, sizeof path, &flag))
-    Qel_Core_fclose(probe);
+  Qel_EnvOpenPrefsFile(nullptr, path, sizeof path, &flag);
   // Written beside the file and renamed over it, so that a failure leaves
   // the old file whole.
   std::string target = Qel_EnvFinalTarget(qelrt::cp1252ToUtf8(path));
   struct stat old;
   bool exists = stat(target.c_str(), &old) == 0;
-  // Only a plain file is replaced: never a device, pipe or directory.
-  if (exists && !S_ISREG(old.st_mode)) {
-    reportOpenFailure(path);
-    return;
+  if (exists) {
+    std::string refusal = refusalToReplace(target, old);
+    if (!refusal.empty())
+      return failSave(path, std::move(refusal));
   }
   // The temporary is marked and held as the other replacements' are, so
   // that the next save takes away what a killed one left.
   posixfile::removeLeftovers({target});
   std::string temporary;
   std::FILE *out = posixfile::openTemporary(target, temporary);
-  if (!out) {
-    reportOpenFailure(path);
-    return;
+  if (!out)
+    return failSave(path, reasonOf(errno));
+  int error = exists ? readyToReplace(fileno(out), target, old) : 0;
+  if (error) {
+    // Removed while its lock still tells it is live.
+    unlink(temporary.c_str());
+    std::fclose(out);
+    return failSave(path, reasonOf(error));
   }
-  bool ok = true;
-  if (cQelDictionary *dict = dictionary(false)) {
-    if (cQelTreeIterator *it = dict->iter()) {
-      for (cQelObjectTree *node = dict->GetFirstEntry(it); node; node = dict->GetNextEntry(it))
-        ok = writeEntry(out, node->ot_name, node->ot_value) && ok;
-    }
-  }
+  error = writeEntries(out);
   // A new file gets 0644 less the umask.
   const mode_t mode = exists ? old.st_mode & 07777 : 0644 & posixfile::createMode();
-  if (!posixfile::commitTemporary(out, temporary, target, mode, ok)) {
-    reportOpenFailure(path);
-    return;
-  }
+  errno = 0;
+  if (!posixfile::commitTemporary(out, temporary, target, mode, error == 0))
+    return failSave(path, reasonOf(error ? error : errno));
   // The folder's entries too, so that the rename survives a crash.
   posixfile::syncFolderOf(target);
+  if (exists && gFileAsRead.skipped)
+    gLastSave.keptAs = gFileAsRead.keptAs;
+  // The file is now the store's own.
+  gFileAsRead = {};
 }

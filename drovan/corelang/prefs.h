@@ -97,7 +97,9 @@ void Qel_InitUserPreferences();
 
 // Reads statements from an open file into the store (the reading of
 // Qel_InitUserPreferences without the file's opening and the font sizes).
-void Qel_ReadPreferencesFrom(std::FILE *file);
+// Answers how many it skipped: statements it could not split, whose value
+// it could not take, or holding a NUL; blank lines are none.
+int Qel_ReadPreferencesFrom(std::FILE *file);
 
 // ---- Handlers of kind 10 ------------------------------------------------------------
 

@@ -74,18 +74,13 @@ std::FILE *QelFileReplacement::open(const char *mode) {
   const bool exists = stat(target_.c_str(), &old) == 0;
   if (exists && !S_ISREG(old.st_mode))
     return nullptr;
-  // The rename needs only the folder's permission: a file the user may
-  // not write, or one nobody may (even the superuser), is not replaced.
-  if (exists && (access(target_.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0))
+  if (exists && posixfile::replaceRefusal(target_, old) != 0)
     return nullptr;
   mode_ = exists ? old.st_mode & 07777 : createMode();
   int fd = makeTemporary(target_, temporary_);
   if (fd < 0)
     return nullptr;
-  // The new file keeps the old one's owner; one whose owner cannot be kept
-  // is refused rather than taken over.
-  if (exists && (old.st_uid != geteuid() || old.st_gid != getegid()) &&
-      fchown(fd, old.st_uid, old.st_gid) != 0 && old.st_uid != geteuid()) {
+  if (exists && posixfile::keepOwner(fd, old) != 0) {
     close(fd);
     abandon();
     return nullptr;

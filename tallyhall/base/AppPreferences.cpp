@@ -3,7 +3,6 @@
 #include "base/AppPreferences.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -241,17 +240,34 @@ namespace {
 // this user may not write, fails every save alike, and one note says so.
 bool gToldUnsaved = false;
 
+void noteUnsaved(const QelPreferencesSave &save) {
+  const std::string message =
+      "The preferences cannot be saved: " + Tally_PreferencesFilePath(Qel_PrefsDir()) +
+      " cannot be written (" + (save.failure.empty() ? "the system gave no reason" : save.failure) +
+      "). The collection manager goes on without saving them.";
+  Tally_NoteAlert(nullptr, message.c_str());
+}
+
+// The save replaced a file that was read only in part: what it held is
+// in the copy the save kept.
+void noteKept(const QelPreferencesSave &save) {
+  const std::string message = "Some of the preferences in " + Tally_PreferencesFilePath(Qel_PrefsDir()) +
+                              " could not be read. The file is kept as " + save.keptAs +
+                              ", and the preferences are saved without them.";
+  Tally_NoteAlert(nullptr, message.c_str());
+}
+
 } // namespace
 
 // A save that fails must not end the application: at start no trap but
 // the outermost one would catch it, and the collection never opens.
 void SaveZOLMPreferences() {
-  errno = 0;
   cQelException *failure = Qel_Protect([] { Qel_SavePreferences(); });
-  // What the failed step of the save left, before anything else runs.
-  const int why = errno;
+  const QelPreferencesSave &save = Qel_LastPreferencesSave();
   if (!failure) {
     gToldUnsaved = false;
+    if (!save.keptAs.empty())
+      noteKept(save);
     return;
   }
   // A user's abort goes on to where it was aimed.
@@ -260,11 +276,7 @@ void SaveZOLMPreferences() {
   if (gToldUnsaved)
     return;
   gToldUnsaved = true;
-  const std::string message =
-      "The preferences cannot be saved: " + Tally_PreferencesFilePath(Qel_PrefsDir()) +
-      " cannot be written (" + (why ? std::strerror(why) : "the system gave no reason") +
-      "). The collection manager goes on without saving them.";
-  Tally_NoteAlert(nullptr, message.c_str());
+  noteUnsaved(save);
 }
 
 // ---- The list of known collections ----

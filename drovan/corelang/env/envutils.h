@@ -108,7 +108,8 @@ void Qel_EnvFreeTemplateNames(char **names, int16_t count);
 void Qel_EnvSetHomeDirectory();
 // Each component of an absolute path in the form stored on disk.
 char *Qel_EnvLongPathName(const char *path);
-// Opens "prefs.dvl" in the preferences directory, else the home directory.
+// Opens "prefs.dvl" in the preferences directory, else the home directory,
+// and writes its path; a null mode only writes the path.
 FILE *Qel_EnvOpenPrefsFile(const char *mode, char *path, std::size_t pathSize, int16_t *flag);
 
 // ---- Files ----------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #define DROVAN_PUBLIC_PREFS_H
 
 #include <cstdint>
+#include <string>
 
 #include "drovan/values.h"
 
@@ -25,8 +26,20 @@ double Qel_GetNumericPreference(const char *name);
 // Removes the name and restores a core preference's default.
 void Qel_DeletePreference(const char *name);
 // Writes the store to "prefs.dvl": to a temporary file beside it, renamed
-// into place, so that a failed write never loses the old file.
+// into place, so that a failed write never loses the old file. A file that
+// was there at start-up but could not be read, or that this user may not
+// write, is never replaced; one whose statements the reading skipped is
+// first kept beside itself, by the first save only.
 void Qel_SavePreferences();
+
+// What the last Qel_SavePreferences did besides writing: why it wrote
+// nothing (the system's reason; empty when it went through), and the path
+// under which it kept the file it replaced (empty when it kept none).
+struct QelPreferencesSave {
+  std::string failure;
+  std::string keptAs;
+};
+const QelPreferencesSave &Qel_LastPreferencesSave();
 
 // Where the preferences file lives.
 char *Qel_PrefsDir();

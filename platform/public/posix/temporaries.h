@@ -2,6 +2,8 @@
 // over it once complete; what a writer killed part-way left is told from
 // the user's own files by that name, and from a live write by the lock its
 // writer holds, and removed by the next process that writes the target.
+// Also what such a write may not replace, and the copy of a target kept
+// beside it before it is replaced.
 #ifndef PLATFORM_POSIX_TEMPORARIES_H
 #define PLATFORM_POSIX_TEMPORARIES_H
 
@@ -221,6 +223,97 @@ inline std::FILE *openTemporary(const std::string &target, std::string &temporar
   temporary.clear();
   errno = error;
   return nullptr;
+}
+
+// Why a write of this process may not replace the plain file old describes
+// at target, as an errno value, or 0. The rename over it takes only the
+// folder's permission: a file this user may not write is refused, and so
+// is one nobody may write (not even the superuser), as its owner made it
+// read-only.
+inline int replaceRefusal(const std::string &target, const struct stat &old) {
+  if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+    return errno;
+  return (old.st_mode & 0222) == 0 ? EACCES : 0;
+}
+
+// Gives the temporary at fd the owner and group of the file old describes,
+// which it is to replace. Answers an errno value when that file is another
+// user's and its owner cannot be kept, as the replacement would take the
+// file over; else 0 (a group that cannot be kept is let go).
+inline int keepOwner(int fd, const struct stat &old) {
+  if ((old.st_uid == geteuid() && old.st_gid == getegid()) || fchown(fd, old.st_uid, old.st_gid) == 0)
+    return 0;
+  const int error = errno;
+  return old.st_uid == geteuid() ? 0 : error;
+}
+
+namespace temporaries {
+
+// A whole copy of the file at from under the new name to, with its mode;
+// an errno value when it cannot be made (EEXIST: the name is taken), and
+// then no file of that name is left.
+inline int copyAs(const std::string &from, const std::string &to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0)
+    return errno;
+  struct stat st;
+  if (fstat(in, &st) != 0) {
+    const int error = errno;
+    close(in);
+    return error;
+  }
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (out < 0) {
+    const int error = errno;
+    close(in);
+    return error;
+  }
+  int error = 0;
+  char buffer[1 << 16];
+  for (ssize_t n; error == 0 && (n = ::read(in, buffer, sizeof buffer)) != 0;) {
+    if (n < 0) {
+      error = errno == EINTR ? 0 : errno;
+      continue;
+    }
+    for (ssize_t done = 0; error == 0 && done < n;) {
+      const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno != EINTR)
+        error = errno;
+      done += w > 0 ? w : 0;
+    }
+  }
+  close(in);
+  if (error == 0 && (fchmod(out, st.st_mode & 07777) != 0 || fsync(out) != 0))
+    error = errno;
+  if (close(out) != 0 && error == 0)
+    error = errno;
+  if (error != 0)
+    unlink(to.c_str());
+  return error;
+}
+
+} // namespace temporaries
+
+// Keeps the file at path beside itself before a write replaces it, when
+// the writer could not read all of it: under path followed by mark, else
+// by mark and "-2", "-3", ..., never over a file that has the name. A
+// second link to the file where the file system allows one, else a whole
+// copy. Answers 0 and the name in kept, or an errno value.
+inline int keepBeside(const std::string &path, const std::string &mark, std::string &kept) {
+  for (int n = 1; n < 1000; ++n) {
+    kept = path + mark + (n > 1 ? "-" + std::to_string(n) : std::string());
+    if (link(path.c_str(), kept.c_str()) == 0)
+      return 0;
+    // A file system without links, or a file this user may not link.
+    const int error = errno == EEXIST ? EEXIST : temporaries::copyAs(path, kept);
+    if (error != EEXIST) {
+      if (error != 0)
+        kept.clear();
+      return error;
+    }
+  }
+  kept.clear();
+  return EEXIST;
 }
 
 namespace temporaries {

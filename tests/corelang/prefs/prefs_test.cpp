@@ -1,19 +1,28 @@
 // The preferences store: the table, setting and typed reading, the file's
-// two statement forms, the round trip through a save, the handlers.
+// two statement forms, the round trip through a save, the files a save
+// must not replace or must first keep, the handlers.
 #include "corelang/prefs.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <optional>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +40,7 @@
 #include "corelang/symbol.h"
 #include "posix/temporaries.h"
 #include "support/fsyncprobe.h"
+#include "support/seconduser.h"
 #include "support/testenum.h"
 
 namespace {
@@ -58,6 +68,8 @@ protected:
     dir_ = pattern;
     savedHome_ = gQel_VTRHome;
     gQel_VTRHome = Qel_EnvStrDup(dir_.c_str());
+    // A reading of no file: what an earlier test read is forgotten.
+    Qel_InitUserPreferences();
     gQel->Preferences = nullptr;
   }
   void TearDown() override {
@@ -69,27 +81,37 @@ protected:
 
   std::string file() const { return dir_ + "/prefs.dvl"; }
   void writeFile(const std::string &text) const { std::ofstream(file(), std::ios::binary) << text; }
-  std::string readFile() const {
-    std::ifstream in(file(), std::ios::binary);
+  std::string readFile() const { return readFileAt(file()); }
+  static std::string readFileAt(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
   }
-  void readText(const std::string &text) {
+  // Answers how many statements the reading skipped.
+  int readText(const std::string &text) {
     writeFile(text);
     std::FILE *f = std::fopen(file().c_str(), "r");
-    ASSERT_NE(f, nullptr);
-    Qel_ReadPreferencesFrom(f);
+    EXPECT_NE(f, nullptr);
+    if (!f)
+      return -1;
+    const int skipped = Qel_ReadPreferencesFrom(f);
     std::fclose(f);
+    return skipped;
   }
-  int filesInDir() const {
-    int n = 0;
-    DIR *d = opendir(dir_.c_str());
-    while (dirent *e = readdir(d))
-      n += e->d_name[0] != '.';
-    closedir(d);
-    return n;
+  // The names in a folder, sorted, but those starting with ".".
+  static std::vector<std::string> namesIn(const std::string &folder) {
+    std::vector<std::string> names;
+    DIR *d = opendir(folder.c_str());
+    while (dirent *e = d ? readdir(d) : nullptr)
+      if (e->d_name[0] != '.')
+        names.push_back(e->d_name);
+    if (d)
+      closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
   }
+  int filesInDir() const { return static_cast<int>(namesIn(dir_).size()); }
 
   std::string dir_;
   char *savedHome_ = nullptr;
@@ -153,19 +175,59 @@ TEST_F(Prefs, NumbersOutOfRangeAreHeldAtTheEnds) {
 }
 
 TEST_F(Prefs, MalformedStatementsAreSkipped) {
-  readText("NoColon\n"
-           "Empty :   \n"
-           "Open : \"unterminated\n"
-           "Word : NotAnEnumeratorAnywhere\n"
-           "   \n"
-           "Good : 7\n"
-           "cSetPref(\"Unclosed\", 5;\n"
-           "cSetPref(\"NoValue\", );\n");
+  const int skipped = readText("NoColon\n"
+                               "Empty :   \n"
+                               "Open : \"unterminated\n"
+                               "Word : NotAnEnumeratorAnywhere\n"
+                               "   \n"
+                               "Good : 7\n"
+                               "cSetPref(\"Unclosed\", 5;\n"
+                               "cSetPref(\"NoValue\", );\n");
   cQelDictionary *dict = static_cast<cQelDictionary *>(gQel->Preferences);
   ASSERT_NE(dict, nullptr);
   EXPECT_EQ(stored("Good").getDouble(), 7.0);
   for (const char *name : {"NoColon", "Empty", "Open", "Word", "Unclosed", "NoValue"})
     EXPECT_FALSE(dict->EntryExists(name)) << name;
+  EXPECT_EQ(skipped, 6) << "the blank line is no statement";
+  // A NUL has no place in the text: its line is skipped, and the reading
+  // goes on after it.
+  const char nuls[] = "Before : 1\nNul\0 : 2\n\0\0\0\nAfter : 3\n";
+  EXPECT_EQ(readText(std::string(nuls, sizeof nuls - 1)), 2);
+  EXPECT_EQ(stored("Before").getDouble(), 1.0);
+  EXPECT_EQ(stored("After").getDouble(), 3.0);
+}
+
+// Files that the reading takes whole, as a save wrote them or a person:
+// line ends of either kind, blank lines, the call form, a last line
+// without its line end, the numbers a save writes. A save replaces them
+// and keeps no copy.
+TEST_F(Prefs, WholeFilesSkipNothingAndLeaveNoCopy) {
+  Qel_SetStringPreference("Text", "one\ntwo \\ three");
+  const double numbers[] = {1234567.0, 0.1, -2.5e-300, HUGE_VAL, -HUGE_VAL};
+  for (std::size_t i = 0; i < std::size(numbers); ++i)
+    Qel_SetNumericPreference(("N" + std::to_string(i)).c_str(), numbers[i]);
+  Qel_SetNumericPreference("Undefined", std::nan(""));
+  Qel_SavePreferences();
+  std::string saved = readFile();
+  std::string crlf;
+  for (char c : saved)
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const std::string files[] = {
+      saved,
+      crlf,
+      "\n\r\n   \n\t\nA : 1\n\nB : \"x\"\n\n",
+      "cSetPref(\"A\", 1);\ncSetPref(\"B\",\n   \"two\nlines\");\r\nC : 1.23457e+06",
+      "",
+  };
+  for (const std::string &text : files) {
+    gQel->Preferences = nullptr;
+    EXPECT_EQ(readText(text), 0) << text;
+    Qel_InitUserPreferences();
+    Qel_SavePreferences();
+    EXPECT_EQ(Qel_LastPreferencesSave().failure, "") << text;
+    EXPECT_EQ(Qel_LastPreferencesSave().keptAs, "") << text;
+    EXPECT_EQ(filesInDir(), 1) << text;
+  }
 }
 
 TEST_F(Prefs, ContinuedStatements) {
@@ -349,6 +411,120 @@ TEST_F(Prefs, SavingThroughALinkWritesItsTarget) {
   umask(mask);
   ASSERT_EQ(stat(file().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A file the reading skipped statements of is kept beside it by the first
+// save, under a name no file has, before the save replaces it; the later
+// saves keep nothing more.
+TEST_F(Prefs, AFileReadInPartIsKeptBesideOnceUnderAFreeName) {
+  const std::string old = "Good : 1\nnot a statement\n";
+  writeFile(old);
+  std::ofstream(file() + ".unread") << "the user's\n";
+  Qel_InitUserPreferences();
+  Qel_SavePreferences();
+  EXPECT_EQ(Qel_LastPreferencesSave().failure, "");
+  EXPECT_EQ(Qel_LastPreferencesSave().keptAs, file() + ".unread-2");
+  EXPECT_EQ(readFileAt(file() + ".unread-2"), old);
+  EXPECT_EQ(readFileAt(file() + ".unread"), "the user's\n");
+  EXPECT_NE(readFile().find("Good : 1\n"), std::string::npos) << readFile();
+  EXPECT_EQ(readFile().find("not a statement"), std::string::npos) << readFile();
+  Qel_SavePreferences();
+  EXPECT_EQ(Qel_LastPreferencesSave().keptAs, "");
+  EXPECT_EQ(filesInDir(), 3);
+}
+
+// What a user who is not the superuser meets, in a folder that user may
+// write: a file that could not be read at start-up, or that the user may
+// not write, or whose owner the save could not keep, is never replaced,
+// and the save says why, as it does for a link to a device and a full
+// disk; a damaged file is kept beside under a new name by the first save.
+TEST_F(Prefs, FilesTheSaveMustNotLoseAsASecondUser) {
+  struct Found {
+    const char *name;
+    std::string bytes;
+    mode_t mode;
+    bool rootOwned;
+    std::string failure; // the save's reason; empty: it goes through
+    bool readableAtSave; // made readable after the reading
+    bool noByteMore;     // saved under a file size limit of 0
+    bool linkToDevice;   // the file a link to /dev/full
+  };
+  const std::string text = "CM_COLLECTION : \"Coins|/home/someone/Coins.xml\"\nFont : \"Times\"\n";
+  std::string random(4096, '\0');
+  std::mt19937 bytes(7);
+  for (char &c : random)
+    c = static_cast<char>(bytes());
+  std::string junk;
+  for (int line = 0; junk.size() < (10u << 20); ++line)
+    junk += "junk " + std::to_string(line) + ": <" + std::string(100, 'x') + ">\n";
+  const std::string denied = std::strerror(EACCES);
+  const Found cases[] = {
+      {"Unreadable", text, 0000, false, denied, false, false, false},
+      {"UnreadableAtStart", text, 0000, false, denied, true, false, false},
+      {"ReadOnly", text, 0444, false, denied, false, false, false},
+      {"RootsReadOnly", text, 0444, true, denied, false, false, false},
+      {"RootsOwnWritable", text, 0666, true, std::strerror(EPERM), false, false, false},
+      {"RandomBytes", random, 0644, false, "", false, false, false},
+      {"TenMegabytesOfJunk", junk, 0644, false, "", false, false, false},
+      {"LinkToDevFull", "", 0, false, "Not a plain file", false, false, true},
+      {"FullDisk", text, 0644, false, std::strerror(EFBIG), false, true, false},
+  };
+  const SecondUser user = secondUser();
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  for (const Found &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = dir_ + "/" + c.name, prefs = folder + "/prefs.dvl";
+    ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    if (c.linkToDevice) {
+      ASSERT_EQ(symlink("/dev/full", prefs.c_str()), 0);
+    } else {
+      std::ofstream(prefs, std::ios::binary) << c.bytes;
+      ASSERT_EQ(chown(prefs.c_str(), c.rootOwned ? 0 : user.uid, c.rootOwned ? 0 : user.gid), 0);
+      ASSERT_EQ(chmod(prefs.c_str(), c.mode), 0);
+    }
+    Qel_EnvFreePtr(gQel_VTRHome);
+    gQel_VTRHome = Qel_EnvStrDup(folder.c_str());
+    const std::optional<bool> ran = asSecondUser([&] {
+      Qel_InitUserPreferences();
+      Qel_SetNumericPreference("Saved", 1);
+      if (c.readableAtSave)
+        chmod(prefs.c_str(), 0644);
+      if (c.noByteMore) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit none = {0, 0};
+        setrlimit(RLIMIT_FSIZE, &none);
+      }
+      Qel_SavePreferences();
+      const QelPreferencesSave first = Qel_LastPreferencesSave();
+      Qel_SavePreferences();
+      const bool damaged = c.failure.empty();
+      EXPECT_EQ(first.failure, c.failure);
+      EXPECT_EQ(first.keptAs, damaged ? prefs + ".unread" : "");
+      EXPECT_EQ(Qel_LastPreferencesSave().failure, c.failure);
+      EXPECT_EQ(Qel_LastPreferencesSave().keptAs, "");
+      return !HasFailure();
+    });
+    if (!ran)
+      GTEST_SKIP() << "this test cannot act as another user";
+    EXPECT_TRUE(*ran);
+    const std::vector<std::string> beside = namesIn(folder);
+    struct stat st;
+    ASSERT_EQ(lstat(prefs.c_str(), &st), 0);
+    if (c.linkToDevice) {
+      EXPECT_TRUE(S_ISLNK(st.st_mode));
+      EXPECT_EQ(beside, std::vector<std::string>{"prefs.dvl"});
+    } else if (c.failure.empty()) {
+      EXPECT_EQ(beside, (std::vector<std::string>{"prefs.dvl", "prefs.dvl.unread"}));
+      EXPECT_TRUE(readFileAt(prefs + ".unread") == c.bytes);
+      EXPECT_NE(readFileAt(prefs).find("Saved : 1\n"), std::string::npos);
+      EXPECT_EQ(st.st_uid, user.uid);
+    } else {
+      EXPECT_EQ(beside, std::vector<std::string>{"prefs.dvl"});
+      EXPECT_TRUE(readFileAt(prefs) == c.bytes);
+      EXPECT_EQ(st.st_uid, c.rootOwned ? 0 : user.uid);
+    }
+  }
 }
 
 TEST_F(Prefs, TextVariablesSurviveCollections) {

@@ -17,6 +17,7 @@
 
 #include "app/AppWindow.h"
 #include "corelang/array.h"
+#include "corelang/env/envutils.h"
 #include "corelang/expglob.h"
 #include "corelang/prefs.h"
 #include "exchange/ImageDirectoryDialog.h"
@@ -443,6 +444,43 @@ TEST_F(TallyhallApp, FontPreferencesFollowTheScreenHeight) {
   Qel_SetBooleanPreference("UseSavedSizePrefs", 1);
   set(600);
   EXPECT_EQ(pref("ControlFontSize"), "10") << "saved sizes are kept";
+}
+
+// Each note of the preferences comes once: that they cannot be saved,
+// while the saves fail (again only after one went through), and where a
+// file read in part is kept, by the save that kept it. A save that went
+// through says nothing, and neither do those after it.
+TEST_F(TallyhallApp, EachPreferencesNoteComesOnce) {
+  char *home = gQel_VTRHome;
+  const fs::path folder = dir_ / "prefs";
+  gQel_VTRHome = Qel_EnvStrDup(folder.c_str());
+  const std::string file = (folder / "prefs.dvl").string();
+  const std::string unsaved = "n:The preferences cannot be saved: " + file +
+                              " cannot be written (No such file or directory). The collection manager "
+                              "goes on without saving them.";
+  const auto save = [](int times) {
+    for (int i = 0; i < times; ++i)
+      run("SaveZOLMPreferences();");
+  };
+  save(2);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{unsaved});
+  fs::create_directory(folder);
+  save(2);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{unsaved}) << "a save that went through";
+  fs::remove_all(folder);
+  save(2);
+  EXPECT_EQ(gAlerts, (std::vector<std::string>{unsaved, unsaved}));
+  gAlerts.clear();
+  fs::create_directory(folder);
+  std::ofstream(file) << "Kept : 1\nnot a statement\n";
+  Qel_InitUserPreferences();
+  save(3);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"n:Some of the preferences in " + file +
+                                              " could not be read. The file is kept as " + file +
+                                              ".unread, and the preferences are saved without them."});
+  Qel_EnvFreePtr(gQel_VTRHome);
+  gQel_VTRHome = home;
+  Qel_DeletePreference("Kept");
 }
 
 // ---- The control window ----

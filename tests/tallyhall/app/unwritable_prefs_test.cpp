@@ -1,10 +1,14 @@
 // The collection manager started as a user starts it (build/app/tallyhall
 // -pd on a folder, headless, played by steps) where its preferences cannot
-// be written: a folder this user may only read, and a full disk (a file
-// size limit that lets no byte more be written). It starts, says once
-// that the preferences cannot be saved and why, opens the current
-// collection, and ends through File / Exit; the preferences file keeps
-// its bytes and nothing is left beside it.
+// be written: a folder this user may only read, a full disk (a file size
+// limit that lets no byte more be written), a file this user may not read
+// or may not write in a folder the user may write, a link to a device. It
+// starts, says once that the preferences cannot be saved and why, opens
+// the current collection when it could read it, and ends through File /
+// Exit or the control window's Exit; the preferences file keeps its bytes
+// and nothing is left beside it. A damaged file (random bytes, junk) is
+// kept beside under a new name before the first save replaces it, and one
+// note names that copy; the saves after it say nothing.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -13,12 +17,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -29,11 +35,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The preferences file as the user left it.
+enum class Prefs {
+  Plain,         // the user's, naming the collection
+  InReadOnly,    // the same in a folder of mode 0555
+  Unreadable,    // the user's, of mode 0000
+  ReadOnly,      // the user's, of mode 0444
+  RootsReadOnly, // the superuser's, of mode 0444
+  RandomBytes,   // 4 KB of random bytes
+  Junk,          // 10 MB of lines that are no statements
+  LinkToDevFull, // a link to /dev/full
+};
+
 struct Case {
   const char *name;
-  bool secondUser; // run as another user, in a folder of mode 0555
-  bool noByteMore; // under a file size limit of 0
-  int reason;      // the error the save meets
+  Prefs prefs;
+  bool secondUser;    // run as another user
+  bool noByteMore;    // under a file size limit of 0
+  const char *reason; // the note's reason; null: the save goes through
+  bool opens;         // the current collection opens
 };
 
 void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
@@ -44,14 +64,12 @@ protected:
     std::string pattern = (fs::temp_directory_path() / "unwritable-prefs-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     work_ = pattern;
-    // The second user reaches every file but the preferences' folder.
+    // The second user reaches every file; the preferences' folder is its
+    // own to write unless the case says otherwise.
     fs::create_directories(work_ / "prefs");
     fs::create_directories(work_ / "coll");
     fs::create_directories(work_ / "home");
     fs::copy_file(COINS, work_ / "coll" / "Coins.xml");
-    prefs_ = "CM_COLLECTION : \"Coins|" + (work_ / "coll" / "Coins.xml").string() +
-             "\"\nZOLM_DETAILS_DISPLAY_FONT : \"Times\"\n";
-    std::ofstream(work_ / "prefs" / "prefs.dvl", std::ios::binary) << prefs_;
     for (const fs::path &p : {work_, work_ / "coll", work_ / "prefs"})
       fs::permissions(p, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                              fs::perms::others_read | fs::perms::others_exec);
@@ -66,21 +84,69 @@ protected:
       fs::remove_all(work_, ec);
   }
 
+  fs::path prefsFile() const { return work_ / "prefs" / "prefs.dvl"; }
+
+  // Leaves the preferences as the case has them; answers their bytes.
+  std::string place(const Case &c) const {
+    const Prefs kind = c.prefs;
+    const fs::path file = prefsFile();
+    if (kind == Prefs::LinkToDevFull) {
+      fs::create_symlink("/dev/full", file);
+      fs::permissions(work_ / "prefs", fs::perms::all);
+      return {};
+    }
+    std::string bytes = "CM_COLLECTION : \"Coins|" + (work_ / "coll" / "Coins.xml").string() +
+                        "\"\nZOLM_DETAILS_DISPLAY_FONT : \"Times\"\n";
+    if (kind == Prefs::RandomBytes) {
+      std::mt19937 random(7);
+      bytes.assign(4096, '\0');
+      for (char &c : bytes)
+        c = static_cast<char>(random());
+    } else if (kind == Prefs::Junk) {
+      bytes.clear();
+      for (int line = 0; bytes.size() < (10u << 20); ++line)
+        bytes += "junk " + std::to_string(line) + ": <" + std::string(100, 'x') + ">\n";
+    }
+    std::ofstream(file, std::ios::binary) << bytes;
+    const mode_t mode = kind == Prefs::Unreadable                                 ? 0000
+                        : kind == Prefs::ReadOnly || kind == Prefs::RootsReadOnly ? 0444
+                                                                                  : 0644;
+    const SecondUser user = secondUser();
+    const bool roots = kind == Prefs::RootsReadOnly || kind == Prefs::InReadOnly;
+    if (c.secondUser && geteuid() == 0 && !roots && chown(file.c_str(), user.uid, user.gid) != 0)
+      ADD_FAILURE() << "chown: " << std::strerror(errno);
+    ::chmod(file.c_str(), mode);
+    if (kind == Prefs::InReadOnly)
+      fs::permissions(work_ / "prefs",
+                      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
+    else if (kind != Prefs::Plain)
+      fs::permissions(work_ / "prefs", fs::perms::all);
+    return bytes;
+  }
+
   // The note the user is given, as its text shows on the screen.
-  std::string note(int reason) const {
-    return "The preferences cannot be saved: " + (work_ / "prefs" / "prefs.dvl").string() +
-           " cannot be written (" + std::strerror(reason) +
+  std::string note(const Case &c) const {
+    const std::string file = prefsFile().string();
+    if (!c.reason)
+      return "Some of the preferences in " + file + " could not be read. The file is kept as " + file +
+             ".unread, and the preferences are saved without them.";
+    return "The preferences cannot be saved: " + file + " cannot be written (" + c.reason +
            "). The collection manager goes on without saving them.";
   }
 
   // The steps of the user: the note (once) answered with Return, then the
-  // collection's window, left through its File / Exit. A note that came
-  // again, or no collection window, leaves the program waiting on spent
-  // steps or pointing at nothing: it ends with status 1.
-  void writeSteps(int reason) const {
-    std::ofstream(work_ / "user.steps") << "sleep 1\nmoveon \"*\" \"" << note(reason)
-                                        << "\"\nkey Return\nsleep 1\nmenu \"File\"\nsleep 0.3\n"
-                                           "menu \"\" \"Exit\"\nsleep 0.5\n";
+  // collection's window, left through its File / Exit, or the control
+  // window, left through its Exit. A note that came again, or another
+  // window, leaves the program waiting on spent steps or pointing at
+  // nothing: it ends with status 1.
+  void writeSteps(const Case &c) const {
+    std::ofstream steps(work_ / "user.steps");
+    steps << "sleep 1\nmoveon \"*\" \"" << note(c) << "\"\nkey Return\nsleep 1\n";
+    if (c.opens)
+      steps << "menu \"File\"\nsleep 0.3\nmenu \"\" \"Exit\"\nsleep 0.5\n";
+    else
+      steps << "moveon \"*\" \"[No collection selected.]\"\nclickon \"*\" \"Exit\"\nsleep 0.5\n";
   }
 
   // Runs the application as the README starts it; answers its wait
@@ -126,18 +192,15 @@ protected:
   }
 
   fs::path work_;
-  std::string prefs_;
 };
 
 TEST_P(UnwritablePreferences, TheApplicationStartsSaysWhyOnceAndKeepsTheFile) {
   const Case &c = GetParam();
-  writeSteps(c.reason);
+  const std::string old = place(c);
+  writeSteps(c);
   bool ended = false;
   std::string output;
   if (c.secondUser) {
-    fs::permissions(work_ / "prefs",
-                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
     // What it printed comes back through a file the second user writes.
     const fs::path said = work_ / "home" / "said";
     const std::optional<bool> ran = asSecondUser([&] {
@@ -156,16 +219,32 @@ TEST_P(UnwritablePreferences, TheApplicationStartsSaysWhyOnceAndKeepsTheFile) {
   }
   EXPECT_TRUE(ended) << output;
   EXPECT_EQ(output.find("Fatal error"), std::string::npos) << output;
-  EXPECT_EQ(readFile((work_ / "prefs" / "prefs.dvl").string()), prefs_);
   std::vector<std::string> beside;
   for (const auto &e : fs::directory_iterator(work_ / "prefs"))
     beside.push_back(e.path().filename().string());
-  EXPECT_EQ(beside, std::vector<std::string>{"prefs.dvl"});
+  std::sort(beside.begin(), beside.end());
+  if (c.prefs == Prefs::LinkToDevFull) {
+    EXPECT_TRUE(fs::is_symlink(prefsFile()));
+    EXPECT_EQ(beside, std::vector<std::string>{"prefs.dvl"});
+  } else if (!c.reason) {
+    EXPECT_EQ(beside, (std::vector<std::string>{"prefs.dvl", "prefs.dvl.unread"}));
+    EXPECT_TRUE(readFile(prefsFile().string() + ".unread") == old) << "the copy differs from the old file";
+  } else {
+    EXPECT_EQ(beside, std::vector<std::string>{"prefs.dvl"});
+    EXPECT_TRUE(readFile(prefsFile().string()) == old) << "the file changed";
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, UnwritablePreferences,
-                         testing::Values(Case{"ReadOnlyFolder", true, false, EACCES},
-                                         Case{"FullDisk", false, true, EFBIG}),
-                         [](const testing::TestParamInfo<Case> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Folders, UnwritablePreferences,
+    testing::Values(Case{"ReadOnlyFolder", Prefs::InReadOnly, true, false, "Permission denied", true},
+                    Case{"FullDisk", Prefs::Plain, false, true, "File too large", true},
+                    Case{"UnreadableFile", Prefs::Unreadable, true, false, "Permission denied", false},
+                    Case{"ReadOnlyFile", Prefs::ReadOnly, true, false, "Permission denied", true},
+                    Case{"RootsReadOnlyFile", Prefs::RootsReadOnly, true, false, "Permission denied", true},
+                    Case{"RandomBytes", Prefs::RandomBytes, true, false, nullptr, false},
+                    Case{"TenMegabytesOfJunk", Prefs::Junk, true, false, nullptr, false},
+                    Case{"LinkToDevFull", Prefs::LinkToDevFull, true, false, "Not a plain file", false}),
+    [](const testing::TestParamInfo<Case> &info) { return info.param.name; });
 
 } // namespace
