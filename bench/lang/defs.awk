@@ -25,9 +25,14 @@ BEGIN {
 function procs(  i) {
   for (i = 0; i < n; i++) {
     if (lang == "dva") printf "long p%d(long x) { return x + %d; }\n", i, i
-    else if (lang == "lua") printf "function p%d(x) return x + %d end\n", i, i
-    else printf "def p%d(x):\n    return x + %d\n", i, i
+    else if (lang == "lua") {
+      # In functions of 10,000 definitions each: LuaJIT holds at most
+      # 65,536 constants in one function, and each name is one.
+      if (i % 10000 == 0) print (i ? "end define() end\n" : "") "do local define = function()"
+      printf "function p%d(x) return x + %d end\n", i, i
+    } else printf "def p%d(x):\n    return x + %d\n", i, i
   }
+  if (lang == "lua" && n > 0) print "end define() end"
   if (lang == "dva") printf "0 <: p0(1) + p%d(1) <: \"\\n\";\n", n - 1
   else printf "print(p0(1) + p%d(1))\n", n - 1
 }
