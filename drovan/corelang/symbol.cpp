@@ -306,12 +306,13 @@ void Qel_SymAppend(cQelSym **list, cQelSym *sym) {
   QEL_ASSERT(list && sym, "symbol", 1);
   registerRoots();
   sym->sym_next = nullptr;
+  // The end of the list from its index, else from the last append to it,
+  // else by a walk.
   cQelSym **link = Qel_SymIndexTail(list);
   TailEntry *tail = tailEntry(list);
-  if (link) {
-  } else if (tail && tail->list == list && *list && *list == tail->first && !tail->last->sym_next) {
+  if (!link && tail && tail->list == list && *list && *list == tail->first && !tail->last->sym_next)
     link = &tail->last->sym_next;
-  } else {
+  if (!link) {
     link = list;
     while (*link)
       link = &(*link)->sym_next;

@@ -51,7 +51,8 @@ cQelFieldSym *Qel_FieldSymLookup(cQelStructSym *cls, const char *name);
 cQelProcSym *Qel_MethodLookup(cQelStructSym *cls, const char *name);
 // The class's own method of that name, without its superclasses'.
 cQelProcSym *Qel_OwnMethodLookup(cQelStructSym *cls, const char *name);
-// The first symbol of the list with the name for which match is true.
+// The first symbol of the list with the name for which match is true (as
+// a walk of the list finds it; for lists other than the hashed ones).
 cQelSym *Qel_SymLookupIf(cQelSym **head, const char *name, bool (*match)(const cQelSym *, const void *),
                          const void *data);
 cQelUserProcSym *Qel_UserProcSymLookup(const char *name);
