@@ -75,10 +75,7 @@ cQelFieldSym *findField(cQelStructSym *cls, const char *name) {
 }
 
 cQelProcSym *ownMethod(cQelStructSym *cls, const char *name) {
-  for (cQelSym *m = cls ? Qel_ClassMethods(cls) : nullptr; m; m = m->sym_next)
-    if (std::strcmp(m->sym_name, name) == 0)
-      return static_cast<cQelProcSym *>(m);
-  return nullptr;
+  return cls ? Qel_OwnMethodLookup(cls, name) : nullptr;
 }
 
 cQelProcSym *findMethod(cQelStructSym *cls, const char *name) {
@@ -86,6 +83,19 @@ cQelProcSym *findMethod(cQelStructSym *cls, const char *name) {
     if (cQelProcSym *m = ownMethod(cls, name))
       return m;
   return nullptr;
+}
+
+// The method of the class that one of that name and number in a subclass
+// overrides. A method's number is that of its name, so it is found by name.
+cQelProcSym *overridden(cQelStructSym *cls, const char *name, int32_t number) {
+  Qel_MakeMembers(cls);
+  auto overridable = [](const cQelSym *s, const void *code) {
+    auto *m = static_cast<const cQelProcSym *>(s);
+    // Constructors are never overridden.
+    return m->psym_methodcode == *static_cast<const int32_t *>(code) && !(m->psym_flags & kQelProcInit);
+  };
+  return static_cast<cQelProcSym *>(
+      Qel_SymLookupIf(reinterpret_cast<cQelSym **>(&cls->ssym_methods), name, overridable, &number));
 }
 
 cQelProcSym *ownConstructor(cQelStructSym *cls) {
@@ -249,10 +259,10 @@ void Qel_SymMakeFunc(uint16_t returnType, yvalue *y, int32_t classType) {
       if (existing->sym_codespace != kQelCoreCodeSpace)
         Qel_CompileError("Attempt to redefine procedure %s,\n previously defined in %s", name,
                          Qel_DeclCodeSpaceName(existing->sym_codespace));
-      gQel_ProcNowRedefining = static_cast<cQelUserProcSym *>(Qel_CopyObject(existing));
+      gQel_ProcNowRedefining = static_cast<cQelUserProcSym *>(Qel_CopySymAlone(existing));
     }
     if (!gQel_CompilingAnonProc) {
-      gClone = static_cast<cQelUserProcSym *>(Qel_CopyObject(existing));
+      gClone = static_cast<cQelUserProcSym *>(Qel_CopySymAlone(existing));
       // A refused definition puts back what was there, a declaration
       // alone too: native code may call it up by its parameter list.
       if (!gQel_ProcNowRedefining)
@@ -271,14 +281,7 @@ void Qel_SymMakeFunc(uint16_t returnType, yvalue *y, int32_t classType) {
       proc->psym_methodcode = static_cast<int16_t>(number);
       if (number >= 0) {
         for (cQelStructSym *c = cls->ssym_super; c; c = c->ssym_super) {
-          cQelProcSym *m = nullptr;
-          for (cQelSym *s = Qel_ClassMethods(c); s; s = s->sym_next)
-            // Constructors are never overridden.
-            if (static_cast<cQelProcSym *>(s)->psym_methodcode == number &&
-                !(static_cast<cQelProcSym *>(s)->psym_flags & kQelProcInit)) {
-              m = static_cast<cQelProcSym *>(s);
-              break;
-            }
+          cQelProcSym *m = overridden(c, name, number);
           if (!m)
             continue;
           if (Qel_IsLibraryClass(c->dsym_type) && !(m->psym_flags & kQelProcVirtual))

@@ -139,6 +139,13 @@ void cQelSrcFile::closef() {
 }
 
 cQelSrcProc *cQelSrcFile::findproc_byname(const char *name, cQelStructSym *cls) {
+  if (name && *name) {
+    // Through the list's index: a file of many procedures records each.
+    auto ofClass = [](const cQelSym *s, const void *c) {
+      return static_cast<const cQelSrcProc *>(s)->sp_class == c;
+    };
+    return static_cast<cQelSrcProc *>(Qel_SymLookupIf(procsHead(), name, ofClass, cls));
+  }
   for (cQelSym *p = sf_procs; p; p = p->sym_next) {
     auto *record = static_cast<cQelSrcProc *>(p);
     if (record->sp_class == cls && sameText(record->sym_name, name))
@@ -636,11 +643,8 @@ cQelSrcProc *Qel_SrcRecordProc(cQelUserProcSym *proc, cQelStructSym *cls, const 
     file = Qel_NewSrcFile(fileName, volume);
     Qel_SymAppend(&gQel_SrcFiles, file);
   }
-  if (cQelSrcProc *old = file->findproc_byname(proc->sym_name, cls)) {
-    cQelSym *list = file->sf_procs;
-    Qel_SymDelete(&list, old);
-    file->sf_procs = static_cast<cQelSrcProc *>(list);
-  }
+  if (cQelSrcProc *old = file->findproc_byname(proc->sym_name, cls))
+    Qel_SymDelete(file->procsHead(), old);
   cQelSrcProc *record = Qel_NewSrcProc(proc->sym_name, n);
   record->sp_file = file;
   record->sp_proc = proc;
@@ -658,8 +662,6 @@ cQelSrcProc *Qel_SrcRecordProc(cQelUserProcSym *proc, cQelStructSym *cls, const 
   record->sp_nlines = static_cast<int16_t>(lines > 0 ? lines : 1);
   proc->upsym_srcproc = record;
   proc->upsym_timestamp = file->sf_modtime;
-  cQelSym *list = file->sf_procs;
-  Qel_SymAppend(&list, record);
-  file->sf_procs = static_cast<cQelSrcProc *>(list);
+  Qel_SymAppend(file->procsHead(), record);
   return record;
 }

@@ -66,6 +66,9 @@ public:
   virtual void updateModDate();
   virtual void remove_bkpts();
 
+  // The head of sf_procs as a symbol list, for the list operations.
+  cQelSym **procsHead() { return reinterpret_cast<cQelSym **>(&sf_procs); }
+
   cQelSrcProc *sf_procs = nullptr; // linked through sym_next
   FILE *sf_stream = nullptr;
   int16_t sf_volume = 0;

@@ -75,6 +75,15 @@ void cQelSym::CopyParts() {
     sym_next = static_cast<cQelSym *>(Qel_CopyObject(sym_next));
 }
 
+cQelSym *Qel_CopySymAlone(cQelSym *sym) {
+  QEL_ASSERT(sym, "sym", 1);
+  auto *clone = static_cast<cQelSym *>(Qel_MemObjectClone(sym));
+  clone->sym_next = nullptr;
+  clone->ClearUpPointers();
+  clone->CopyParts();
+  return clone;
+}
+
 // ---- Subclasses ---------------------------------------------------------------------
 
 cQelGlobalSym::cQelGlobalSym(const char *name, uint16_t datatype, void *address)

@@ -182,6 +182,10 @@ cQelEnumeratorSym *Qel_NewEnumeratorSym(const char *name, int32_t value);
 cQelFieldSym *Qel_NewFieldSym(const char *name, uint16_t datatype, int16_t offset);
 cQelLabelSym *Qel_NewLabelSym(const char *name, int16_t pc);
 
+// A copy of the symbol alone: Copy copies the rest of its list with it,
+// which for a procedure of a long list is most of the symbols there are.
+cQelSym *Qel_CopySymAlone(cQelSym *sym);
+
 // The symbol of a type identifier (may be null); raises for invalid ones.
 cQelSym *cIDToSym(int32_t typeID);
 cQelStructSym *Qel_IDToStructSym(int32_t typeID);

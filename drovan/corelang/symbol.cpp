@@ -11,6 +11,7 @@
 #include "corelang/namefilter.h"
 #include "corelang/namehash.h"
 #include "corelang/parmsyms.h"
+#include "corelang/symindex.h"
 #include "drovan/registration.h"
 #include "lowmem/lowregion.h"
 
@@ -68,7 +69,11 @@ void freeNode(HashNode *node) {
   gFreeNodes = node;
 }
 
-cQelSym **head(cQelObject *&field) { return reinterpret_cast<cQelSym **>(&field); }
+// A list head of any symbol type, as the lists are walked.
+template <typename T>
+cQelSym **head(T *&field) {
+  return reinterpret_cast<cQelSym **>(&field);
+}
 
 bool isHashedList(cQelSym **list) { return list == Qel_StructSymsHead() || list == Qel_EnumSymsHead(); }
 
@@ -162,15 +167,19 @@ void registerRoots() {
 
 bool isEnumerator(cQelSym *sym) { return sym->typeID() == kQelEnumeratorSymID; }
 
-// The link that holds the symbol in the list, or null.
-cQelSym **linkTo(cQelSym **list, const cQelSym *sym) {
+// The link that holds the symbol in the list, or null; prev becomes the
+// symbol before it (null for the first).
+cQelSym **linkTo(cQelSym **list, const cQelSym *sym, cQelSym *&prev) {
   cQelSym **link = list;
-  while (*link && *link != sym)
+  prev = nullptr;
+  while (*link && *link != sym) {
+    prev = *link;
     link = &(*link)->sym_next;
+  }
   return *link ? link : nullptr;
 }
 
-void deleteAt(cQelSym **list, cQelSym **link, cQelSym *sym);
+void deleteAt(cQelSym **list, cQelSym **link, cQelSym *prev, cQelSym *sym);
 
 // The first enumerator of the enumeration with the name, from the name hash.
 cQelSym *ownEnumeratorLookup(const cQelEnumSym *enumeration, const char *name) {
@@ -181,12 +190,7 @@ cQelSym *ownEnumeratorLookup(const cQelEnumSym *enumeration, const char *name) {
   return nullptr;
 }
 
-cQelSym *listLookup(cQelSym *list, const char *name) {
-  for (; list; list = list->sym_next)
-    if (list->sym_name && std::strcmp(list->sym_name, name) == 0)
-      return list;
-  return nullptr;
-}
+cQelSym *listLookup(cQelSym **list, const char *name) { return Qel_SymIndexFind(list, name); }
 
 // The name of the cClassType enumerator of a class: "<name>Type" for an
 // object class, "c<Name>Type" for a data type. A short one is made without
@@ -247,13 +251,14 @@ void deleteClassTypeEnumerator(cQelStructSym *cls) {
   // otherwise compare its name with every class's enumerator before it.
   // The walk to its link confirms that it is in the list.
   cQelSym *e = ownEnumeratorLookup(gQel_TypeEnum, name.c_str());
-  cQelSym **link = e ? linkTo(values, e) : nullptr;
+  cQelSym *prev = nullptr;
+  cQelSym **link = e ? linkTo(values, e, prev) : nullptr;
   if (!link) {
-    e = listLookup(*values, name.c_str());
-    link = e ? linkTo(values, e) : nullptr;
+    e = listLookup(values, name.c_str());
+    link = e ? linkTo(values, e, prev) : nullptr;
   }
   if (link)
-    deleteAt(values, link, e);
+    deleteAt(values, link, prev, e);
 }
 
 } // namespace
@@ -301,15 +306,19 @@ void Qel_SymAppend(cQelSym **list, cQelSym *sym) {
   QEL_ASSERT(list && sym, "symbol", 1);
   registerRoots();
   sym->sym_next = nullptr;
-  cQelSym **link = list;
+  // The end of the list from its index, else from the last append to it,
+  // else by a walk.
+  cQelSym **link = Qel_SymIndexTail(list);
   TailEntry *tail = tailEntry(list);
-  if (tail && tail->list == list && *list && *list == tail->first && !tail->last->sym_next) {
+  if (!link && tail && tail->list == list && *list && *list == tail->first && !tail->last->sym_next)
     link = &tail->last->sym_next;
-  } else {
+  if (!link) {
+    link = list;
     while (*link)
       link = &(*link)->sym_next;
   }
   *link = sym;
+  Qel_SymIndexAppended(list, sym);
   if (tail)
     *tail = {list, *list, sym};
   if (list == Qel_GlobalSymsHead() || list == Qel_CppProcSymsHead() || list == Qel_UserProcSymsHead())
@@ -333,8 +342,9 @@ int32_t Qel_SymCount(cQelSym *list) {
 }
 
 namespace {
-void deleteAt(cQelSym **list, cQelSym **link, cQelSym *sym) {
+void deleteAt(cQelSym **list, cQelSym **link, cQelSym *prev, cQelSym *sym) {
   bool structs = list == Qel_StructSymsHead();
+  Qel_SymIndexRemoving(list, prev, sym);
   *link = sym->sym_next;
   forgetTail(sym);
   if (isHashedList(list) || isEnumerator(sym))
@@ -383,9 +393,10 @@ void deleteAt(cQelSym **list, cQelSym **link, cQelSym *sym) {
 
 void Qel_SymDelete(cQelSym **list, cQelSym *sym) {
   QEL_ASSERT(list && *list, "symbol", 2);
-  cQelSym **link = linkTo(list, sym);
+  cQelSym *prev = nullptr;
+  cQelSym **link = linkTo(list, sym, prev);
   QEL_ASSERT(link, "symbol", 3);
-  deleteAt(list, link, sym);
+  deleteAt(list, link, prev, sym);
   if (list == Qel_StructSymsHead())
     findClassSymsHead();
 }
@@ -395,15 +406,20 @@ void Qel_SymDelete(cQelSym **list, cQelSym *sym) {
 cQelSym *Qel_SymLookup(cQelSym **list, const char *name) {
   if (isHashedList(list))
     return hashLookup(name);
-  return listLookup(*list, name);
+  return listLookup(list, name);
+}
+
+cQelSym *Qel_SymLookupIf(cQelSym **list, const char *name, bool (*match)(const cQelSym *, const void *),
+                         const void *data) {
+  return Qel_SymIndexFindIf(list, name, match, data);
 }
 
 cQelGlobalSym *Qel_GlobalSymLookup(const char *name) {
-  return static_cast<cQelGlobalSym *>(listLookup(*Qel_GlobalSymsHead(), name));
+  return static_cast<cQelGlobalSym *>(listLookup(Qel_GlobalSymsHead(), name));
 }
 
 cQelLocalSym *Qel_LocalSymLookup(cQelUserProcSym *proc, const char *name) {
-  return proc ? static_cast<cQelLocalSym *>(listLookup(proc->psym_argsandlocals, name)) : nullptr;
+  return proc ? static_cast<cQelLocalSym *>(listLookup(head(proc->psym_argsandlocals), name)) : nullptr;
 }
 
 cQelSym *Qel_StructSymLookup(const char *name) { return hashLookup(name); }
@@ -418,7 +434,8 @@ cQelSym *Qel_EnumeratorSymLookup(const char *name) {
 cQelFieldSym *Qel_FieldSymLookup(cQelStructSym *cls, const char *name) {
   QEL_ASSERT(cls, "symbol", 5);
   for (; cls; cls = cls->ssym_super) {
-    cQelSym *f = listLookup(Qel_ClassFields(cls), name);
+    Qel_MakeMembers(cls);
+    cQelSym *f = listLookup(head(cls->ssym_fields), name);
     if (!f)
       continue;
     // A field of the procedure symbols may be read by offset, past
@@ -435,17 +452,22 @@ cQelFieldSym *Qel_FieldSymLookup(cQelStructSym *cls, const char *name) {
 
 cQelProcSym *Qel_MethodLookup(cQelStructSym *cls, const char *name) {
   for (; cls; cls = cls->ssym_super)
-    if (cQelSym *m = listLookup(Qel_ClassMethods(cls), name))
+    if (cQelSym *m = Qel_OwnMethodLookup(cls, name))
       return static_cast<cQelProcSym *>(m);
   return nullptr;
 }
 
+cQelProcSym *Qel_OwnMethodLookup(cQelStructSym *cls, const char *name) {
+  Qel_MakeMembers(cls);
+  return static_cast<cQelProcSym *>(listLookup(head(cls->ssym_methods), name));
+}
+
 cQelUserProcSym *Qel_UserProcSymLookup(const char *name) {
-  return static_cast<cQelUserProcSym *>(listLookup(*Qel_UserProcSymsHead(), name));
+  return static_cast<cQelUserProcSym *>(listLookup(Qel_UserProcSymsHead(), name));
 }
 
 cQelCppProcSym *Qel_CppProcSymLookup(const char *name) {
-  return static_cast<cQelCppProcSym *>(listLookup(*Qel_CppProcSymsHead(), name));
+  return static_cast<cQelCppProcSym *>(listLookup(Qel_CppProcSymsHead(), name));
 }
 
 cQelProcSym *Qel_ProcSymLookup(const char *name) {
@@ -455,7 +477,7 @@ cQelProcSym *Qel_ProcSymLookup(const char *name) {
 }
 
 cQelLabelSym *Qel_LabelSymLookup(const char *name) {
-  return static_cast<cQelLabelSym *>(listLookup(gQel_LabelSyms, name));
+  return static_cast<cQelLabelSym *>(listLookup(head(gQel_LabelSyms), name));
 }
 
 cQelGlobalSym *Qel_FindGlobalSymFromAddress(void *address) {
@@ -888,6 +910,7 @@ void Qel_AppendGotoLabel(cQelLabelSym *label) {
 void Qel_SymResetTables() {
   ++gHashGeneration;
   forgetTails(nullptr);
+  Qel_SymIndexClear();
   Qel_NameFilterClear();
   for (auto &bucket : gHash) {
     while (bucket) {

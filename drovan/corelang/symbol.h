@@ -49,6 +49,12 @@ cQelSym *Qel_KnownNameLookup(const char *name);
 cQelSym *Qel_EnumeratorSymLookup(const char *name);
 cQelFieldSym *Qel_FieldSymLookup(cQelStructSym *cls, const char *name);
 cQelProcSym *Qel_MethodLookup(cQelStructSym *cls, const char *name);
+// The class's own method of that name, without its superclasses'.
+cQelProcSym *Qel_OwnMethodLookup(cQelStructSym *cls, const char *name);
+// The first symbol of the list with the name for which match is true (as
+// a walk of the list finds it; for lists other than the hashed ones).
+cQelSym *Qel_SymLookupIf(cQelSym **head, const char *name, bool (*match)(const cQelSym *, const void *),
+                         const void *data);
 cQelUserProcSym *Qel_UserProcSymLookup(const char *name);
 cQelCppProcSym *Qel_CppProcSymLookup(const char *name);
 cQelLabelSym *Qel_LabelSymLookup(const char *name);

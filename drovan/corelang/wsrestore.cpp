@@ -1369,9 +1369,7 @@ void Builder::run() {
         map[k].condtext = gQel_NullString;
       }
       record->sp_proc->upsym_srcproc = record;
-      cQelSym *list = file->sf_procs;
-      Qel_SymAppend(&list, record);
-      file->sf_procs = static_cast<cQelSrcProc *>(list);
+      Qel_SymAppend(file->procsHead(), record);
     }
   }
   Qel_CellCodeChanged();

@@ -6,8 +6,10 @@
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
+#include "corelang/mem/memcs.h"
 #include "corelang/qelstring.h"
 #include "corelang/symbol.h"
+#include "corelang/symindex.h"
 #include "corelang/symsupp.h"
 #include "support/symtables.h"
 #include "support/testenum.h"
@@ -274,6 +276,105 @@ TEST_F(SymTables, CopyingASymbolCopiesItsSuccessors) {
   EXPECT_STREQ(copy->sym_next->sym_name, "b");
   EXPECT_NE(copy->sym_name, a->sym_name);
   EXPECT_STREQ(copy->sym_name, "a");
+}
+
+TEST_F(SymTables, ACopyOfASymbolAloneLeavesItsListBehind) {
+  cQelUserProcSym *a = Qel_NewUserProcSym("a", kQelTypeLong);
+  cQelUserProcSym *b = Qel_NewUserProcSym("b", kQelTypeLong);
+  Qel_SymAppend(Qel_UserProcSymsHead(), a);
+  Qel_SymAppend(Qel_UserProcSymsHead(), b);
+  auto *copy = static_cast<cQelUserProcSym *>(Qel_CopySymAlone(a));
+  ASSERT_NE(copy, a);
+  EXPECT_EQ(copy->sym_next, nullptr);
+  EXPECT_STREQ(copy->sym_name, "a");
+  EXPECT_EQ(a->sym_next, b) << "the original stays in its list";
+}
+
+// A long list answers from its index by name exactly as its walk would,
+// through appends, deletions anywhere, names given twice, and a list
+// emptied or restarted by hand.
+TEST_F(SymTables, IndexedListsAnswerAsTheirWalk) {
+  cQelSym **procs = Qel_UserProcSymsHead();
+  std::vector<cQelUserProcSym *> made;
+  auto define = [&](const std::string &name) {
+    cQelUserProcSym *p = Qel_NewUserProcSym(name.c_str(), kQelTypeLong);
+    Qel_SymAppend(procs, p);
+    made.push_back(p);
+    return p;
+  };
+  for (int i = 0; i < 300; ++i)
+    define("p" + std::to_string(i));
+  cQelUserProcSym *twice = define("p5");
+  cQelUserProcSym *thrice = define("p5");
+  EXPECT_EQ(Qel_UserProcSymLookup("absent"), nullptr);
+  ASSERT_TRUE(Qel_SymIndexHas(procs)) << "a long walk gives the list its index";
+  EXPECT_EQ(Qel_UserProcSymLookup("p299"), made[299]);
+  EXPECT_EQ(Qel_UserProcSymLookup("p5"), made[5]) << "the first of a name";
+  EXPECT_TRUE(Qel_SymIndexChecks(procs));
+
+  Qel_SymDelete(procs, made[5]);
+  EXPECT_EQ(Qel_UserProcSymLookup("p5"), twice);
+  Qel_SymDelete(procs, thrice);
+  Qel_SymDelete(procs, made[0]);   // the first
+  Qel_SymDelete(procs, made[150]); // one in the middle
+  Qel_SymDelete(procs, made[299]); // one before the last ones
+  EXPECT_EQ(Qel_UserProcSymLookup("p5"), twice);
+  EXPECT_EQ(Qel_UserProcSymLookup("p0"), nullptr);
+  EXPECT_EQ(Qel_UserProcSymLookup("p150"), nullptr);
+  EXPECT_EQ(Qel_UserProcSymLookup("p1"), made[1]);
+  cQelUserProcSym *again = define("p150");
+  EXPECT_EQ(Qel_UserProcSymLookup("p150"), again);
+  EXPECT_EQ(*procs, made[1]);
+  EXPECT_TRUE(Qel_SymIndexChecks(procs));
+  EXPECT_EQ(Qel_SymCount(*procs), 298);
+
+  // A collection keeps the index of a list that is still there.
+  Qel_MemCsCollect();
+  EXPECT_TRUE(Qel_SymIndexHas(procs));
+  EXPECT_EQ(Qel_UserProcSymLookup("p150"), again);
+
+  *procs = nullptr; // emptied by hand
+  EXPECT_EQ(Qel_UserProcSymLookup("p1"), nullptr);
+  cQelUserProcSym *fresh = define("p1");
+  EXPECT_EQ(Qel_UserProcSymLookup("p1"), fresh);
+  EXPECT_EQ(Qel_UserProcSymLookup("p2"), nullptr);
+}
+
+TEST_F(SymTables, MembersOfLongClassesAreFoundByName) {
+  cQelStructSym *cls = makeClass("Many", Qel_SymAllocateStructID(), root_);
+  cQelSym **methods = reinterpret_cast<cQelSym **>(&cls->ssym_methods);
+  cQelSym **fields = reinterpret_cast<cQelSym **>(&cls->ssym_fields);
+  std::vector<cQelUserProcSym *> made;
+  for (int i = 0; i < 100; ++i) {
+    std::string name = "m" + std::to_string(i);
+    made.push_back(Qel_NewUserProcSym(name.c_str(), kQelTypeLong));
+    Qel_SymAppend(methods, made.back());
+    Qel_SymAppend(fields, Qel_NewFieldSym(("f" + std::to_string(i)).c_str(), kQelTypeLong, 0));
+  }
+  cQelStructSym *sub = makeClass("Sub", Qel_SymAllocateStructID(), cls);
+  EXPECT_EQ(Qel_MethodLookup(sub, "none"), nullptr);
+  EXPECT_EQ(Qel_MethodLookup(sub, "m99"), made[99]);
+  EXPECT_EQ(Qel_OwnMethodLookup(sub, "m99"), nullptr);
+  ASSERT_NE(Qel_FieldSymLookup(sub, "f77"), nullptr);
+  EXPECT_STREQ(Qel_FieldSymLookup(sub, "f77")->sym_name, "f77");
+  EXPECT_TRUE(Qel_SymIndexChecks(methods));
+  EXPECT_TRUE(Qel_SymIndexChecks(fields));
+
+  // Among several of a name, the first that passes the test.
+  cQelUserProcSym *later = Qel_NewUserProcSym("m7", kQelTypeLong);
+  later->psym_flags = kQelProcInit;
+  Qel_SymAppend(methods, later);
+  auto init = [](const cQelSym *s, const void *) {
+    return (static_cast<const cQelProcSym *>(s)->psym_flags & kQelProcInit) != 0;
+  };
+  EXPECT_EQ(Qel_SymLookupIf(methods, "m7", init, nullptr), later);
+  EXPECT_EQ(Qel_OwnMethodLookup(cls, "m7"), made[7]);
+
+  // A list restarted by hand with other symbols.
+  cQelUserProcSym *only = Qel_NewUserProcSym("m7", kQelTypeLong);
+  cls->ssym_methods = only;
+  EXPECT_EQ(Qel_OwnMethodLookup(cls, "m7"), only);
+  EXPECT_EQ(Qel_OwnMethodLookup(cls, "m8"), nullptr);
 }
 
 TEST_F(SymTables, ExternalNames) {
