@@ -32,6 +32,8 @@ private:
   bool passThrough_, parensClosed_, consoleMidLine_;
   char *stringText_;
   const char *stringNext_;
+  const char *badCallPos_;
+  char *badCallSlot_;
   int16_t prevToken_, inComment_, includeDepth_, unwoundIncludes_, cppF_, cppT_;
   char stringChar_;
 };
