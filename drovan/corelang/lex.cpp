@@ -993,7 +993,8 @@ QelLexSaved::QelLexSaved()
       ringFilled_(gRingFilled), tokenStack_(gQel_TokenStack), fill_(gFill), deliver_(gDeliver),
       parenCount_(gParenCount), castState_(gCastState), passThrough_(gPassThrough),
       parensClosed_(gParensClosed), consoleMidLine_(gConsoleMidLine), stringText_(gStringText),
-      stringNext_(gStringNext), badCallPos_(gBadCallPos), badCallSlot_(gBadCallSlot), prevToken_(gPrevToken),
+      stringNext_(gStringNext), badCallPos_(gBadCallPos), badCallSlot_(gBadCallSlot), heldError_(gHeldError),
+      prevToken_(gPrevToken),
       inComment_(gQel_LexInComment), includeDepth_(gQel_LexIncludeDepth),
       unwoundIncludes_(gQel_LexUnwoundIncludeStack), cppF_(gQel_CppFlevel), cppT_(gQel_CppTlevel),
       stringChar_(gQel_LexStringChar) {
@@ -1016,6 +1017,7 @@ QelLexSaved::~QelLexSaved() {
   gStringNext = stringNext_;
   gBadCallPos = badCallPos_;
   gBadCallSlot = badCallSlot_;
+  gHeldError = heldError_;
   gQel_RawLexInput = raw_;
   gQel_RawLexInputLength = rawLength_;
   gQel_Rawcp = rawcp_;
