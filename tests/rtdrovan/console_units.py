@@ -333,8 +333,8 @@ PROGRAMS = [
      'void f() {\n  0 <: precoius;\n  0 <: \'xy\';\n  0 <: "open;\n}\n0 <: "after\\n";\n', None, "", {}, {"errors": 1}),
     # The lines named are those of the unit, to the input's last.
     ("a unit that the input ends",
-     'long w = 1;\nvoid f() {\n  0 <: precoius;\n0 <: "x\\n";\n',
-     "1\n", r"Input skipped to its end \(lines (2 to 4|3 to 8)\)", {}, {"errors": 1}),
+     'long w = 1;\nvoid f() {\n  0 <: precoius;\n0 <: "x\\n";\n// the last line\n',
+     "1\n", r"Input skipped to its end \(lines (2 to 5|3 to 10)\)", {}, {"errors": 1}),
     ("a broken unit before a do",
      'long t = 0;\nnosuchname\ndo { t++; } while (t < 4);\n0 <: "after\\n";\n', "0\nafter\n0\n", "", {},
      {"errors": 1}),
