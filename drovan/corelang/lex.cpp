@@ -994,8 +994,7 @@ QelLexSaved::QelLexSaved()
       parenCount_(gParenCount), castState_(gCastState), passThrough_(gPassThrough),
       parensClosed_(gParensClosed), consoleMidLine_(gConsoleMidLine), stringText_(gStringText),
       stringNext_(gStringNext), badCallPos_(gBadCallPos), badCallSlot_(gBadCallSlot), heldError_(gHeldError),
-      prevToken_(gPrevToken),
-      inComment_(gQel_LexInComment), includeDepth_(gQel_LexIncludeDepth),
+      prevToken_(gPrevToken), inComment_(gQel_LexInComment), includeDepth_(gQel_LexIncludeDepth),
       unwoundIncludes_(gQel_LexUnwoundIncludeStack), cppF_(gQel_CppFlevel), cppT_(gQel_CppTlevel),
       stringChar_(gQel_LexStringChar) {
   std::memcpy(ring_, gQel_RecentChars, sizeof ring_);
