@@ -73,8 +73,10 @@ void ConsoleUnits::run() {
       raised_ = failure;
     }
     consoleFlush();
-    // A compile error in an included file ended the file's reading.
-    if (gQel_TopLevelCompileFailures != compileFailures && !included_)
+    // A compile error in an included file ended the file's reading: the
+    // rest of the console's unit that holds the #include is passed over.
+    if (gQel_TopLevelCompileFailures != compileFailures &&
+        (!included_ || outline_.unitStart() < includeStart_))
       passOver();
     if (!endRead_)
       continue;
@@ -134,14 +136,30 @@ void ConsoleUnits::token(int token, std::uint32_t call) {
   if (gQel_LexSource != 1 || gQel_InDebugConsole)
     return;
   if (call != call_) {
+    // What the units before wrote is out before the next runs, piped as at
+    // a terminal: a unit that never ends leaves it written.
+    consoleFlush();
     call_ = call;
     outline_ = QelUnitOutline();
+    includeStart_ = kNoInclude;
+    included_ = false;
   }
-  included_ = gQel_LexIncludeDepth > 0;
+  const bool included = gQel_LexIncludeDepth > 0;
+  if (included && !included_)
+    includeStart_ = outline_.fed();
+  included_ = included;
   lastToken_ = token;
   lastTokenLine_ = line();
   lastTokenValue_ = gQel_yylval;
-  outline_.feed(static_cast<int16_t>(token), lastTokenLine_);
+  feed(static_cast<int16_t>(token), lastTokenLine_);
+}
+
+// A directive's error between units is a unit of its own; inside a unit it
+// is no token of it.
+void ConsoleUnits::feed(int16_t token, std::int32_t at) {
+  if (token == HELD_DIRECTIVE_ERROR && !outline_.between())
+    return;
+  outline_.feed(token, at);
 }
 
 // The unit that holds the last token the compiler read before its error
@@ -151,10 +169,13 @@ bool ConsoleUnits::brokenUnit(std::uint64_t errorToken, QelOutlineUnit &unit) co
   // The units end in order, the one sought among the last two.
   const std::vector<QelOutlineUnit> &ended = outline_.ended();
   const QelOutlineUnit *holding = nullptr;
+  // An error that the lexer or the preprocessor held belongs to the unit of
+  // its own token, whatever ended before it.
+  const bool heldError = Qel_LexIsHeldError(lastToken_);
   for (auto it = ended.rbegin(); it != ended.rend() && it->end >= held; ++it) {
     // A unit the error token follows on a line of its own (a do whose
     // while never came) broke before it: the token starts the next unit.
-    if (errorToken > 0 && it->end == held && lastTokenLine_ > it->lastLine) {
+    if (!heldError && errorToken > 0 && it->end == held && lastTokenLine_ > it->lastLine) {
       unit = *it;
       return true;
     }
@@ -200,7 +221,7 @@ void ConsoleUnits::passOver() {
         Qel_ParserCarryToken(t, value);
       return;
     }
-    outline_.feed(t, at);
+    feed(t, at);
   }
   if (unit.end < errorToken)
     Qel_ParserCarryToken(lastToken_, lastTokenValue_); // the error token starts the next unit

@@ -47,6 +47,7 @@ private:
   static void tap(int token, std::uint32_t call);
   QelConsoleMore moreText();
   void token(int token, std::uint32_t call);
+  void feed(int16_t token, std::int32_t at);
   void passOver();
   bool brokenUnit(std::uint64_t errorToken, QelOutlineUnit &unit) const;
   void report(const QelOutlineUnit &unit) const;
@@ -66,6 +67,10 @@ private:
   QelUnitOutline outline_;
   std::uint32_t call_ = 0;
   bool included_ = false;
+  // The number of the first token of the #include file read last in this
+  // call.
+  static constexpr std::uint64_t kNoInclude = ~std::uint64_t{0};
+  std::uint64_t includeStart_ = kNoInclude;
   // The last token the compiler read, its line and its value.
   int lastToken_ = -1;
   std::int32_t lastTokenLine_ = 0;

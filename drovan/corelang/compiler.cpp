@@ -125,8 +125,9 @@ int Qel_ParserNextToken(cQelCompiler *self) {
     gQel_yylval = gCarried.value;
     return tapped(gCarried.token);
   }
-  // The end of input stays the end: the lexer is not asked again.
-  if (gQel_LexEOF)
+  // The end of input stays the end: the lexer is not asked again, once it
+  // has given the tokens it read before (an error it held).
+  if (gQel_LexEOF && !Qel_LexTokensBuffered())
     return tapped(0);
   int token = self->yylex();
   return tapped(token < 0 ? 0 : token);
@@ -150,6 +151,9 @@ void Qel_ParserSetTokenTap(QelParserTokenTap tap) { gTap = tap; }
 bool Qel_ParserHasCarriedToken() { return gCarried.held && sameInput(gCarried); }
 
 void Qel_SyntaxError(const char *) {
+  // An error the lexer held where its token stands is the one raised there.
+  if (Qel_LexIsHeldError(Qel_ParserLookahead()))
+    Qel_LexRaiseHeldError();
   if (gQel_LexEOF)
     Qel_CompileError("Unexpected end of input; missing closing semicolon or curly brace?");
   Qel_CompileError("Syntax error");
@@ -182,7 +186,7 @@ int32_t cQelCompiler::yyparse() {
   }
 }
 
-int32_t cQelCompiler::yylex() { return Qel_yylex(); }
+int32_t cQelCompiler::yylex() { return Qel_LexParserToken(); }
 
 cQelCompiler *Qel_NewCompiler() {
   auto *compiler = new cQelCompiler();

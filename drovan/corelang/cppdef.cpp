@@ -49,6 +49,18 @@ struct Opening {
   char file[256]; // empty for the console
 } gOpening;
 
+// The conditional levels of the text that opened the #include file at each
+// depth: the groups open there go on after the files end.
+struct Levels {
+  int16_t flevel;
+  int16_t tlevel;
+} gIncludeLevels[QEL_LEX_MAXINCLUDE + 1];
+
+// Where a function-like macro used with the wrong arguments is left as
+// written, when the caller raises its error at its token (null: raised at
+// once).
+int *gBadCallAt = nullptr;
+
 void noteOpening(bool negate) {
   if (gQel_CppFlevel > 0 || gQel_CppTlevel > 0)
     return;
@@ -317,9 +329,18 @@ int expandOne(const char *src, char *target, int prefix) {
           s = after;
           continue;
         }
-        s = collectArgs(after + 1, m->kind);
-        if (!s)
+        const char *args = collectArgs(after + 1, m->kind);
+        if (!args && !gBadCallAt)
           Qel_CompileError("bad #macro expansion");
+        if (!args) {
+          // The first bad use is where the error will be raised; the rest
+          // of the line is expanded as ever.
+          if (*gBadCallAt < 0)
+            *gBadCallAt = at;
+          append(d, end, start, len);
+          continue;
+        }
+        s = args;
         for (const unsigned char *b = reinterpret_cast<const unsigned char *>(m->body ? m->body : ""); *b;
              ++b) {
           // Only the macro's own parameters: a 255 byte written in the body
@@ -667,6 +688,11 @@ void Qel_CppDoControl(char *line) {
 
 void Qel_CppResetConditionals() { gQel_CppFlevel = gQel_CppTlevel = 0; }
 
+void Qel_CppEndIncludedGroups() {
+  gQel_CppFlevel = gIncludeLevels[1].flevel;
+  gQel_CppTlevel = gIncludeLevels[1].tlevel;
+}
+
 void Qel_CppEndInput() {
   if (gQel_CppFlevel == 0 && gQel_CppTlevel == 0)
     return;
@@ -688,9 +714,19 @@ void Qel_CppTranslatorPragma(const char *rest) {
     Qel_CompileError("Unrecognized translator pragma: %s", name);
 }
 
-void Qel_CppExpandLine(char *line, int16_t size) {
+void Qel_CppExpandLine(char *line, int16_t size, int *badCallAt) {
   QEL_ASSERT(line && size > 0, "cppdef", 4);
   allocBuffers();
+  struct BadCalls {
+    explicit BadCalls(int *at) {
+      gBadCallAt = at;
+      if (at)
+        *at = -1;
+    }
+    ~BadCalls() { gBadCallAt = nullptr; }
+    BadCalls(const BadCalls &) = delete;
+    BadCalls &operator=(const BadCalls &) = delete;
+  } badCalls(badCallAt);
   int prefix = 0;
   if (gQel_LexInComment) {
     const char *close = std::strstr(line, "*/");
@@ -748,7 +784,8 @@ void Qel_CppExpandLine(char *line, int16_t size) {
     std::swap(src, dst);
   }
   if (!changed) {
-    // Keep the line as it was written (the scan only recorded comment state).
+    // Keep the line as it was written (the scan only recorded comment state;
+    // a bad use of a macro stands where it was written).
     return;
   }
   // src holds the result.  A result the line buffer cannot hold is refused:
@@ -818,6 +855,7 @@ void Qel_CppInclude(const char *rest) {
   skipByteOrderMark(fp);
   gQel_LexLineNoStack[gQel_LexIncludeDepth] = gQel_LexLineNumber;
   ++gQel_LexIncludeDepth;
+  gIncludeLevels[gQel_LexIncludeDepth] = {gQel_CppFlevel, gQel_CppTlevel};
   gQel_LexIncludeStack[gQel_LexIncludeDepth] = fp;
   gQel_IncludeFileName[gQel_LexIncludeDepth] = Qel_CopyString(name);
   gQel_IncludeVolNum[gQel_LexIncludeDepth] = volume;

@@ -37,8 +37,15 @@ void Qel_CppResetConditionals();
 // The input (a console unit, a text) ends: a conditional it left open is a
 // compile error, not a silent loss of the rest.
 void Qel_CppEndInput();
+// The #include files were closed before their ends (after an error): the
+// #ifdef groups open in them end, those of the text around them go on.
+void Qel_CppEndIncludedGroups();
 void Qel_CppDefine(const char *text);
-void Qel_CppExpandLine(char *line, int16_t size);
+// Expands the macros of a line in place. With badCallAt, a function-like
+// macro used with the wrong arguments is left as written and the offset of
+// the first such use stored there (-1: none), so that the caller raises
+// "bad #macro expansion" when it reaches it; without, it raises at once.
+void Qel_CppExpandLine(char *line, int16_t size, int *badCallAt = nullptr);
 QelMacro *Qel_CppLookupMacro(const char *name);
 // The first macro of a bucket of the table (workspaces walk them in order).
 QelMacro *Qel_CppMacroBucket(int32_t bucket);

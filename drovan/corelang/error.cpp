@@ -244,6 +244,16 @@ void Qel_CompileError(const char *format, ...) {
   Qel_Throw(exception, 0);
 }
 
+void Qel_ReportCompileError(cQelException *exception) {
+  if (!gQel_InitialLoadComplete || gQel_QuietCompileErrors)
+    return;
+  qelrt::errorOutput(compilingCondition() ? "Invalid Condition Expression: " : "Compile Error: ");
+  qelrt::errorOutput(exception->GetText());
+  qelrt::errorOutput("\n");
+  qelrt::errorOutput(exception->GetContext());
+  qelrt::errorOutput("\n");
+}
+
 void Qel_Interrupt() {
   cQelException *exception = Qel_Exception();
   exception->SetCodes(cMajExInterrupt, cMinExInterrupt);

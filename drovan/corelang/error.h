@@ -40,6 +40,10 @@ void Qel_VFormatMessage(char *text, std::size_t size, const char *format, va_lis
 // While set, a compile error raises without being reported: the console
 // reads on through the rest of a broken unit, whose error is reported.
 extern int16_t gQel_QuietCompileErrors;
+// Reports a compile error raised quietly, as Qel_CompileError reports one
+// (unless compile errors are quiet now): the lexer holds an error it raised
+// while reading for the parser until the parser reaches its place.
+void Qel_ReportCompileError(cQelException *exception);
 // Returns without raising when it entered the debugger instead.
 void Qel_Interrupt();
 [[noreturn]] void Qel_NIY(const char *text);

@@ -6,6 +6,7 @@
 #include "corelang/compdeps.h"
 #include "corelang/cppdef.h"
 #include "corelang/dbcs.h"
+#include "corelang/error.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/runtime.h"
 #include "corelang/symbol.h"
@@ -18,6 +19,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 FILE *gQel_LexInFp = nullptr;
 char *gQel_LexInCp = nullptr;
@@ -159,14 +161,41 @@ bool gHasIncoming = false;
 int16_t gIncoming = 0;
 YYSTYPE gIncomingValue = {};
 
-// Set while a string, a character constant or a block comment is read.
+// A compile error raised while the lexer read for the parser, held at the
+// place of the token that raised it (a HELD_ERROR entry of the buffer)
+// until the parser reaches it; whether a directive line raised it.
+cQelException *gHeldError = nullptr;
+bool gDirectiveFailed = false;
+
+// A function-like macro used with the wrong arguments stays as written and
+// its error is raised when a token starts there: the tokens before it on
+// its line are read first, the text after it stays input. Its place in the
+// line buffer until it is read, then the ring slot its first character is
+// in.
+const char *gBadCallPos = nullptr;
+char *gBadCallSlot = nullptr;
+
+// Set while a string, a character constant or a block comment is read,
+// with what is said when its #include file ends first: none goes on past
+// the end of the file it opens in.
 int gInToken = 0;
+const char *gInTokenEnd = nullptr;
 struct InToken {
-  InToken() { ++gInToken; }
-  ~InToken() { --gInToken; }
+  explicit InToken(const char *atFileEnd) : outer(gInTokenEnd) {
+    ++gInToken;
+    gInTokenEnd = atFileEnd;
+  }
+  ~InToken() {
+    --gInToken;
+    gInTokenEnd = outer;
+  }
   InToken(const InToken &) = delete;
   InToken &operator=(const InToken &) = delete;
+  const char *outer;
 };
+constexpr const char *kEofInComment = "Unexpected EOF in comment; probably missing \"*/\"";
+constexpr const char *kEofInString = "Unexpected EOF in string constant; probably missing end-quote";
+constexpr const char *kCharNotTerminated = "Character constant not terminated";
 
 // Empties the folder's look-ahead.
 void clearLookAhead() {
@@ -250,6 +279,9 @@ void popInclude() {
   gQel_LexIncludeStack[depth] = nullptr;
   gQel_LexIncludeDepth = static_cast<int16_t>(depth - 1);
   gQel_LexLineNumber = gQel_LexLineNoStack[gQel_LexIncludeDepth];
+  // A quote or comment the file left open does not open the text after it.
+  gQel_LexStringChar = 0;
+  gQel_LexInComment = 0;
 }
 
 // Set while the console line in the buffer goes on in the next chunk.
@@ -362,7 +394,40 @@ void joinDirective() {
   }
 }
 
+// Runs a directive's part of reading a line, noting that an error it
+// raises is the directive's: the line holds no token.
+template <typename F>
+void directive(F &&body) {
+  try {
+    std::forward<F>(body)();
+  } catch (...) {
+    gDirectiveFailed = true;
+    throw;
+  }
+}
+
+[[noreturn]] void badCall() {
+  gBadCallPos = nullptr;
+  gBadCallSlot = nullptr;
+  Qel_CompileError("bad #macro expansion");
+}
+
+// The next character of the line buffer, noting where a bad use of a macro
+// goes in the ring.
+int16_t lineChar() {
+  if (gQel_Rawcp == gBadCallPos) {
+    gBadCallSlot = gQel_RecentReadcp;
+    gBadCallPos = nullptr;
+  }
+  ++gQel_LexCharNumber;
+  return static_cast<unsigned char>(*gQel_Rawcp++);
+}
+
 int16_t readLine() {
+  // A bad use of a macro that no token started at (the lexer read over it
+  // otherwise than the expander) is raised before the line after it.
+  if (gBadCallPos || gBadCallSlot)
+    badCall();
   for (;;) {
     if (gQel_LexIncludeDepth > 0) {
       // Counted first, so that a line refused by Qel_Fgets is reported
@@ -370,14 +435,19 @@ int16_t readLine() {
       ++gQel_LexLineNumber;
       if (!fgetsSource(gQel_RawLexInput, QEL_LEX_LINESIZE, gQel_LexIncludeStack[gQel_LexIncludeDepth])) {
         --gQel_LexLineNumber;
+        if (gInToken > 0)
+          Qel_CompileError("%s", gInTokenEnd);
         popInclude();
         continue;
       }
       gQel_LexCharNumber = 0;
       if (firstNonBlankIsHash(gQel_RawLexInput) && !gQel_LexInComment && !gQel_LexStringChar) {
-        joinDirective();
         gQel_Rawcp = gQel_RawLexInput + std::strlen(gQel_RawLexInput);
-        Qel_CppDoControl(gQel_RawLexInput);
+        directive([] {
+          joinDirective();
+          gQel_Rawcp = gQel_RawLexInput + std::strlen(gQel_RawLexInput);
+          Qel_CppDoControl(gQel_RawLexInput);
+        });
         continue;
       }
     } else {
@@ -388,7 +458,7 @@ int16_t readLine() {
         gQel_Rawcp = gQel_RawLexInput;
         // An #ifdef group may go on past a unit that an empty line ends.
         if (read == ConsoleRead::kInputEnd)
-          Qel_CppEndInput();
+          directive([] { Qel_CppEndInput(); });
         return 0;
       }
       if (!continued && firstNonBlankIsHash(gQel_RawLexInput) && !gQel_LexInComment && !gQel_LexStringChar) {
@@ -400,7 +470,7 @@ int16_t readLine() {
           lineTooLong();
         }
         gQel_Rawcp = gQel_RawLexInput + std::strlen(gQel_RawLexInput);
-        Qel_CppDoControl(gQel_RawLexInput);
+        directive([] { Qel_CppDoControl(gQel_RawLexInput); });
         continue;
       }
     }
@@ -410,12 +480,17 @@ int16_t readLine() {
       gQel_Rawcp = gQel_RawLexInput;
       continue;
     }
-    Qel_CppExpandLine(gQel_RawLexInput, QEL_LEX_LINESIZE);
+    // The line is taken as read before it is expanded: an error of the
+    // expander leaves no part of it to be read again.
+    gQel_Rawcp = gQel_RawLexInput + std::strlen(gQel_RawLexInput);
+    int badCallAt = -1;
+    Qel_CppExpandLine(gQel_RawLexInput, QEL_LEX_LINESIZE, &badCallAt);
     gQel_Rawcp = gQel_RawLexInput;
+    if (badCallAt >= 0)
+      gBadCallPos = gQel_RawLexInput + badCallAt;
     if (!*gQel_Rawcp)
       continue;
-    ++gQel_LexCharNumber;
-    return static_cast<unsigned char>(*gQel_Rawcp++);
+    return lineChar();
   }
 }
 
@@ -432,10 +507,8 @@ int16_t sourceChar() {
     ++gQel_LexCharNumber;
     return static_cast<unsigned char>(*gQel_LexInCp++);
   }
-  if (gQel_Rawcp && *gQel_Rawcp) {
-    ++gQel_LexCharNumber;
-    return static_cast<unsigned char>(*gQel_Rawcp++);
-  }
+  if (gQel_Rawcp && *gQel_Rawcp)
+    return lineChar();
   if (gQel_LexReadLineProc)
     return gQel_LexReadLineProc();
   return readLine();
@@ -507,13 +580,13 @@ void copyDoc(int &n, int c) {
 }
 
 void skipBlockComment() {
-  InToken reading;
+  InToken reading(kEofInComment);
   int n = 0;
   gQel_LexDocComments[0] = '\0';
   for (;;) {
     int16_t c = Qel_LexGetc();
     if (c == 0)
-      Qel_CompileError("Unexpected EOF in comment; probably missing \"*/\"");
+      Qel_CompileError("%s", kEofInComment);
     if (c == '*') {
       int16_t d = Qel_LexGetc();
       if (d == '/')
@@ -606,7 +679,7 @@ int16_t lexNumber(int16_t c) {
 }
 
 int16_t lexChar() {
-  InToken reading;
+  InToken reading(kCharNotTerminated);
   int16_t c = Qel_LexGetc();
   int n = 0;
   gQel_TokenText[0] = '\0';
@@ -645,13 +718,13 @@ int16_t lexChar() {
 }
 
 int16_t lexString(int16_t close) {
-  InToken reading;
+  InToken reading(kEofInString);
   int n = 0;
   gQel_TokenText[0] = '\0';
   for (;;) {
     int16_t c = Qel_LexGetc();
     if (c == 0)
-      Qel_CompileError("Unexpected EOF in string constant; probably missing end-quote");
+      Qel_CompileError("%s", kEofInString);
     if (c == close) {
       if (close == '>') {
         if (n >= QEL_LEX_TOKENTEXT - 1)
@@ -666,7 +739,7 @@ int16_t lexString(int16_t close) {
       textPut(n, c);
       int16_t trail = Qel_LexGetc();
       if (trail == 0)
-        Qel_CompileError("Unexpected EOF in string constant; probably missing end-quote");
+        Qel_CompileError("%s", kEofInString);
       if (n >= QEL_LEX_TOKENTEXT - 1)
         Qel_CompileError("String too long - perhaps missing end-quote");
       textPut(n, trail);
@@ -830,6 +903,8 @@ void Qel_LexFlushInput() {
   gQel_RecentReadcp = gQel_RecentNextcp = gQel_RecentStartcp;
   gRingFilled = 0;
   clearLookAhead();
+  gBadCallPos = nullptr;
+  gBadCallSlot = nullptr;
   gFgetsBuf[0] = '\0';
   gFgetsPos = gFgetsBuf;
   if (gConsoleMidLine && gQel_LexSource != 3 && gQel_LexIncludeDepth == 0)
@@ -867,6 +942,7 @@ void Qel_LexInit(int16_t kind, FILE *stream, const char *text) {
     // Buffered tokens hold collected texts.
     rooted = true;
     Qel_MemRegisterCoreRoot(gTokenBuffer, sizeof gTokenBuffer);
+    Qel_MemRegisterCoreRoot(&gHeldError, sizeof gHeldError);
   }
   gQel_TokenStack = gTokenBuffer;
   std::memset(gTokenBuffer, 0, sizeof gTokenBuffer);
@@ -903,8 +979,12 @@ void Qel_LexCloseIncludes() {
     gQel_IncludeFileName[depth] = nullptr;
     gQel_LexIncludeDepth = static_cast<int16_t>(depth - 1);
   }
-  // An #ifdef group of a file ends with it.
-  Qel_CppResetConditionals();
+  // The reading goes on after the #include line, with its line numbers; the
+  // #ifdef groups and a quote or comment of a file end with it.
+  gQel_LexLineNumber = gQel_LexLineNoStack[0];
+  gQel_LexStringChar = 0;
+  gQel_LexInComment = 0;
+  Qel_CppEndIncludedGroups();
 }
 
 QelLexSaved::QelLexSaved()
@@ -913,9 +993,10 @@ QelLexSaved::QelLexSaved()
       ringFilled_(gRingFilled), tokenStack_(gQel_TokenStack), fill_(gFill), deliver_(gDeliver),
       parenCount_(gParenCount), castState_(gCastState), passThrough_(gPassThrough),
       parensClosed_(gParensClosed), consoleMidLine_(gConsoleMidLine), stringText_(gStringText),
-      stringNext_(gStringNext), prevToken_(gPrevToken), inComment_(gQel_LexInComment),
-      includeDepth_(gQel_LexIncludeDepth), unwoundIncludes_(gQel_LexUnwoundIncludeStack),
-      cppF_(gQel_CppFlevel), cppT_(gQel_CppTlevel), stringChar_(gQel_LexStringChar) {
+      stringNext_(gStringNext), badCallPos_(gBadCallPos), badCallSlot_(gBadCallSlot), heldError_(gHeldError),
+      prevToken_(gPrevToken), inComment_(gQel_LexInComment), includeDepth_(gQel_LexIncludeDepth),
+      unwoundIncludes_(gQel_LexUnwoundIncludeStack), cppF_(gQel_CppFlevel), cppT_(gQel_CppTlevel),
+      stringChar_(gQel_LexStringChar) {
   std::memcpy(ring_, gQel_RecentChars, sizeof ring_);
   std::memcpy(tokens_, gTokenBuffer, sizeof tokens_);
   // The nested compile gets a line buffer and a text of its own and no
@@ -933,6 +1014,9 @@ QelLexSaved::~QelLexSaved() {
   std::free(gStringText);
   gStringText = stringText_;
   gStringNext = stringNext_;
+  gBadCallPos = badCallPos_;
+  gBadCallSlot = badCallSlot_;
+  gHeldError = heldError_;
   gQel_RawLexInput = raw_;
   gQel_RawLexInputLength = rawLength_;
   gQel_Rawcp = rawcp_;
@@ -1199,6 +1283,12 @@ int16_t Qel_LexBody() {
       Qel_LexUnGetc(d);
     }
     break;
+  }
+  if (gBadCallSlot && ringBack(gQel_RecentNextcp) == gBadCallSlot) {
+    // The token starts at a bad use of a macro: its error, and the name
+    // stays input.
+    Qel_LexUnGetc(c);
+    badCall();
   }
   switch (c) {
   case 0: return 0;
@@ -1620,9 +1710,36 @@ int16_t deliver() {
   return token;
 }
 
-} // namespace
+// Takes the next raw token in, for the parser that holds errors (hold) or
+// for any other reader: an error raised on the way is held in place of the
+// token that raised it, after the tokens read before it.
+template <typename F>
+void takeIn(bool hold, F &&body) {
+  if (!hold) {
+    std::forward<F>(body)();
+    return;
+  }
+  gDirectiveFailed = false;
+  cQelException *e = nullptr;
+  {
+    int16_t quiet = gQel_QuietCompileErrors;
+    gQel_QuietCompileErrors = 1;
+    e = Qel_Protect(std::forward<F>(body));
+    gQel_QuietCompileErrors = quiet;
+  }
+  if (!e)
+    return;
+  if (e->GetMajor() != cMajExCompile)
+    Qel_Throw(e, 0);
+  gHeldError = e;
+  endRun();
+  gCastState = 0;
+  gQel_yylval = YYSTYPE{};
+  appendEntry(gDirectiveFailed ? HELD_DIRECTIVE_ERROR : HELD_ERROR, kOther, 0);
+  gDirectiveFailed = false;
+}
 
-int Qel_yylex() {
+int nextToken(bool hold) {
   buildFoldClasses();
   gQel_TokenStack = gTokenBuffer;
   for (;;) {
@@ -1631,15 +1748,35 @@ int Qel_yylex() {
         return deliver();
       // Empty: restart the buffer with a new token, which may start a run.
       gFill = gDeliver = 0;
-      classify(incoming());
+      takeIn(hold, [] { classify(incoming()); });
       gHasIncoming = false;
       continue;
     }
     // In a run: the reducer sees each token first; a run ends when it
     // declines, when its parentheses are closed, or when the buffer is full.
-    int16_t t = incoming();
-    bool accepted = t != 0 && reduce(t);
-    if (!accepted || gParensClosed || gFill >= QEL_LEX_TOKENSTACK) {
+    int16_t t = 0;
+    bool reducing = false;
+    bool accepted = false;
+    bool classified = false;
+    takeIn(hold, [&] {
+      t = incoming();
+      reducing = true;
+      accepted = t != 0 && reduce(t);
+      reducing = false;
+      if (!accepted || gParensClosed || gFill >= QEL_LEX_TOKENSTACK)
+        return;
+      classify(t);
+      classified = true;
+    });
+    if (reducing) {
+      // A reduction's error is held: the token that came to it follows.
+      follow(t);
+      gQel_yylval = gIncomingValue;
+      appendEntry(t, kOther, 0);
+      gHasIncoming = false;
+      continue;
+    }
+    if (!classified && !gPassThrough) {
       endRun();
       follow(t);
       gCastState = 0;
@@ -1647,11 +1784,29 @@ int Qel_yylex() {
       gHasIncoming = false;
       continue;
     }
-    classify(t);
     gHasIncoming = false;
     if (gFill >= QEL_LEX_TOKENSTACK)
       endRun();
   }
+}
+
+} // namespace
+
+int Qel_yylex() { return nextToken(false); }
+
+int Qel_LexParserToken() { return nextToken(true); }
+
+bool Qel_LexTokensBuffered() { return gDeliver < gFill; }
+
+bool Qel_LexIsHeldError(int token) { return token == HELD_ERROR || token == HELD_DIRECTIVE_ERROR; }
+
+void Qel_LexRaiseHeldError() {
+  cQelException *e = gHeldError;
+  if (!e)
+    Qel_CompileError("Syntax error");
+  gHeldError = nullptr;
+  Qel_ReportCompileError(e);
+  Qel_Throw(e, 0);
 }
 
 int16_t Qel_LexPassOverToken() {

@@ -79,6 +79,19 @@ extern int16_t gQel_DoLexTest;
 void Qel_LexInit(int16_t kind, FILE *stream, const char *text);
 void Qel_LexFlushInput();
 int Qel_yylex();
+// The next token for the parser: as Qel_yylex, but a compile error that the
+// lexer, the folding of constants or the preprocessor raises is held, not
+// raised: the tokens read before it come first, then HELD_ERROR (or
+// HELD_DIRECTIVE_ERROR for a directive line's) in place of the token that
+// raised it, so that the parser ends the unit before it whole, and raises
+// the error (Qel_LexRaiseHeldError) only when it reaches it.
+int Qel_LexParserToken();
+bool Qel_LexIsHeldError(int token);
+// Whether tokens read are waiting to be given (the end of the input may
+// have been read after them).
+bool Qel_LexTokensBuffered();
+// Reports and raises the error held last.
+[[noreturn]] void Qel_LexRaiseHeldError();
 int16_t Qel_LexBody();
 int16_t Qel_LexGetc();
 int16_t Qel_LexUnGetc(int16_t c);

@@ -4,6 +4,8 @@
 
 #include "corelang/lex.h"
 
+class cQelException;
+
 // The lexer's input, its look-ahead and its include and conditional levels,
 // set aside while a nested compile (cCompileString, cCompileProc, a
 // breakpoint condition) reads a text of its own, and put back when the
@@ -32,6 +34,9 @@ private:
   bool passThrough_, parensClosed_, consoleMidLine_;
   char *stringText_;
   const char *stringNext_;
+  const char *badCallPos_;
+  char *badCallSlot_;
+  cQelException *heldError_;
   int16_t prevToken_, inComment_, includeDepth_, unwoundIncludes_, cppF_, cppT_;
   char stringChar_;
 };

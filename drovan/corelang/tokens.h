@@ -105,6 +105,13 @@ inline constexpr int16_t CLASSNAME = 356; // declared for the parser, never prod
 inline constexpr int16_t HANDLEMSG = 357; // declared for the parser, never produced
 // Internal: a folded integer constant inside the look-ahead buffer.
 inline constexpr int16_t FOLDED_CONSTANT = 401;
+// Internal: a compile error that the lexer or the preprocessor raised while
+// reading for the parser, held at the place of the token that raised it,
+// so that the error belongs to the unit whose text holds it. No rule takes
+// either token: the parser raises the held error when it reaches one. A
+// directive's error stands for a line that holds no token.
+inline constexpr int16_t HELD_ERROR = 399;
+inline constexpr int16_t HELD_DIRECTIVE_ERROR = 398;
 
 // The semantic value of a grammar symbol, as the lexer fills it for a token.
 struct yvalue {

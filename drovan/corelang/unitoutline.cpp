@@ -53,6 +53,7 @@ public:
   std::uint64_t fed() const { return base_ + tokens_.size(); }
   const std::vector<QelOutlineUnit> &ended() const { return ended_; }
   bool between() const { return pos_ == unitStart_; }
+  std::uint64_t unitStart() const { return unitStart_; }
   bool open() const { return waitsOptional_; }
 
 private:
@@ -300,7 +301,8 @@ void QelUnitOutline::Reader::close() {
 void QelUnitOutline::Reader::simple(std::int16_t first) {
   if (first == '{')
     return callBlock();
-  if (first == ';')
+  // A directive's error stands for its line: a statement of its own.
+  if (first == ';' || first == HELD_DIRECTIVE_ERROR)
     return;
   if (first == TRY)
     return call(Routine::kTry);
@@ -360,6 +362,12 @@ void QelUnitOutline::Reader::genericStep(Frame &f) {
     callBlock();
   } else if (t == '}') {
     ret(); // a stray brace ends the broken unit
+  } else if (t == DO) {
+    // A do in a broken statement (one that lacks its ";") takes its while
+    // (...); with it: that never runs as a loop of its own.
+    ret();
+    frames_.back().step = Step::kStart; // the do's statement
+    pending_.push_back(Pending::kWhile);
   } else if (t == ';') {
     if (f.depth > 0)
       f.step = Step::kSemicolon;
@@ -496,4 +504,5 @@ void QelUnitOutline::feed(std::int16_t token, std::int32_t line) { reader_->feed
 std::uint64_t QelUnitOutline::fed() const { return reader_->fed(); }
 const std::vector<QelOutlineUnit> &QelUnitOutline::ended() const { return reader_->ended(); }
 bool QelUnitOutline::between() const { return reader_->between(); }
+std::uint64_t QelUnitOutline::unitStart() const { return reader_->unitStart(); }
 bool QelUnitOutline::open() const { return reader_->open(); }

@@ -46,6 +46,8 @@ public:
   const std::vector<QelOutlineUnit> &ended() const;
   // No token of a unit has come yet.
   bool between() const;
+  // The number of the first token of the unit being read.
+  std::uint64_t unitStart() const;
   // The unit is whole, unless the next token goes on with it (an else, the
   // ";" after a class body, the body after a head broken at ";").
   bool open() const;

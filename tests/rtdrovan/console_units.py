@@ -25,9 +25,11 @@ the cases in parallel.
 """
 import os
 import re
+import selectors
 import subprocess
 import sys
 import tempfile
+import time
 from collections import Counter
 from concurrent.futures import ThreadPoolExecutor
 
@@ -42,22 +44,51 @@ ERRORS = {
            "syntax error": (" c = ;", True), "missing quote": (' 0 <: "unclosed;', False),
            "missing character quote": (" 0 <: 'x;", False),
            "string over lines holding statements": (' 0 <: "over\n} 0 <: \\"inside the string\\"; {\nlines"; c = ;',
-                                                    True)},
+                                                    True),
+           # Errors that the lexer, the folding of constants and the
+           # preprocessor raise: each belongs to the unit whose text holds it.
+           "divide by zero": (" 0 <: 1 / 0;", True), "backslash": (" \\ 0 <: 1;", True),
+           "two characters in a character constant": (" 0 <: 'xy';", False),
+           "macro argument count": (" 0 <: PM(1, 2);", True), "stray #endif": ("\n#endif\n", True),
+           "missing #include file": ('\n#include "no_such.dvh"\n', True),
+           "error in an included file": ('\n#include "bad.dvh"\n', True),
+           "string open at the end of an included file": ('\n#include "open.dvh"\n', True)},
     "@E": {"undeclared name": (" + precoius", True), "undefined procedure": (" + nosuchproc(1)", True),
            "syntax error": (" + *", True), "missing quote": (' + "open', False),
            "open character constant": (" + 'x", False), "missing )": (" + (1", False),
-           "stray ]": (" ]", False), "stray }": (" }", False)},
+           "stray ]": (" ]", False), "stray }": (" }", False), "divide by zero": (" + (1 / 0)", True),
+           "modulo zero": (" + (1 % 0)", True), "macro argument count": (" + PM(1, 2)", True)},
     "@F": {"undeclared type": (" precoius extra;", True), "duplicate field": (" long size;", True),
            "syntax error": (" long = ;", True)},
     "@N": {"undeclared name": (" = precoius", True), "syntax error": (" = ,", True)},
 }
 SLOT = re.compile("|".join(ERRORS))
 
+# Units of their own, broken, put between two units of the program in turn:
+# the unit before runs, the broken one does not (the rest of a line that
+# begins with a backslash is its unit). Directives stand on lines of their
+# own.
+BETWEEN = {
+    "backslash in the first token": ('\\ 0 <: "RAN\\n";', False),
+    "two characters in a character constant": ("'xy' ;", False),
+    "divide by zero": ("0 <: 1 / 0;", False),
+    "macro argument count": ("0 <: PM(1, 2);", False),
+    "stray #endif": ("#endif", True),
+    "#ifdef without #endif": ("#ifdef FOR_QEL", True),
+    "missing #include file": ('#include "no_such.dvh"', True),
+    "error in an included file": ('#include "bad.dvh"', True),
+    "string open at the end of an included file": ('#include "open.dvh"', True),
+}
+
+# The files the programs include.
+FILES = {"bad.dvh": "long z = ;\n", "open.dvh": '0 <: "open\n'}
+
 # The program: its units in order, each with what stands between it and
 # the next (a line end unless given).
 UNITS = [
     # Caught errors are the program's own business.
     ("cSetPref(\"RunDebugger\", FALSE);", "\n"),
+    ("#define PM(a) (a)", "\n"),
     # A global whose value fails to compile is still declared, as the
     # compiler keeps it: the units use only those whose units have no error.
     ("long c = 1;", "\n"),
@@ -250,6 +281,63 @@ PROGRAMS = [
     ("an error in an #ifdef group of an included file",
      '#include "group.dvh"\n0 <: "after\\n";\n', "after\n0\n", "",
      {"group.dvh": '#ifdef FOR_QEL\n0 <: precoius;\n0 <: "rest\\n";\n#endif\n'}),
+    # Errors that the parser does not raise on the token it has just read:
+    # each is said once, in the unit whose text holds it.
+    ("a constant divided by zero",
+     'long x = 1 / 0;\n0 <: "one\\n";\n0 <: "two\\n";\n', "one\n0\ntwo\n0\n", "", {}, {"errors": 1}),
+    ("a constant modulo zero",
+     'long x = 1 % 0;\n0 <: "one\\n";\n0 <: "two\\n";\n', "one\n0\ntwo\n0\n", "", {}, {"errors": 1}),
+    ("a backslash after an if whose else may come",
+     'if (1) 0 <: "if ran\\n";\n\\ 0 <: "RAN: the rest of a broken unit\\n";\n0 <: "next\\n";\n',
+     "if ran\nnext\n0\n", "", {}, {"errors": 1}),
+    ("a backslash after a statement",
+     '0 <: "one\\n";\n\\ 0 <: "RAN: the rest of a broken unit\\n";\n0 <: "next\\n";\n',
+     "one\n0\nnext\n0\n", "", {}, {"errors": 1}),
+    ("a missing #include file after an if whose else may come",
+     'if (1) 0 <: "if ran\\n";\n#include "no_such.dvh"\n0 <: "next\\n";\n',
+     "if ran\nnext\n0\n", "", {}, {"errors": 1}),
+    ("a missing #include file after a procedure",
+     'void f() {\n  0 <: "f ran\\n";\n}\n#include "no_such_file.dvh"\nf();\n', "f ran\n", "", {},
+     {"errors": 1, "not": "passed over"}),
+    ("a stray #endif after a procedure",
+     'void f() {\n  0 <: "f ran\\n";\n}\n#endif\nf();\n', "f ran\n", "#endif without corresponding", {},
+     {"errors": 1, "not": "passed over"}),
+    ("an #ifdef never closed after a procedure",
+     'void f() {\n  0 <: "f ran\\n";\n}\n#ifdef NOPE\nf();\n', "", "without corresponding #endif", {},
+     {"errors": 1, "not": "passed over"}),
+    ("two characters in a character constant",
+     "'xy' ; 0 <: \"same line\\n\";\n", "same line\n0\n", "", {}, {"errors": 1}),
+    ("a macro with the wrong number of arguments",
+     '#define PM(a) (a)\n0 <: PM(1, 2); 0 <: "same line\\n";\n0 <: "two\\n";\n', "same line\n0\ntwo\n0\n",
+     "", {}, {"errors": 1}),
+    ("a macro with the wrong number of arguments before a brace",
+     '#define PM(a) (a)\nvoid f() { 0 <: "f\\n";\n  0 <: PM(1, 2); }\nvoid g() { 0 <: "g\\n"; }\ng();\n',
+     "g\n", "", {}, {"errors": 1, "not": "Input skipped"}),
+    ("an error in an included file inside an #ifdef group",
+     '#define FOO 1\n#ifdef FOO\n#include "bad.dvh"\n0 <: "in group after include\\n";\n#else\n'
+     '0 <: "ELSE BRANCH RAN\\n";\n#endif\n0 <: precoius;\n',
+     "in group after include\n0\n", r"\[line (8|15)\] 0 <: precoius;<>", {"bad.dvh": "\n\nlong z = ;\n"},
+     {"errors": 2}),
+    ("a string left open at the end of an included file",
+     '#include "open.dvh"\n0 <: "after\\n";\n0 <: precoius;\n0 <: "last\\n";\n', "after\n0\nlast\n0\n",
+     "Unexpected EOF in string constant", {"open.dvh": '0 <: "open\n'}, {"errors": 2}),
+    # The quote makes a string of the text up to the next; the unit read so
+    # ends inside the second procedure, and what follows is a unit too.
+    ("a quote that flips how the next lines read",
+     'void a1() { 0 <: "open {; }  void a2() { 0 <: "a2 \\"}\\"\\n"; }\nvoid a3() { 0 <: "a3\\n"; }\n'
+     'a3();\n0 <: "end\\n";\n', None, "", {}, {"errors": 2, "passed over": 1}),
+    ("a missing ; before a do",
+     'long n = 0\ndo n++; while (n < 3);\n0 <: "after\\n";\n', "after\n0\n", "", {}, {"errors": 1}),
+    # A second error met while the unit is passed over is not reported.
+    ("a second error in a broken unit",
+     'void f() {\n  0 <: precoius;\n  0 <: \'xy\';\n  0 <: "open;\n}\n0 <: "after\\n";\n', None, "", {}, {"errors": 1}),
+    # The lines named are those of the unit, to the input's last.
+    ("a unit that the input ends",
+     'long w = 1;\nvoid f() {\n  0 <: precoius;\n0 <: "x\\n";\n// the last line\n',
+     "1\n", r"Input skipped to its end \(lines (2 to 5|3 to 10)\)", {}, {"errors": 1}),
+    ("a broken unit before a do",
+     'long t = 0;\nnosuchname\ndo { t++; } while (t < 4);\n0 <: "after\\n";\n', "0\nafter\n0\n", "", {},
+     {"errors": 1}),
 ]
 
 # At a terminal: lines typed, each with the output that must come before the
@@ -280,6 +368,17 @@ TYPED = [
     ("  0 <: precoius;\n", ""),
     ("}\n", ""),
     ("0 <: \"last\\n\";\n", "last\n0\n"),
+    # An empty line inside an #ifdef group ends the unit before it, not the
+    # group.
+    ("#ifdef FOR_QEL\n", ""),
+    ("if (1) 0 <: \"group if\\n\";\n", ""),
+    ("\n", "group if\n"),
+    ("0 <: \"still in the group\\n\";\n", "still in the group\n0\n"),
+    ("#endif\n", ""),
+    # An empty line inside a block comment is part of it.
+    ("if (1) 0 <: \"before the comment\\n\"; /* a comment\n", ""),
+    ("\n", ""),
+    ("ends here */ 0 <: \"after the comment\\n\";\n", "before the comment\nafter the comment\n0\n"),
 ]
 
 BANNER_END = b"\n\n"
@@ -293,9 +392,10 @@ def body(out):
     return b"".join(l for l in text.splitlines(keepends=True) if not l.startswith(b"Loading user library "))
 
 
-def program(units, broken=None, error=None, skip=None, blank=False):
+def program(units, broken=None, error=None, skip=None, blank=False, between=None):
     """The program's text: unit `broken` with error[1] at its place error[0]
-    (counted from 0), unit `skip` left out, every other place empty; with
+    (counted from 0), unit `skip` left out, every other place empty, and
+    between[1] (a directive when between[2]) after unit between[0]; with
     blank, an empty line after each unit that ends its line."""
     parts = []
     for k, (text, sep) in enumerate(units):
@@ -307,7 +407,15 @@ def program(units, broken=None, error=None, skip=None, blank=False):
         places = iter(range(len(text)))
         parts.append(SLOT.sub(lambda m: error[1] if k == broken and next(places) == error[0] else "", text))
         parts.append(sep)
+        if between and k == between[0]:
+            parts.append(("" if sep.endswith("\n") or not between[2] else "\n") + between[1] + "\n")
     return "".join(parts)
+
+
+def write_files(cwd, files):
+    for file_name, content in files.items():
+        with open(os.path.join(cwd, file_name), "w") as f:
+            f.write(content)
 
 
 def compile_errors(err):
@@ -317,9 +425,11 @@ def compile_errors(err):
 class Variant:
     """A broken program, with what it is compared with."""
 
-    def __init__(self, name, unit, text, blank_text, reference, strict=True, extra=""):
+    def __init__(self, name, unit, text, blank_text, reference, strict=True, extra="", deletes=None):
         self.name, self.unit, self.text, self.blank_text = name, unit, text, blank_text
         self.reference, self.strict, self.extra = reference, strict, extra
+        # Whether the broken unit would delete keep.txt.
+        self.deletes = "cFileDelete" in UNITS[unit][0] if deletes is None else deletes
 
 
 def variants():
@@ -337,6 +447,11 @@ def variants():
         units[k] = (replacement, UNITS[k][1])
         out.append(Variant(f"unit {k + 1} broken: {replacement.splitlines()[0]}", k, program(units),
                            program(units, blank=True), program(UNITS, skip=k), True, extra))
+    for k in range(len(UNITS)):
+        for kind, (text, own_line) in BETWEEN.items():
+            out.append(Variant(f"after unit {k + 1}: {kind}", k, program(UNITS, between=(k, text, own_line)),
+                               program(UNITS, blank=True, between=(k, text, own_line)), program(UNITS),
+                               deletes=False))
     return out
 
 
@@ -357,12 +472,13 @@ def check(drovan, work, variant, references, full_out):
     """The differences between what a broken program gives and what it must."""
     want_out, want_err = references[variant.reference]
     unique = only_in_unit(full_out, want_out)
-    deletes = "cFileDelete" in UNITS[variant.unit][0]
+    deletes = variant.deletes
     problems = []
     for how, text in (("piped", variant.text), ("typed", variant.text), ("typed with empty lines", variant.blank_text)):
         with tempfile.TemporaryDirectory(dir=work) as cwd:
             keep = os.path.join(cwd, "keep.txt")
             open(keep, "w").close()
+            write_files(cwd, FILES)
             try:
                 status, out, err = run(how, drovan, text, cwd)
             except subprocess.TimeoutExpired:
@@ -385,6 +501,8 @@ def check(drovan, work, variant, references, full_out):
                             f"{given.decode()}---\n{err.decode()}")
         if variant.extra and not re.search(variant.extra.encode(), err):
             problems.append(f"{how}: no {variant.extra!r} on standard error\n{err.decode()}")
+        if b"RAN" in given:
+            problems.append(f"{how}: the broken unit ran\n{given.decode()}")
         if variant.strict and not variant.extra and b"Input skipped" in err:
             problems.append(f"{how}: standard error\n{err.decode()}")
         if status != (1 if how == "piped" else 0):
@@ -393,18 +511,20 @@ def check(drovan, work, variant, references, full_out):
 
 
 def check_program(drovan, work, case):
-    """A whole program of PROGRAMS, piped, typed, and typed with empty lines."""
+    """A whole program of PROGRAMS, piped, typed, and typed with empty lines:
+    its output (None: any), a pattern of its standard error, its files, and
+    how many compile errors it reports, how many lines passed over at most
+    and what its standard error must not hold."""
     name, text, want, pattern = case[:4]
     files = case[4] if len(case) > 4 else {}
+    options = case[5] if len(case) > 5 else {}
     problems = []
     blank_text = text.replace("\n", "\n\n")
     for how, given_text in (("piped", text), ("typed", text), ("typed with empty lines", blank_text)):
         with tempfile.TemporaryDirectory(dir=work) as cwd:
             keep = os.path.join(cwd, "keep.txt")
             open(keep, "w").close()
-            for file_name, content in files.items():
-                with open(os.path.join(cwd, file_name), "w") as f:
-                    f.write(content)
+            write_files(cwd, files)
             try:
                 _, out, err = run(how, drovan, given_text, cwd)
             except subprocess.TimeoutExpired:
@@ -412,11 +532,20 @@ def check_program(drovan, work, case):
                 continue
             if not os.path.exists(keep):
                 problems.append(f"{how}: keep.txt deleted")
-        if body(out) != want.encode():
+        if want is not None and body(out) != want.encode():
             problems.append(f"{how}: standard output\n--- want\n{want}--- given\n{body(out).decode()}---")
+        if "errors" in options and compile_errors(err) != options["errors"]:
+            problems.append(f"{how}: {compile_errors(err)} compile errors, not {options['errors']}\n{err.decode()}")
+        if len(PASSED_OVER.findall(err)) > options.get("passed over", len(PASSED_OVER.findall(err))):
+            problems.append(f"{how}: more than {options['passed over']} lines naming what was passed over\n"
+                            f"{err.decode()}")
+        if "not" in options and re.search(options["not"].encode(), err):
+            problems.append(f"{how}: {options['not']!r} on standard error\n{err.decode()}")
+        if b"RAN" in out:
+            problems.append(f"{how}: a broken unit ran\n{out.decode()}")
         if pattern and not re.search(pattern.encode(), err):
             problems.append(f"{how}: no {pattern!r} on standard error\n{err.decode()}")
-        if b"without corresponding" in err:
+        if b"without corresponding" in err and "without corresponding" not in pattern:
             problems.append(f"{how}: an #ifdef reported without its #endif\n{err.decode()}")
     return [f"FAIL: program: {name}\n" + "\n".join(problems)] if problems else []
 
@@ -442,6 +571,36 @@ def typed_as_entered(drovan, work):
     return problems
 
 
+def killed_in_a_loop(drovan, work):
+    """A piped program that loops for ever has written what the units before
+    the loop printed: it is killed once that has come."""
+    text = '0 <: "before the loop\\n";\nlong i = 0;\nwhile (1) { i++; }\n'
+    with tempfile.TemporaryDirectory(dir=work) as cwd:
+        process = subprocess.Popen([drovan, "-nw"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=subprocess.DEVNULL, cwd=cwd)
+        process.stdin.write(text.encode("utf-8"))
+        process.stdin.close()
+        out = b""
+        deadline = time.monotonic() + terminal.LIMIT
+        with selectors.DefaultSelector() as selector:
+            selector.register(process.stdout, selectors.EVENT_READ)
+            while b"before the loop\n" not in out:
+                left = deadline - time.monotonic()
+                if left <= 0 or not selector.select(timeout=left):
+                    break
+                chunk = os.read(process.stdout.fileno(), 65536)
+                if not chunk:
+                    break
+                out += chunk
+        looping = process.poll() is None
+        process.kill()
+        process.wait()
+        process.stdout.close()
+    if b"before the loop\n" not in out or not looping:
+        return [f"FAIL: a piped program in an endless loop (still running: {looping}) wrote\n{out.decode()}"]
+    return []
+
+
 def main():
     if len(sys.argv) not in (2, 4):
         sys.exit("usage: console_units.py DROVAN [SHARD COUNT]")
@@ -455,6 +614,7 @@ def main():
         with ThreadPoolExecutor(max_workers=max(2, os.cpu_count() or 2)) as pool:
             def reference(text):
                 with tempfile.TemporaryDirectory(dir=work) as cwd:
+                    write_files(cwd, FILES)
                     _, out, err = terminal.piped(drovan, text, cwd)
                 return text, (body(out), err)
             references = dict(pool.map(reference, texts))
@@ -469,6 +629,8 @@ def main():
                 problems += found_problems
         if shard == 0:
             problems += typed_as_entered(drovan, work)
+        if shard == count - 1:
+            problems += killed_in_a_loop(drovan, work)
     print("\n".join(problems))
     print(f"{len(found)} broken programs and {len(programs)} programs, piped and typed: {len(problems)} failures")
     return 1 if problems else 0

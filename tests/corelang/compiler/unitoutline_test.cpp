@@ -94,6 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
         // "{" is missing.
         Case{"void f(long x;\n{ y; }| z;"}, Case{"f(1;| z;"}, Case{"do { x; }| y;"},
         Case{"do\n  x;\n} while (a);| y;"},
+        // A do in a statement that lacks its ";" takes its while (...); with
+        // it.
+        Case{"long n = 0\ndo n++; while (n < 3);| x;"}, Case{"x\ndo { y; } while (a);| z;"},
         // A ";" in the parentheses of a head ends the statement: a missing ")"
         // does not take the next line as the body.
         Case{"while (w < 3 + (1) w++;|\nx;"}, Case{"if (a;| b;"}, Case{"for (i = 0; i < 2; i++;| x;"},

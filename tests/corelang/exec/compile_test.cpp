@@ -148,6 +148,35 @@ TEST(CompileString, FailedRedefinitionKeepsTheOldProcedureAcrossACollection) {
   EXPECT_EQ(run("0 <: execRedefCollected() <: \" \" <: execRedefCollected(4) <: \"\\n\";"), "10 8\n");
 }
 
+// A redefinition's parameters are checked against the declaration layer's
+// own copy of the old procedure, a block of its own beside the copy that a
+// failure puts back; a collection during the head's compile keeps it too.
+TEST(CompileString, RedefinitionChecksItsParametersAgainstTheOldAcrossACollection) {
+  EXPECT_EQ(run("long execRedefParams(long a, string s) { return a; }"), "");
+  cQelUserProcSym *proc = Qel_UserProcSymLookup("execRedefParams");
+  ASSERT_NE(proc, nullptr);
+  Qel_BeginCompile();
+  yvalue name = {};
+  name.kind = kQelYKindName;
+  name.text = proc->sym_name;
+  Qel_SymMakeFunc(kQelTypeLong, &name, 0);
+  ASSERT_NE(gQel_ProcNowRedefining, nullptr) << "a defined procedure is redefined";
+  Qel_OutermostCollect();
+  cQelException *e = Qel_Protect([] {
+    for (const char *param : {"a", "s"}) {
+      yvalue y = {};
+      y.kind = kQelYKindName;
+      y.text = Qel_CopyString(param);
+      Qel_SymMakeParm(param[0] == 'a' ? kQelTypeLong : kQelTypeString, &y, nullptr, 0);
+    }
+  });
+  Qel_AbandonCompile();
+  gQel_Code = nullptr;
+  gQel_PC = 0;
+  EXPECT_EQ(e, nullptr) << (e ? e->GetText() : "");
+  EXPECT_EQ(run("0 <: execRedefParams(6, \"x\") <: \"\\n\";"), "6\n");
+}
+
 TEST(CompileString, NewProcedureThatFailsIsForgotten) {
   cQelException *e = nullptr;
   run("long execBroken() { return 2 +; }", &e);
