@@ -164,7 +164,7 @@ UNITS = [
      "    0 <: \"caught \" <: e.text()@E <: \"\\n\";\n"
      "  }\n"
      "}", "\n"),
-    # Issue 133's first case: the next procedure on the broken one's last line.
+    # A broken procedure with the next procedure on the broken one's last line.
     ("void first() {\n"
      "  0 <: \"first\\n\";@S\n"
      "}", " "),
