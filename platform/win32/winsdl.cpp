@@ -8,10 +8,12 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <dlfcn.h>
 #include <map>
 
@@ -148,16 +150,22 @@ int reportXError(Display *display, XErrorEvent *e) {
   return 0;
 }
 
+// A function of a library that SDL opened; null when it is not loaded.
+template <typename F>
+F loadedFunction(const char *library, const char *name) {
+  void *lib = dlopen(library, RTLD_LAZY | RTLD_NOLOAD);
+  if (!lib)
+    return nullptr;
+  const auto f = reinterpret_cast<F>(dlsym(lib, name));
+  dlclose(lib);
+  return f;
+}
+
 // A function of the Xlib that SDL opened; null when none is loaded (not
 // on X).
 template <typename F>
 F xlibFunction(const char *name) {
-  void *x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-  if (!x11)
-    return nullptr;
-  const auto f = reinterpret_cast<F>(dlsym(x11, name));
-  dlclose(x11);
-  return f;
+  return loadedFunction<F>("libX11.so.6", name);
 }
 
 // SDL opens Xlib itself; the handler goes into the same library, when it
@@ -199,6 +207,41 @@ void setXTitle(SDL_Window *window, const std::string &utf8) {
   x.changeProperty(d, w, x.internAtom(d, "_NET_WM_NAME", False), x.internAtom(d, "UTF8_STRING", False), 8,
                    PropModeReplace, reinterpret_cast<const unsigned char *>(utf8.data()), int(utf8.size()));
   x.flush(d);
+}
+
+// SDL asks the X server for events the layer never reads, and the server
+// sends them whether or not the program reads: while it is held up they
+// pile up, and when it goes on SDL reads them all before the keys behind
+// them, answering some with a round trip to the server. A program held up
+// while the pointer moved 200,000 times, or crossed a window's edge
+// 20,000 times, caught up for seconds. So a window takes no crossings and
+// no keymap notices (SDL finds the window under the pointer from the
+// moves; the keys' modifiers come with each key), and the screen's raw
+// input, which SDL reads only for a relative mouse, is not asked for
+// (`screenToo`).
+void takeOnlyInputRead(SDL_Window *window, bool screenToo) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    return;
+  struct Xlib {
+    decltype(&XGetWindowAttributes) getAttributes = nullptr;
+    decltype(&XSelectInput) selectInput = nullptr;
+    decltype(&XISelectEvents) selectXI = nullptr;
+  };
+  static const Xlib x{xlibFunction<decltype(&XGetWindowAttributes)>("XGetWindowAttributes"),
+                      xlibFunction<decltype(&XSelectInput)>("XSelectInput"),
+                      loadedFunction<decltype(&XISelectEvents)>("libXi.so.6", "XISelectEvents")};
+  Display *d = info.info.x11.display;
+  XWindowAttributes a;
+  if (x.getAttributes && x.selectInput && x.getAttributes(d, info.info.x11.window, &a))
+    x.selectInput(d, info.info.x11.window,
+                  a.your_event_mask & ~(EnterWindowMask | LeaveWindowMask | KeymapStateMask));
+  if (!screenToo || !x.selectXI)
+    return;
+  unsigned char none[XIMaskLen(XI_LASTEVENT)] = {};
+  XIEventMask raw{XIAllMasterDevices, sizeof none, none};
+  x.selectXI(d, DefaultRootWindow(d), &raw, 1);
 }
 
 // Windows the display may give the keyboard to but that the layer does not
@@ -263,10 +306,9 @@ public:
       dpi_ = int(hdpi + 0.5f);
     SDL_StartTextInput();
     // Each key's modifiers come with its X event.
-    if (strcmp(driver, "x11") == 0) {
+    if (strcmp(driver, "x11") == 0)
       SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-      SDL_SetEventFilter(queuesEvent, nullptr);
-    }
+    SDL_SetEventFilter(admits, this);
     installXErrorHandler();
     return true;
   }
@@ -298,6 +340,7 @@ public:
       SDL_Window *sw = SDL_CreateWindow("", r.left, r.top, cw, ch, flags);
       if (!sw)
         return;
+      takeOnlyInputRead(sw, windows_.empty());
       Win nw;
       nw.window = sw;
       nw.place = r;
@@ -473,12 +516,14 @@ private:
 
   void handle(const SDL_Event &e) {
     switch (e.type) {
-    case SDL_MOUSEMOTION:
-      if (HWND h = byId(e.motion.windowID)) {
-        POINT p = toScreen(h, e.motion.x, e.motion.y);
+    case SDL_MOUSEMOTION: {
+      const SDL_MouseMotionEvent m = takeWaitingMove(e.motion);
+      if (HWND h = byId(m.windowID)) {
+        POINT p = toScreen(h, m.x, m.y);
         injectMouseMove(p.x, p.y);
       }
       break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (int held; takeXModifiers(XInput::Button, &held))
@@ -559,26 +604,83 @@ private:
   int xMods_ = 0;            // its modifiers, held before it
   bool xLevelShift_ = false; // a key that is AltGr
 
-  // SDL passes on every X event it reads, each taking a place in its
-  // queue: a program held up while the mouse moved some 33,000 times over
-  // its window filled the queue (65,535 events) with them and SDL's own
-  // moves, and the keys typed after were dropped. Only the X events read
-  // here take a place: keys and buttons, and the focus changes and keymap
-  // notices after which SDL makes keys of its own (those keys have no X
-  // event: the note of the one before must not go to them).
-  static int queuesEvent(void *, SDL_Event *e) {
-    if (e->type != SDL_SYSWMEVENT || e->syswm.msg->subsystem != SDL_SYSWM_X11)
+  // SDL's queue holds 65,535 events; what comes when it is full is
+  // dropped. A program held up while the mouse moved over its windows
+  // found it full of moves, and the keys typed after were lost. So only
+  // what the layer reads takes a place, and the mouse takes few:
+  // - of the X events SDL passes on, keys and buttons, and the focus
+  //   changes and keymap notices after which SDL makes keys of its own
+  //   (those keys have no X event: the note of the one before must not go
+  //   to them);
+  // - a move waits in the queue once: those that come while it waits are
+  //   merged into it, until other input is queued behind it, so that a
+  //   click or key comes after the moves made before it and before those
+  //   made after it;
+  // - crossings of a window's edge are not queued: the layer finds the
+  //   window under the pointer itself.
+  // SDL calls this as it queues an event, on the thread that queues it:
+  // the input comes from the display on this one; another thread queues
+  // only the wake-up, which leaves the waiting move alone.
+  static int admits(void *self, SDL_Event *e) { return static_cast<SdlBackend *>(self)->admit(*e); }
+
+  int admit(const SDL_Event &e) {
+    switch (e.type) {
+    case SDL_MOUSEMOTION:
+      if (moveMerges_) {
+        waitingMoves_.back() = e.motion;
+        return 0;
+      }
+      waitingMoves_.push_back(e.motion);
+      moveMerges_ = true;
       return 1;
-    switch (e->syswm.msg->msg.x11.event.type) {
+    case SDL_WINDOWEVENT:
+      return e.window.event != SDL_WINDOWEVENT_ENTER && e.window.event != SDL_WINDOWEVENT_LEAVE;
+    case SDL_SYSWMEVENT:
+      if (!readsXEvent(*e.syswm.msg))
+        return 0;
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL: break;
+    default: return 1;
+    }
+    moveMerges_ = false;
+    return 1;
+  }
+
+  static bool readsXEvent(const SDL_SysWMmsg &m) {
+    if (m.subsystem != SDL_SYSWM_X11)
+      return true;
+    switch (m.msg.x11.event.type) {
     case KeyPress:
     case KeyRelease:
     case ButtonPress:
     case ButtonRelease:
     case FocusIn:
     case FocusOut:
-    case KeymapNotify: return 1;
-    default: return 0;
+    case KeymapNotify: return true;
+    default: return false;
     }
+  }
+
+  // The moves waiting in SDL's queue, in its order, each as the last move
+  // merged into it; the last takes more while `moveMerges_`.
+  std::deque<SDL_MouseMotionEvent> waitingMoves_;
+  bool moveMerges_ = false;
+
+  // The move to pass on for a move read from SDL's queue: the last merged
+  // into it.
+  SDL_MouseMotionEvent takeWaitingMove(const SDL_MouseMotionEvent &read) {
+    if (waitingMoves_.empty())
+      return read;
+    const SDL_MouseMotionEvent m = waitingMoves_.front();
+    waitingMoves_.pop_front();
+    if (waitingMoves_.empty())
+      moveMerges_ = false;
+    return m;
   }
 
   void noteXInput(const SDL_SysWMmsg &m) {

@@ -561,6 +561,49 @@ TEST_F(SdlWithoutAWindowManager, KeysTypedAfterManyMovesWhileHeldUpAreRead) {
   DestroyWindow(main);
 }
 
+// A program held up while the pointer moves over its window, and back and
+// forth across the edge of a window over another: SDL queued an event for
+// each move and each crossing, in a queue of 65,535, and the keys typed
+// after it filled were dropped. The keys are read, a click comes where it
+// was made, and the pointer is where the last move left it.
+TEST_F(SdlWithoutAWindowManager, KeysAndClicksAfterAFloodOfMovesAreRead) {
+  Harness::registerClass("Keys", loggingProc);
+  HWND under = Harness::createTopLevel("Keys", 400, 300, "under");
+  xFocus(under);
+  HWND main;
+  HWND field = focusedField(&main);
+  Display *d = x11Of(main).info.x11.display;
+  const std::pair<int, int> places[] = {onScreen(main, 150, 60), onScreen(under, 350, 250)};
+  auto flood = [&](int moves) {
+    for (int i = 0; i < moves; ++i)
+      XTestFakeMotionEvent(d, -1, places[i % 2].first, places[i % 2].second, CurrentTime);
+  };
+  flood(70000);
+  const auto [x, y] = onScreen(main, 20, 20);
+  XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+  XTestFakeButtonEvent(d, 1, True, CurrentTime);
+  XTestFakeButtonEvent(d, 1, False, CurrentTime);
+  flood(1000);
+  sendKeys(main, {XK_a, XK_b});
+  log().clear();
+  xFocus(main);
+  const std::vector<std::pair<UINT, WPARAM>> typed{{WM_KEYDOWN, 'A'}, {WM_CHAR, 'a'}, {WM_KEYUP, 'A'},
+                                                   {WM_KEYDOWN, 'B'}, {WM_CHAR, 'b'}, {WM_KEYUP, 'B'}};
+  EXPECT_EQ(keysOf(field), typed);
+  const auto click = std::find_if(log().begin(), log().end(), [field](const auto &l) {
+    return l.hwnd == field && l.msg == WM_LBUTTONDOWN;
+  });
+  ASSERT_NE(click, log().end()) << "the click was lost";
+  EXPECT_EQ(GET_X_LPARAM(click->lp), 20);
+  EXPECT_EQ(GET_Y_LPARAM(click->lp), 20);
+  POINT last{350, 250}, at{};
+  ClientToScreen(under, &last);
+  GetCursorPos(&at);
+  EXPECT_EQ(std::make_pair(at.x, at.y), std::make_pair(last.x, last.y));
+  DestroyWindow(main);
+  DestroyWindow(under);
+}
+
 // AltGr on a European layout is a level shift (ISO_Level3_Shift, X's
 // Mod5), not Alt. SDL calls it right Alt: passed on as Alt, it was let go
 // at the next key, whose X state holds no Alt, and in a window with a
