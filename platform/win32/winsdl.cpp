@@ -552,6 +552,9 @@ private:
     case SDL_KEYUP: key(e.key); break;
     case SDL_SYSWMEVENT: noteXInput(*e.syswm.msg); break;
     case SDL_TEXTINPUT: {
+      // The X event noted before is the text's own when the input method
+      // made it: no key comes with it.
+      xInput_ = XInput::Other;
       settleUnsettled(SDL_GetModState());
       // Alt with a letter is a command (a menu's or a dialog's mnemonic),
       // which the key itself already brought as a system character; the
@@ -719,6 +722,7 @@ private:
     const bool down = k.type == SDL_KEYDOWN;
     const int own = isModifierKey(k.keysym.sym) ? modifierOf(k.keysym.sym) : 0;
     int before = 0; // the modifiers held as the key was typed
+    bool textFromInputMethod = false;
     if (takeXModifiers(XInput::Key, &before)) {
       settleModifiers(before);
       // SDL calls AltGr right Alt, but it is no modifier of the layer's:
@@ -733,6 +737,15 @@ private:
       // up (the time is when SDL read it).
       modifiersUnsettled_ = true;
       return;
+    } else if (xEvents()) {
+      // A key the input method took (a dead key, a letter it composes
+      // with one): SDL passes it on without its X event, and the text
+      // comes from the input method. It makes no character of its own,
+      // and its modifiers are those passed on: SDL's count AltGr as Alt
+      // (with it, a key made the character of its place on a US keyboard
+      // before the composed one).
+      before = sentMods_;
+      textFromInputMethod = true;
     } else {
       // A modifier key brings its own modifier's state; the others are
       // settled.
@@ -742,7 +755,7 @@ private:
     bool extended;
     UINT vk = keyToVk(k.keysym, &extended);
     if (vk)
-      injectKey(vk, down, extended, makesText(k.keysym, before));
+      injectKey(vk, down, extended, textFromInputMethod || makesText(k.keysym, before));
     if (own)
       sentMods_ = down ? sentMods_ | own : sentMods_ & ~own;
     if (down)

@@ -676,6 +676,62 @@ TEST_F(SdlWithoutAWindowManager, AltGrTypesTheLayoutsCharactersAndIsNotAlt) {
   DestroyWindow(main);
 }
 
+// A dead key reached with AltGr, then a letter: the input method makes the
+// one character of the two, and the dead key's press comes with no X event
+// of its own. SDL's modifiers count AltGr as Alt, so the layer took the key
+// for Alt with it and made a character of the key's place on a US
+// keyboard: b, AltGr+\xE4, o, b typed "b'\xF4b" on a German layout.
+TEST_F(SdlWithoutAWindowManager, ADeadKeyReachedWithAltGrTypesOneCharacter) {
+  ASSERT_TRUE(onPath("setxkbmap")) << "setxkbmap is not installed (scripts/deps)";
+  // Key codes of the evdev keyboard: AltGr, b, and each dead key with the
+  // letter typed after it, and the character they make (Windows-1252).
+  constexpr unsigned kAltGr = 108, kB = 56;
+  struct Dead {
+    unsigned dead, letter;
+    char made;
+  };
+  const struct {
+    const char *layout;
+    std::vector<Dead> keys;
+  } layouts[] = {
+      {"de", {{48, 32, '\xF4'}, {34, 26, '\xEB'}, {21, 54, '\xE7'}}},
+      {"fr", {{51, 26, '\xE8'}, {48, 24, '\xE2'}, {34, 31, '\xEF'}, {58, 26, '\xE9'}}},
+      {"es", {{47, 57, '\xF1'}, {47, 32, '\xF5'}, {21, 54, '\xE7'}}},
+      {"ch", {{47, 26, '\xE9'}, {21, 38, '\xE3'}}},
+  };
+  HWND main;
+  HWND field = focusedField(&main);
+  Display *d = x11Of(main).info.x11.display;
+  auto tap = [d](unsigned code) {
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+  };
+  for (const auto &l : layouts) {
+    const std::string command = "setxkbmap -display " + server_.display() + " " + l.layout;
+    if (system(command.c_str()) != 0) {
+      ADD_FAILURE() << command << " failed";
+      break;
+    }
+    xFocus(main); // SDL reads the new keyboard map
+    for (const Dead &k : l.keys) {
+      log().clear();
+      tap(kB);
+      XTestFakeKeyEvent(d, kAltGr, True, CurrentTime);
+      tap(k.dead);
+      XTestFakeKeyEvent(d, kAltGr, False, CurrentTime);
+      tap(k.letter);
+      tap(kB);
+      xFocus(main);
+      std::string typed;
+      for (auto &m : log())
+        if (m.hwnd == field && (m.msg == WM_CHAR || m.msg == WM_SYSCHAR))
+          typed += char(m.wp);
+      EXPECT_EQ(typed, std::string("b") + k.made + "b") << l.layout << ": AltGr and key " << k.dead;
+    }
+  }
+  DestroyWindow(main);
+}
+
 TEST_F(SdlWithoutAWindowManager, AnXErrorIsReportedAndTheProgramGoesOn) {
   Harness::registerClass("Main", DefWindowProc);
   HWND main = Harness::createTopLevel("Main", 200, 100, "main");
