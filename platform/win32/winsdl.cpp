@@ -16,6 +16,9 @@
 #include <deque>
 #include <dlfcn.h>
 #include <map>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace dvwin {
 namespace {
@@ -178,15 +181,27 @@ void installXErrorHandler() {
     set(reportXError);
 }
 
+// The X connection and window SDL shows a window through; false when it
+// is not on X.
+bool xWindowOf(SDL_Window *window, Display **display, ::Window *xwindow) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    return false;
+  *display = info.info.x11.display;
+  *xwindow = info.info.x11.window;
+  return true;
+}
+
 // A window's title on X, in both of its properties: _NET_WM_NAME in UTF-8,
 // which window managers show, and WM_NAME as Latin-1 or compound text for
 // the others. SDL writes them through Xlib's conversions for the
 // process's locale; in the C locale the program keeps, WM_NAME got UTF-8
 // bytes typed as Latin-1 and _NET_WM_NAME kept the window's first title.
 void setXTitle(SDL_Window *window, const std::string &utf8) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+  Display *d;
+  ::Window w;
+  if (!xWindowOf(window, &d, &w))
     return;
   struct Xlib {
     decltype(&XInternAtom) internAtom = nullptr;
@@ -198,8 +213,6 @@ void setXTitle(SDL_Window *window, const std::string &utf8) {
                       xlibFunction<decltype(&XFlush)>("XFlush")};
   if (!x.internAtom || !x.changeProperty || !x.flush)
     return;
-  Display *d = info.info.x11.display;
-  ::Window w = info.info.x11.window;
   bool compound = false;
   std::string name = utf8ToXText(utf8, &compound);
   x.changeProperty(d, w, XA_WM_NAME, compound ? x.internAtom(d, "COMPOUND_TEXT", False) : XA_STRING, 8,
@@ -220,9 +233,9 @@ void setXTitle(SDL_Window *window, const std::string &utf8) {
 // input, which SDL reads only for a relative mouse, is not asked for
 // (`screenToo`).
 void takeOnlyInputRead(SDL_Window *window, bool screenToo) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+  Display *d;
+  ::Window w;
+  if (!xWindowOf(window, &d, &w))
     return;
   struct Xlib {
     decltype(&XGetWindowAttributes) getAttributes = nullptr;
@@ -232,11 +245,9 @@ void takeOnlyInputRead(SDL_Window *window, bool screenToo) {
   static const Xlib x{xlibFunction<decltype(&XGetWindowAttributes)>("XGetWindowAttributes"),
                       xlibFunction<decltype(&XSelectInput)>("XSelectInput"),
                       loadedFunction<decltype(&XISelectEvents)>("libXi.so.6", "XISelectEvents")};
-  Display *d = info.info.x11.display;
   XWindowAttributes a;
-  if (x.getAttributes && x.selectInput && x.getAttributes(d, info.info.x11.window, &a))
-    x.selectInput(d, info.info.x11.window,
-                  a.your_event_mask & ~(EnterWindowMask | LeaveWindowMask | KeymapStateMask));
+  if (x.getAttributes && x.selectInput && x.getAttributes(d, w, &a))
+    x.selectInput(d, w, a.your_event_mask & ~(EnterWindowMask | LeaveWindowMask | KeymapStateMask));
   if (!screenToo || !x.selectXI)
     return;
   unsigned char none[XIMaskLen(XI_LASTEVENT)] = {};
@@ -296,6 +307,7 @@ public:
     if (strcmp(driver, "x11") == 0)
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     wakeEvent_ = SDL_RegisterEvents(1);
+    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
       width_ = mode.w;
@@ -320,6 +332,8 @@ public:
       SDL_FreeCursor(c);
     SDL_SetEventFilter(nullptr, nullptr);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (wakeFd_ >= 0)
+      close(wakeFd_);
   }
 
   const char *name() const override { return "sdl"; }
@@ -341,6 +355,9 @@ public:
       if (!sw)
         return;
       takeOnlyInputRead(sw, windows_.empty());
+      ::Window xwindow;
+      if (!xDisplay_)
+        xWindowOf(sw, &xDisplay_, &xwindow); // off X it stays null
       Win nw;
       nw.window = sw;
       nw.place = r;
@@ -422,15 +439,10 @@ public:
   }
 
   bool pump(int timeoutMs) override {
+    if (timeoutMs != 0 && !SDL_PollEvent(nullptr))
+      waitForInput(timeoutMs);
     bool any = false;
     SDL_Event e;
-    if (timeoutMs != 0) {
-      int got = timeoutMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs);
-      if (got) {
-        handle(e);
-        any = true;
-      }
-    }
     while (SDL_PollEvent(&e)) {
       handle(e);
       any = true;
@@ -439,6 +451,9 @@ public:
   }
 
   void wake() override {
+    const uint64_t one = 1;
+    const ssize_t written = wakeFd_ >= 0 ? write(wakeFd_, &one, sizeof one) : 0;
+    (void)written; // one already waiting wakes as well
     SDL_Event e{};
     e.type = wakeEvent_;
     SDL_PushEvent(&e);
@@ -485,6 +500,29 @@ private:
     SDL_Window *window = nullptr;
     RECT place{};
   };
+
+  // Waits for input from the display, a wake or the time to pass. SDL's
+  // own wait wakes itself by sending an event to one of the program's
+  // windows through a second connection to the X server, which may serve
+  // it after the program's own connection has destroyed the window (a
+  // menu closed by the key that ended the wait): "X error ignored:
+  // BadWindow" in one windowed run of twenty. So on X the layer waits on
+  // the connection itself, and SDL sends nothing.
+  void waitForInput(int timeoutMs) {
+    static const auto pending = xlibFunction<decltype(&XPending)>("XPending");
+    if (!xDisplay_ || !pending || wakeFd_ < 0) {
+      timeoutMs < 0 ? SDL_WaitEvent(nullptr) : SDL_WaitEventTimeout(nullptr, timeoutMs);
+      return;
+    }
+    // Sends what the program drew, and reads what came meanwhile.
+    if (pending(xDisplay_) > 0)
+      return;
+    pollfd fds[] = {{ConnectionNumber(xDisplay_), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    poll(fds, 2, timeoutMs);
+    uint64_t wakes;
+    while (read(wakeFd_, &wakes, sizeof wakes) > 0) {
+    }
+  }
 
   Win *find(HWND h) {
     auto it = windows_.find(h);
@@ -828,6 +866,8 @@ private:
   std::map<Uint32, HWND> byId_;
   std::map<SDL_SystemCursor, SDL_Cursor *> cursors_;
   Uint32 wakeEvent_ = 0;
+  int wakeFd_ = -1;             // wakes the layer's wait on X
+  Display *xDisplay_ = nullptr; // SDL's connection, once a window shows it
   int width_ = 1280, height_ = 1024, dpi_ = 96;
 };
 

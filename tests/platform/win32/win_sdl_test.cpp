@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 
 using namespace wintest;
@@ -729,6 +730,44 @@ TEST_F(SdlWithoutAWindowManager, ADeadKeyReachedWithAltGrTypesOneCharacter) {
       EXPECT_EQ(typed, std::string("b") + k.made + "b") << l.layout << ": AltGr and key " << k.dead;
     }
   }
+  DestroyWindow(main);
+}
+
+// The layer waits for input, and a window goes as soon as the wait ends (a
+// menu closed by the key that ended it): no request reaches the server for
+// the window gone. SDL woke its own wait by sending an event to the newest
+// window through a second connection, which the server may serve after
+// the program's own connection has destroyed the window: "X error
+// ignored: BadWindow" in one windowed run of twenty. Here the server
+// serves the program's connection alone until the window is gone; the
+// next wait reads what it answered.
+TEST_F(SdlWithoutAWindowManager, NoRequestGoesToAWindowDestroyedAfterAWait) {
+  HWND main;
+  focusedField(&main);
+  HWND popup = CreateWindowEx(0, "Keys", "", WS_POPUP | WS_BORDER | WS_VISIBLE, 20, 20, 80, 60, main, nullptr,
+                              nullptr, nullptr);
+  ASSERT_TRUE(popup);
+  xFocus(main);
+  Display *d = x11Of(main).info.x11.display;
+  auto waitWoken = [this] {
+    while (dvwin::winBackend().pump(0))
+      h_.runUntilIdle();
+    std::thread waker([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      dvwin::winBackend().wake();
+    });
+    dvwin::winBackend().pump(1000);
+    waker.join();
+  };
+  testing::internal::CaptureStderr();
+  XGrabServer(d);
+  waitWoken();
+  DestroyWindow(popup);
+  XUngrabServer(d);
+  XSync(d, False);
+  waitWoken();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.find("X error"), std::string::npos) << err;
   DestroyWindow(main);
 }
 
