@@ -681,7 +681,7 @@ TEST_F(SdlWithoutAWindowManager, AltGrTypesTheLayoutsCharactersAndIsNotAlt) {
 // one character of the two, and the dead key's press comes with no X event
 // of its own. SDL's modifiers count AltGr as Alt, so the layer took the key
 // for Alt with it and made a character of the key's place on a US
-// keyboard: b, AltGr+\xE4, o, b typed "b'\xF4b" on a German layout.
+// keyboard: b, AltGr+ä, o, b typed "b'ôb" on a German layout.
 TEST_F(SdlWithoutAWindowManager, ADeadKeyReachedWithAltGrTypesOneCharacter) {
   ASSERT_TRUE(onPath("setxkbmap")) << "setxkbmap is not installed (scripts/deps)";
   // Key codes of the evdev keyboard: AltGr, b, and each dead key with the

@@ -20,13 +20,14 @@ flood=$3
 records_journey "xwininfo python3" "$@"
 grown() { ! grep -q 'n_records="1"' "$file"; }
 
-# The window's geometry as x y width height.
+# geometry WINDOW: where the window is, as x y width height.
 geometry() {
-  xdotool getwindowgeometry --shell "$1" | awk -F= '{ v[$1] = $2 } END { print v["X"], v["Y"], v["WIDTH"], v["HEIGHT"] }'
+  xdotool getwindowgeometry --shell "$1" |
+    awk -F= '{ v[$1] = $2 } END { print v["X"], v["Y"], v["WIDTH"], v["HEIGHT"] }'
 }
 
-# A point of the window WINDOW outside the rectangle X Y W H: below or
-# beside it.
+# outside WINDOW X Y W H: a point of the window outside the rectangle X Y W
+# H, below or beside it.
 outside() {
   set -- $(geometry "$1") $2 $3 $4 $5
   awk -v x="$1" -v y="$2" -v w="$3" -v h="$4" -v ax="$5" -v ay="$6" -v aw="$7" -v ah="$8" 'BEGIN {

@@ -7,14 +7,15 @@
 # French and a Spanish layout (AltGr is a level shift there, X's Mod5, not
 # Alt). Add Data: a record whose Artist is a, AltGr's @, b, AltGr's €, c,
 # AltGr's { and }, d, then three of the layout's dead keys reached with
-# AltGr, each followed by a letter; OK, Ctrl+S. The real Alt: Alt+F, P opens Print from
-# the collection window's File menu. Find: row 1 clicked, Ctrl+F, the same
-# text typed into the Find field, Return; Ctrl+W, Yes, Ctrl+S. The record
-# saved must hold the text typed, and the one found and deleted must be
-# it: AltGr was passed on as Alt and let go at the next key, and in the
-# collection window that release took the keyboard to the menu bar; and a
-# dead key, which the input method takes, typed before the composed letter
-# the character of its place on a US keyboard ("'ô").
+# AltGr, each followed by a letter; OK, Ctrl+S. The real Alt: Alt+F, P
+# opens Print from the collection window's File menu. Find: row 1
+# clicked, Ctrl+F, the same text typed into the Find field, Return;
+# Ctrl+W, Yes, Ctrl+S. The record saved must hold the text typed, and the
+# one found and deleted must be it: AltGr was passed on as Alt and let go
+# at the next key, and in the collection window that release took the
+# keyboard to the menu bar; and a dead key, which the input method takes,
+# typed before the composed letter the character of its place on a US
+# keyboard ("'ô").
 set -u
 . "$(dirname "$0")/records_app.sh"
 records_journey "xwininfo python3 setxkbmap" "$@"
