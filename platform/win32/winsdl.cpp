@@ -8,12 +8,17 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <dlfcn.h>
 #include <map>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace dvwin {
 namespace {
@@ -148,16 +153,22 @@ int reportXError(Display *display, XErrorEvent *e) {
   return 0;
 }
 
+// A function of a library that SDL opened; null when it is not loaded.
+template <typename F>
+F loadedFunction(const char *library, const char *name) {
+  void *lib = dlopen(library, RTLD_LAZY | RTLD_NOLOAD);
+  if (!lib)
+    return nullptr;
+  const auto f = reinterpret_cast<F>(dlsym(lib, name));
+  dlclose(lib);
+  return f;
+}
+
 // A function of the Xlib that SDL opened; null when none is loaded (not
 // on X).
 template <typename F>
 F xlibFunction(const char *name) {
-  void *x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-  if (!x11)
-    return nullptr;
-  const auto f = reinterpret_cast<F>(dlsym(x11, name));
-  dlclose(x11);
-  return f;
+  return loadedFunction<F>("libX11.so.6", name);
 }
 
 // SDL opens Xlib itself; the handler goes into the same library, when it
@@ -170,15 +181,27 @@ void installXErrorHandler() {
     set(reportXError);
 }
 
+// The X connection and window SDL shows a window through; false when it
+// is not on X.
+bool xWindowOf(SDL_Window *window, Display **display, ::Window *xwindow) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    return false;
+  *display = info.info.x11.display;
+  *xwindow = info.info.x11.window;
+  return true;
+}
+
 // A window's title on X, in both of its properties: _NET_WM_NAME in UTF-8,
 // which window managers show, and WM_NAME as Latin-1 or compound text for
 // the others. SDL writes them through Xlib's conversions for the
 // process's locale; in the C locale the program keeps, WM_NAME got UTF-8
 // bytes typed as Latin-1 and _NET_WM_NAME kept the window's first title.
 void setXTitle(SDL_Window *window, const std::string &utf8) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+  Display *d;
+  ::Window w;
+  if (!xWindowOf(window, &d, &w))
     return;
   struct Xlib {
     decltype(&XInternAtom) internAtom = nullptr;
@@ -190,8 +213,6 @@ void setXTitle(SDL_Window *window, const std::string &utf8) {
                       xlibFunction<decltype(&XFlush)>("XFlush")};
   if (!x.internAtom || !x.changeProperty || !x.flush)
     return;
-  Display *d = info.info.x11.display;
-  ::Window w = info.info.x11.window;
   bool compound = false;
   std::string name = utf8ToXText(utf8, &compound);
   x.changeProperty(d, w, XA_WM_NAME, compound ? x.internAtom(d, "COMPOUND_TEXT", False) : XA_STRING, 8,
@@ -199,6 +220,39 @@ void setXTitle(SDL_Window *window, const std::string &utf8) {
   x.changeProperty(d, w, x.internAtom(d, "_NET_WM_NAME", False), x.internAtom(d, "UTF8_STRING", False), 8,
                    PropModeReplace, reinterpret_cast<const unsigned char *>(utf8.data()), int(utf8.size()));
   x.flush(d);
+}
+
+// SDL asks the X server for events the layer never reads, and the server
+// sends them whether or not the program reads: while it is held up they
+// pile up, and when it goes on SDL reads them all before the keys behind
+// them, answering some with a round trip to the server. A program held up
+// while the pointer moved 200,000 times, or crossed a window's edge
+// 20,000 times, caught up for seconds. So a window takes no crossings and
+// no keymap notices (SDL finds the window under the pointer from the
+// moves; the keys' modifiers come with each key), and the screen's raw
+// input, which SDL reads only for a relative mouse, is not asked for
+// (`screenToo`).
+void takeOnlyInputRead(SDL_Window *window, bool screenToo) {
+  Display *d;
+  ::Window w;
+  if (!xWindowOf(window, &d, &w))
+    return;
+  struct Xlib {
+    decltype(&XGetWindowAttributes) getAttributes = nullptr;
+    decltype(&XSelectInput) selectInput = nullptr;
+    decltype(&XISelectEvents) selectXI = nullptr;
+  };
+  static const Xlib x{xlibFunction<decltype(&XGetWindowAttributes)>("XGetWindowAttributes"),
+                      xlibFunction<decltype(&XSelectInput)>("XSelectInput"),
+                      loadedFunction<decltype(&XISelectEvents)>("libXi.so.6", "XISelectEvents")};
+  XWindowAttributes a;
+  if (x.getAttributes && x.selectInput && x.getAttributes(d, w, &a))
+    x.selectInput(d, w, a.your_event_mask & ~(EnterWindowMask | LeaveWindowMask | KeymapStateMask));
+  if (!screenToo || !x.selectXI)
+    return;
+  unsigned char none[XIMaskLen(XI_LASTEVENT)] = {};
+  XIEventMask raw{XIAllMasterDevices, sizeof none, none};
+  x.selectXI(d, DefaultRootWindow(d), &raw, 1);
 }
 
 // Windows the display may give the keyboard to but that the layer does not
@@ -253,6 +307,7 @@ public:
     if (strcmp(driver, "x11") == 0)
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     wakeEvent_ = SDL_RegisterEvents(1);
+    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
       width_ = mode.w;
@@ -263,10 +318,9 @@ public:
       dpi_ = int(hdpi + 0.5f);
     SDL_StartTextInput();
     // Each key's modifiers come with its X event.
-    if (strcmp(driver, "x11") == 0) {
+    if (strcmp(driver, "x11") == 0)
       SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-      SDL_SetEventFilter(queuesEvent, nullptr);
-    }
+    SDL_SetEventFilter(admits, this);
     installXErrorHandler();
     return true;
   }
@@ -278,6 +332,8 @@ public:
       SDL_FreeCursor(c);
     SDL_SetEventFilter(nullptr, nullptr);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (wakeFd_ >= 0)
+      close(wakeFd_);
   }
 
   const char *name() const override { return "sdl"; }
@@ -298,6 +354,10 @@ public:
       SDL_Window *sw = SDL_CreateWindow("", r.left, r.top, cw, ch, flags);
       if (!sw)
         return;
+      takeOnlyInputRead(sw, windows_.empty());
+      ::Window xwindow;
+      if (!xDisplay_)
+        xWindowOf(sw, &xDisplay_, &xwindow); // off X it stays null
       Win nw;
       nw.window = sw;
       nw.place = r;
@@ -379,15 +439,10 @@ public:
   }
 
   bool pump(int timeoutMs) override {
+    if (timeoutMs != 0 && !SDL_PollEvent(nullptr))
+      waitForInput(timeoutMs);
     bool any = false;
     SDL_Event e;
-    if (timeoutMs != 0) {
-      int got = timeoutMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs);
-      if (got) {
-        handle(e);
-        any = true;
-      }
-    }
     while (SDL_PollEvent(&e)) {
       handle(e);
       any = true;
@@ -396,6 +451,9 @@ public:
   }
 
   void wake() override {
+    const uint64_t one = 1;
+    const ssize_t written = wakeFd_ >= 0 ? write(wakeFd_, &one, sizeof one) : 0;
+    (void)written; // one already waiting wakes as well
     SDL_Event e{};
     e.type = wakeEvent_;
     SDL_PushEvent(&e);
@@ -443,6 +501,29 @@ private:
     RECT place{};
   };
 
+  // Waits for input from the display, a wake or the time to pass. SDL's
+  // own wait wakes itself by sending an event to one of the program's
+  // windows through a second connection to the X server, which may serve
+  // it after the program's own connection has destroyed the window (a
+  // menu closed by the key that ended the wait): "X error ignored:
+  // BadWindow" in one windowed run of twenty. So on X the layer waits on
+  // the connection itself, and SDL sends nothing.
+  void waitForInput(int timeoutMs) {
+    static const auto pending = xlibFunction<decltype(&XPending)>("XPending");
+    if (!xDisplay_ || !pending || wakeFd_ < 0) {
+      timeoutMs < 0 ? SDL_WaitEvent(nullptr) : SDL_WaitEventTimeout(nullptr, timeoutMs);
+      return;
+    }
+    // Sends what the program drew, and reads what came meanwhile.
+    if (pending(xDisplay_) > 0)
+      return;
+    pollfd fds[] = {{ConnectionNumber(xDisplay_), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    poll(fds, 2, timeoutMs);
+    uint64_t wakes;
+    while (read(wakeFd_, &wakes, sizeof wakes) > 0) {
+    }
+  }
+
   Win *find(HWND h) {
     auto it = windows_.find(h);
     return it == windows_.end() ? nullptr : &it->second;
@@ -473,12 +554,14 @@ private:
 
   void handle(const SDL_Event &e) {
     switch (e.type) {
-    case SDL_MOUSEMOTION:
-      if (HWND h = byId(e.motion.windowID)) {
-        POINT p = toScreen(h, e.motion.x, e.motion.y);
+    case SDL_MOUSEMOTION: {
+      const SDL_MouseMotionEvent m = takeWaitingMove(e.motion);
+      if (HWND h = byId(m.windowID)) {
+        POINT p = toScreen(h, m.x, m.y);
         injectMouseMove(p.x, p.y);
       }
       break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (int held; takeXModifiers(XInput::Button, &held))
@@ -507,6 +590,9 @@ private:
     case SDL_KEYUP: key(e.key); break;
     case SDL_SYSWMEVENT: noteXInput(*e.syswm.msg); break;
     case SDL_TEXTINPUT: {
+      // The X event noted before is the text's own when the input method
+      // made it: no key comes with it.
+      xInput_ = XInput::Other;
       settleUnsettled(SDL_GetModState());
       // Alt with a letter is a command (a menu's or a dialog's mnemonic),
       // which the key itself already brought as a system character; the
@@ -559,26 +645,83 @@ private:
   int xMods_ = 0;            // its modifiers, held before it
   bool xLevelShift_ = false; // a key that is AltGr
 
-  // SDL passes on every X event it reads, each taking a place in its
-  // queue: a program held up while the mouse moved some 33,000 times over
-  // its window filled the queue (65,535 events) with them and SDL's own
-  // moves, and the keys typed after were dropped. Only the X events read
-  // here take a place: keys and buttons, and the focus changes and keymap
-  // notices after which SDL makes keys of its own (those keys have no X
-  // event: the note of the one before must not go to them).
-  static int queuesEvent(void *, SDL_Event *e) {
-    if (e->type != SDL_SYSWMEVENT || e->syswm.msg->subsystem != SDL_SYSWM_X11)
+  // SDL's queue holds 65,535 events; what comes when it is full is
+  // dropped. A program held up while the mouse moved over its windows
+  // found it full of moves, and the keys typed after were lost. So only
+  // what the layer reads takes a place, and the mouse takes few:
+  // - of the X events SDL passes on, keys and buttons, and the focus
+  //   changes and keymap notices after which SDL makes keys of its own
+  //   (those keys have no X event: the note of the one before must not go
+  //   to them);
+  // - a move waits in the queue once: those that come while it waits are
+  //   merged into it, until other input is queued behind it, so that a
+  //   click or key comes after the moves made before it and before those
+  //   made after it;
+  // - crossings of a window's edge are not queued: the layer finds the
+  //   window under the pointer itself.
+  // SDL calls this as it queues an event, on the thread that queues it:
+  // the input comes from the display on this one; another thread queues
+  // only the wake-up, which leaves the waiting move alone.
+  static int admits(void *self, SDL_Event *e) { return static_cast<SdlBackend *>(self)->admit(*e); }
+
+  int admit(const SDL_Event &e) {
+    switch (e.type) {
+    case SDL_MOUSEMOTION:
+      if (moveMerges_) {
+        waitingMoves_.back() = e.motion;
+        return 0;
+      }
+      waitingMoves_.push_back(e.motion);
+      moveMerges_ = true;
       return 1;
-    switch (e->syswm.msg->msg.x11.event.type) {
+    case SDL_WINDOWEVENT:
+      return e.window.event != SDL_WINDOWEVENT_ENTER && e.window.event != SDL_WINDOWEVENT_LEAVE;
+    case SDL_SYSWMEVENT:
+      if (!readsXEvent(*e.syswm.msg))
+        return 0;
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL: break;
+    default: return 1;
+    }
+    moveMerges_ = false;
+    return 1;
+  }
+
+  static bool readsXEvent(const SDL_SysWMmsg &m) {
+    if (m.subsystem != SDL_SYSWM_X11)
+      return true;
+    switch (m.msg.x11.event.type) {
     case KeyPress:
     case KeyRelease:
     case ButtonPress:
     case ButtonRelease:
     case FocusIn:
     case FocusOut:
-    case KeymapNotify: return 1;
-    default: return 0;
+    case KeymapNotify: return true;
+    default: return false;
     }
+  }
+
+  // The moves waiting in SDL's queue, in its order, each as the last move
+  // merged into it; the last takes more while `moveMerges_`.
+  std::deque<SDL_MouseMotionEvent> waitingMoves_;
+  bool moveMerges_ = false;
+
+  // The move to pass on for a move read from SDL's queue: the last merged
+  // into it.
+  SDL_MouseMotionEvent takeWaitingMove(const SDL_MouseMotionEvent &read) {
+    if (waitingMoves_.empty())
+      return read;
+    const SDL_MouseMotionEvent m = waitingMoves_.front();
+    waitingMoves_.pop_front();
+    if (waitingMoves_.empty())
+      moveMerges_ = false;
+    return m;
   }
 
   void noteXInput(const SDL_SysWMmsg &m) {
@@ -617,6 +760,7 @@ private:
     const bool down = k.type == SDL_KEYDOWN;
     const int own = isModifierKey(k.keysym.sym) ? modifierOf(k.keysym.sym) : 0;
     int before = 0; // the modifiers held as the key was typed
+    bool textFromInputMethod = false;
     if (takeXModifiers(XInput::Key, &before)) {
       settleModifiers(before);
       // SDL calls AltGr right Alt, but it is no modifier of the layer's:
@@ -631,6 +775,15 @@ private:
       // up (the time is when SDL read it).
       modifiersUnsettled_ = true;
       return;
+    } else if (xEvents()) {
+      // A key the input method took (a dead key, a letter it composes
+      // with one): SDL passes it on without its X event, and the text
+      // comes from the input method. It makes no character of its own,
+      // and its modifiers are those passed on: SDL's count AltGr as Alt
+      // (with it, a key made the character of its place on a US keyboard
+      // before the composed one).
+      before = sentMods_;
+      textFromInputMethod = true;
     } else {
       // A modifier key brings its own modifier's state; the others are
       // settled.
@@ -640,7 +793,7 @@ private:
     bool extended;
     UINT vk = keyToVk(k.keysym, &extended);
     if (vk)
-      injectKey(vk, down, extended, makesText(k.keysym, before));
+      injectKey(vk, down, extended, textFromInputMethod || makesText(k.keysym, before));
     if (own)
       sentMods_ = down ? sentMods_ | own : sentMods_ & ~own;
     if (down)
@@ -713,6 +866,8 @@ private:
   std::map<Uint32, HWND> byId_;
   std::map<SDL_SystemCursor, SDL_Cursor *> cursors_;
   Uint32 wakeEvent_ = 0;
+  int wakeFd_ = -1;             // wakes the layer's wait on X
+  Display *xDisplay_ = nullptr; // SDL's connection, once a window shows it
   int width_ = 1280, height_ = 1024, dpi_ = 96;
 };
 

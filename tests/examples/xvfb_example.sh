@@ -5,14 +5,16 @@
 # example_on_xvfb "TOOLS" ARGS...: the test's start: fails unless xvfb-run
 # and TOOLS are installed, runs the test again (with ARGS) under a fresh
 # Xvfb, makes its work folder ($work) and waits for the server. On exit
-# the program ($pid) is ended and the work folder removed.
+# the program ($pid) is ended and the work folder removed; the test fails
+# when the program reported an X error ($work/err).
 example_on_xvfb() {
   tools=$1
   shift
   xvfb_reexec "$0" "xvfb-run $tools" "$@"
   work=$(mktemp -d) || exit 1
   pid=
-  trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+  trap 'status=$?; [ -n "$pid" ] && kill "$pid" 2>/dev/null; xvfb_no_x_errors "$work/err" || status=1
+    rm -rf "$work"; exit $status' EXIT
   xvfb_wait_answer
 }
 

@@ -46,6 +46,18 @@ xvfb_opened() {
   exit 3
 }
 
+# xvfb_no_x_errors FILE...: fails when a program's standard error (FILE;
+# a missing one is skipped) reports an X error, and shows the lines: the
+# display layer reports one and goes on, but it is a request the program
+# should not have made.
+xvfb_no_x_errors() {
+  _clean=0
+  for _err in "$@"; do
+    [ -f "$_err" ] && grep "X error" "$_err" >&2 && _clean=1
+  done
+  return $_clean
+}
+
 # until_true SECONDS COMMAND...: polls the command every 0.1 s; fails when
 # it has not succeeded within SECONDS.
 until_true() {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 
 using namespace wintest;
@@ -561,6 +562,49 @@ TEST_F(SdlWithoutAWindowManager, KeysTypedAfterManyMovesWhileHeldUpAreRead) {
   DestroyWindow(main);
 }
 
+// A program held up while the pointer moves over its window, and back and
+// forth across the edge of a window over another: SDL queued an event for
+// each move and each crossing, in a queue of 65,535, and the keys typed
+// after it filled were dropped. The keys are read, a click comes where it
+// was made, and the pointer is where the last move left it.
+TEST_F(SdlWithoutAWindowManager, KeysAndClicksAfterAFloodOfMovesAreRead) {
+  Harness::registerClass("Keys", loggingProc);
+  HWND under = Harness::createTopLevel("Keys", 400, 300, "under");
+  xFocus(under);
+  HWND main;
+  HWND field = focusedField(&main);
+  Display *d = x11Of(main).info.x11.display;
+  const std::pair<int, int> places[] = {onScreen(main, 150, 60), onScreen(under, 350, 250)};
+  auto flood = [&](int moves) {
+    for (int i = 0; i < moves; ++i)
+      XTestFakeMotionEvent(d, -1, places[i % 2].first, places[i % 2].second, CurrentTime);
+  };
+  flood(70000);
+  const auto [x, y] = onScreen(main, 20, 20);
+  XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+  XTestFakeButtonEvent(d, 1, True, CurrentTime);
+  XTestFakeButtonEvent(d, 1, False, CurrentTime);
+  flood(1000);
+  sendKeys(main, {XK_a, XK_b});
+  log().clear();
+  xFocus(main);
+  const std::vector<std::pair<UINT, WPARAM>> typed{{WM_KEYDOWN, 'A'}, {WM_CHAR, 'a'}, {WM_KEYUP, 'A'},
+                                                   {WM_KEYDOWN, 'B'}, {WM_CHAR, 'b'}, {WM_KEYUP, 'B'}};
+  EXPECT_EQ(keysOf(field), typed);
+  const auto click = std::find_if(log().begin(), log().end(), [field](const auto &l) {
+    return l.hwnd == field && l.msg == WM_LBUTTONDOWN;
+  });
+  ASSERT_NE(click, log().end()) << "the click was lost";
+  EXPECT_EQ(GET_X_LPARAM(click->lp), 20);
+  EXPECT_EQ(GET_Y_LPARAM(click->lp), 20);
+  POINT last{350, 250}, at{};
+  ClientToScreen(under, &last);
+  GetCursorPos(&at);
+  EXPECT_EQ(std::make_pair(at.x, at.y), std::make_pair(last.x, last.y));
+  DestroyWindow(main);
+  DestroyWindow(under);
+}
+
 // AltGr on a European layout is a level shift (ISO_Level3_Shift, X's
 // Mod5), not Alt. SDL calls it right Alt: passed on as Alt, it was let go
 // at the next key, whose X state holds no Alt, and in a window with a
@@ -630,6 +674,100 @@ TEST_F(SdlWithoutAWindowManager, AltGrTypesTheLayoutsCharactersAndIsNotAlt) {
     EXPECT_EQ(typedAs(WM_SYSCHAR), "f") << l.layout << ": Alt+F";
     EXPECT_EQ(typedAs(WM_CHAR), "") << l.layout << ": Alt+F";
   }
+  DestroyWindow(main);
+}
+
+// A dead key reached with AltGr, then a letter: the input method makes the
+// one character of the two, and the dead key's press comes with no X event
+// of its own. SDL's modifiers count AltGr as Alt, so the layer took the key
+// for Alt with it and made a character of the key's place on a US
+// keyboard: b, AltGr+ä, o, b typed "b'ôb" on a German layout.
+TEST_F(SdlWithoutAWindowManager, ADeadKeyReachedWithAltGrTypesOneCharacter) {
+  ASSERT_TRUE(onPath("setxkbmap")) << "setxkbmap is not installed (scripts/deps)";
+  // Key codes of the evdev keyboard: AltGr, b, and each dead key with the
+  // letter typed after it, and the character they make (Windows-1252).
+  constexpr unsigned kAltGr = 108, kB = 56;
+  struct Dead {
+    unsigned dead, letter;
+    char made;
+  };
+  const struct {
+    const char *layout;
+    std::vector<Dead> keys;
+  } layouts[] = {
+      {"de", {{48, 32, '\xF4'}, {34, 26, '\xEB'}, {21, 54, '\xE7'}}},
+      {"fr", {{51, 26, '\xE8'}, {48, 24, '\xE2'}, {34, 31, '\xEF'}, {58, 26, '\xE9'}}},
+      {"es", {{47, 57, '\xF1'}, {47, 32, '\xF5'}, {21, 54, '\xE7'}}},
+      {"ch", {{47, 26, '\xE9'}, {21, 38, '\xE3'}}},
+  };
+  HWND main;
+  HWND field = focusedField(&main);
+  Display *d = x11Of(main).info.x11.display;
+  auto tap = [d](unsigned code) {
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+  };
+  for (const auto &l : layouts) {
+    const std::string command = "setxkbmap -display " + server_.display() + " " + l.layout;
+    if (system(command.c_str()) != 0) {
+      ADD_FAILURE() << command << " failed";
+      break;
+    }
+    xFocus(main); // SDL reads the new keyboard map
+    for (const Dead &k : l.keys) {
+      log().clear();
+      tap(kB);
+      XTestFakeKeyEvent(d, kAltGr, True, CurrentTime);
+      tap(k.dead);
+      XTestFakeKeyEvent(d, kAltGr, False, CurrentTime);
+      tap(k.letter);
+      tap(kB);
+      xFocus(main);
+      std::string typed;
+      for (auto &m : log())
+        if (m.hwnd == field && (m.msg == WM_CHAR || m.msg == WM_SYSCHAR))
+          typed += char(m.wp);
+      EXPECT_EQ(typed, std::string("b") + k.made + "b") << l.layout << ": AltGr and key " << k.dead;
+    }
+  }
+  DestroyWindow(main);
+}
+
+// The layer waits for input, and a window goes as soon as the wait ends (a
+// menu closed by the key that ended it): no request reaches the server for
+// the window gone. SDL woke its own wait by sending an event to the newest
+// window through a second connection, which the server may serve after
+// the program's own connection has destroyed the window: "X error
+// ignored: BadWindow" in one windowed run of twenty. Here the server
+// serves the program's connection alone until the window is gone; the
+// next wait reads what it answered.
+TEST_F(SdlWithoutAWindowManager, NoRequestGoesToAWindowDestroyedAfterAWait) {
+  HWND main;
+  focusedField(&main);
+  HWND popup = CreateWindowEx(0, "Keys", "", WS_POPUP | WS_BORDER | WS_VISIBLE, 20, 20, 80, 60, main, nullptr,
+                              nullptr, nullptr);
+  ASSERT_TRUE(popup);
+  xFocus(main);
+  Display *d = x11Of(main).info.x11.display;
+  auto waitWoken = [this] {
+    while (dvwin::winBackend().pump(0))
+      h_.runUntilIdle();
+    std::thread waker([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      dvwin::winBackend().wake();
+    });
+    dvwin::winBackend().pump(1000);
+    waker.join();
+  };
+  testing::internal::CaptureStderr();
+  XGrabServer(d);
+  waitWoken();
+  DestroyWindow(popup);
+  XUngrabServer(d);
+  XSync(d, False);
+  waitWoken();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.find("X error"), std::string::npos) << err;
   DestroyWindow(main);
 }
 

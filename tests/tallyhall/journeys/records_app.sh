@@ -9,14 +9,17 @@ here=$(cd "$(dirname "$0")" && pwd)
 # xvfb-run, xdotool and TOOLS are installed, runs the journey again under a
 # fresh Xvfb, makes its work folder ($work) and waits for the server. On
 # exit the program ($pid), woken first in case it was stopped, is ended
-# and the work folder removed.
+# and the work folder removed; the journey fails when a program it started
+# reported an X error.
 records_journey() {
   tools=$1
   shift
   xvfb_reexec "$0" "xvfb-run xdotool $tools" "$@"
   work=$(mktemp -d "${TMPDIR:-/tmp}/records.$$.XXXXXX") || exit 1
   pid=
-  trap '[ -n "$pid" ] && kill -CONT "$pid" 2>/dev/null && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+  trap 'status=$?; [ -n "$pid" ] && kill -CONT "$pid" 2>/dev/null && kill "$pid" 2>/dev/null
+    xvfb_no_x_errors "$work"/*/err || status=1
+    rm -rf "$work"; exit $status' EXIT
   xvfb_wait_answer
 }
 

@@ -17,7 +17,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 xvfb_reexec "$0" "xvfb-run xwd xdotool" "$@"
 work=$(mktemp -d "${TMPDIR:-/tmp}/road.$$.XXXXXX") || exit 1
 pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+# An X error the program reported fails the run.
+trap 'status=$?; [ -n "$pid" ] && kill "$pid" 2>/dev/null; xvfb_no_x_errors "$work/err" || status=1
+  rm -rf "$work"; exit $status' EXIT
 cd "$top" || exit 1
 xvfb_wait_answer
 # shows GOLDEN TRIES: polls, every 0.1 s and TRIES times at most, until
