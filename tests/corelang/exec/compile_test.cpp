@@ -31,6 +31,27 @@ std::string run(const std::string &text, cQelException **error = nullptr) {
   return out;
 }
 
+// Starts the redefinition of a defined procedure as the compiler does when it
+// reads its head, and returns the procedure.
+cQelUserProcSym *beginRedefining(const char *procName) {
+  cQelUserProcSym *proc = Qel_UserProcSymLookup(procName);
+  if (!proc)
+    return nullptr;
+  Qel_BeginCompile();
+  yvalue name = {};
+  name.kind = kQelYKindName;
+  name.text = proc->sym_name;
+  Qel_SymMakeFunc(kQelTypeLong, &name, 0);
+  return proc;
+}
+
+// Ends a compile started by beginRedefining as a failed one does.
+void abandonCompile() {
+  Qel_AbandonCompile();
+  gQel_Code = nullptr;
+  gQel_PC = 0;
+}
+
 TEST(CompileString, PrintsTheProduct) {
   char *sp = gQel_SP;
   cQelException *e = nullptr;
@@ -133,18 +154,11 @@ TEST(CompileString, TheListOfSkippedRedefinitionsOutlivesACollection) {
 
 TEST(CompileString, FailedRedefinitionKeepsTheOldProcedureAcrossACollection) {
   EXPECT_EQ(run("long execRedefCollected(long a = 5) { long b = a * 2; return b; }"), "");
-  cQelUserProcSym *proc = Qel_UserProcSymLookup("execRedefCollected");
+  cQelUserProcSym *proc = beginRedefining("execRedefCollected");
   ASSERT_NE(proc, nullptr);
-  Qel_BeginCompile();
-  yvalue name = {};
-  name.kind = kQelYKindName;
-  name.text = proc->sym_name;
-  Qel_SymMakeFunc(kQelTypeLong, &name, 0);
   ASSERT_EQ(proc->upsym_code, nullptr) << "emptied for its new body";
   Qel_OutermostCollect();
-  Qel_AbandonCompile();
-  gQel_Code = nullptr;
-  gQel_PC = 0;
+  abandonCompile();
   EXPECT_EQ(run("0 <: execRedefCollected() <: \" \" <: execRedefCollected(4) <: \"\\n\";"), "10 8\n");
 }
 
@@ -153,13 +167,7 @@ TEST(CompileString, FailedRedefinitionKeepsTheOldProcedureAcrossACollection) {
 // failure puts back; a collection during the head's compile keeps it too.
 TEST(CompileString, RedefinitionChecksItsParametersAgainstTheOldAcrossACollection) {
   EXPECT_EQ(run("long execRedefParams(long a, string s) { return a; }"), "");
-  cQelUserProcSym *proc = Qel_UserProcSymLookup("execRedefParams");
-  ASSERT_NE(proc, nullptr);
-  Qel_BeginCompile();
-  yvalue name = {};
-  name.kind = kQelYKindName;
-  name.text = proc->sym_name;
-  Qel_SymMakeFunc(kQelTypeLong, &name, 0);
+  ASSERT_NE(beginRedefining("execRedefParams"), nullptr);
   ASSERT_NE(gQel_ProcNowRedefining, nullptr) << "a defined procedure is redefined";
   Qel_OutermostCollect();
   cQelException *e = Qel_Protect([] {
@@ -170,9 +178,7 @@ TEST(CompileString, RedefinitionChecksItsParametersAgainstTheOldAcrossACollectio
       Qel_SymMakeParm(param[0] == 'a' ? kQelTypeLong : kQelTypeString, &y, nullptr, 0);
     }
   });
-  Qel_AbandonCompile();
-  gQel_Code = nullptr;
-  gQel_PC = 0;
+  abandonCompile();
   EXPECT_EQ(e, nullptr) << (e ? e->GetText() : "");
   EXPECT_EQ(run("0 <: execRedefParams(6, \"x\") <: \"\\n\";"), "6\n");
 }

@@ -175,6 +175,15 @@ protected:
     return focus;
   }
 
+  // Sets the server's keyboard layout and lets SDL read the new map.
+  bool useLayout(HWND main, const char *layout) {
+    const std::string command = "setxkbmap -display " + server_.display() + " " + layout;
+    if (system(command.c_str()) != 0)
+      return false;
+    xFocus(main);
+    return true;
+  }
+
   // An SDL event as SDL makes it when it reads one of the server's, kept
   // at the time given on SDL's clock (SDL_PushEvent would stamp it now).
   static void add(SDL_Event e) { SDL_PeepEvents(&e, 1, SDL_ADDEVENT, 0, 0); }
@@ -646,12 +655,10 @@ TEST_F(SdlWithoutAWindowManager, AltGrTypesTheLayoutsCharactersAndIsNotAlt) {
     });
   };
   for (const auto &l : layouts) {
-    const std::string command = "setxkbmap -display " + server_.display() + " " + l.layout;
-    if (system(command.c_str()) != 0) {
-      ADD_FAILURE() << command << " failed";
+    if (!useLayout(main, l.layout)) {
+      ADD_FAILURE() << "setxkbmap " << l.layout << " failed";
       break;
     }
-    xFocus(main); // SDL reads the new keyboard map
     log().clear();
     tap(kB);
     with(kAltGr, l.at);
@@ -708,12 +715,10 @@ TEST_F(SdlWithoutAWindowManager, ADeadKeyReachedWithAltGrTypesOneCharacter) {
     XTestFakeKeyEvent(d, code, False, CurrentTime);
   };
   for (const auto &l : layouts) {
-    const std::string command = "setxkbmap -display " + server_.display() + " " + l.layout;
-    if (system(command.c_str()) != 0) {
-      ADD_FAILURE() << command << " failed";
+    if (!useLayout(main, l.layout)) {
+      ADD_FAILURE() << "setxkbmap " << l.layout << " failed";
       break;
     }
-    xFocus(main); // SDL reads the new keyboard map
     for (const Dead &k : l.keys) {
       log().clear();
       tap(kB);

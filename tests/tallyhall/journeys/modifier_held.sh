@@ -24,13 +24,7 @@ held() {
   start_records "$work/$case"
   records_shown || return 1
   records_focused "$case" || return 1
-  xdotool key ctrl+n
-  until_true 30 xvfb_window "^Add Data" || {
-    echo "$case: Ctrl+N did not open Add Data" >&2
-    return 1
-  }
-  add=$(xvfb_window "^Add Data")
-  until_true 30 focused "$add" && until_true 30 has_read "$pid"
+  add_data_opened "$case" || return 1
   kill -STOP "$pid"
   refocus "$add"
   xdotool key $before

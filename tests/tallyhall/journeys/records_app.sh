@@ -58,6 +58,19 @@ records_focused() {
   return 1
 }
 
+# add_data_opened LABEL: Ctrl+N in the collection window opens Add Data
+# ($add), which takes the keyboard and is read; when it does not open, says
+# so after LABEL and fails.
+add_data_opened() {
+  xdotool key ctrl+n
+  until_true 30 xvfb_window "^Add Data" || {
+    echo "$1: Ctrl+N did not open Add Data" >&2
+    return 1
+  }
+  add=$(xvfb_window "^Add Data")
+  until_true 30 focused "$add" && until_true 30 has_read "$pid"
+}
+
 # focused WINDOW: WINDOW has the keyboard.
 focused() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
 
