@@ -276,6 +276,12 @@ protected:
     return got;
   }
 
+  // What keysOf gives for a and b typed.
+  static std::vector<std::pair<UINT, WPARAM>> typedAB() {
+    return {{WM_KEYDOWN, 'A'}, {WM_CHAR, 'a'}, {WM_KEYUP, 'A'},
+            {WM_KEYDOWN, 'B'}, {WM_CHAR, 'b'}, {WM_KEYUP, 'B'}};
+  }
+
   Harness h_;
   Xvfb server_;
 };
@@ -565,9 +571,7 @@ TEST_F(SdlWithoutAWindowManager, KeysTypedAfterManyMovesWhileHeldUpAreRead) {
   sendKeys(main, {XK_a, XK_b});
   log().clear();
   xFocus(main);
-  const std::vector<std::pair<UINT, WPARAM>> typed{{WM_KEYDOWN, 'A'}, {WM_CHAR, 'a'}, {WM_KEYUP, 'A'},
-                                                   {WM_KEYDOWN, 'B'}, {WM_CHAR, 'b'}, {WM_KEYUP, 'B'}};
-  EXPECT_EQ(keysOf(field), typed);
+  EXPECT_EQ(keysOf(field), typedAB());
   DestroyWindow(main);
 }
 
@@ -597,9 +601,7 @@ TEST_F(SdlWithoutAWindowManager, KeysAndClicksAfterAFloodOfMovesAreRead) {
   sendKeys(main, {XK_a, XK_b});
   log().clear();
   xFocus(main);
-  const std::vector<std::pair<UINT, WPARAM>> typed{{WM_KEYDOWN, 'A'}, {WM_CHAR, 'a'}, {WM_KEYUP, 'A'},
-                                                   {WM_KEYDOWN, 'B'}, {WM_CHAR, 'b'}, {WM_KEYUP, 'B'}};
-  EXPECT_EQ(keysOf(field), typed);
+  EXPECT_EQ(keysOf(field), typedAB());
   const auto click = std::find_if(log().begin(), log().end(), [field](const auto &l) {
     return l.hwnd == field && l.msg == WM_LBUTTONDOWN;
   });
