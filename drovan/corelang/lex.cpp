@@ -678,6 +678,25 @@ int16_t lexNumber(int16_t c) {
   return D_CONSTANT;
 }
 
+// A character constant that holds more than its character: 'xy' ends at
+// its quote, so that a ';' after it still ends the statement; one left open
+// on its line takes no more of the line than the character, and what
+// stands after it is read again. The line's end is read at most: reading
+// past it would wait for the next line at a terminal.
+[[noreturn]] void tooLongChar(int16_t next) {
+  constexpr int kMostAhead = 64;
+  static_assert(kMostAhead < QEL_LEX_RECENT / 2, "the ring keeps what is read again");
+  int16_t ahead[kMostAhead];
+  int n = 0;
+  ahead[n++] = next;
+  while (n < kMostAhead && next != '\'' && next != '\n' && next != 0)
+    ahead[n++] = next = Qel_LexGetc();
+  if (next != '\'')
+    while (n > 0)
+      Qel_LexUnGetc(ahead[--n]);
+  Qel_CompileError("Character constant must contain only one character");
+}
+
 int16_t lexChar() {
   InToken reading(kCharNotTerminated);
   int16_t c = Qel_LexGetc();
@@ -707,12 +726,8 @@ int16_t lexChar() {
   } else {
     textPut(n, c);
   }
-  // What stands after the character is read again: a constant left open
-  // takes no more of the line than the character.
-  if (int16_t close = Qel_LexGetc(); close != '\'') {
-    Qel_LexUnGetc(close);
-    Qel_CompileError("Character constant must contain only one character");
-  }
+  if (int16_t close = Qel_LexGetc(); close != '\'')
+    tooLongChar(close);
   Qel_LexTokenCreate(token, 0);
   return token;
 }

@@ -48,7 +48,7 @@ ERRORS = {
            # Errors that the lexer, the folding of constants and the
            # preprocessor raise: each belongs to the unit whose text holds it.
            "divide by zero": (" 0 <: 1 / 0;", True), "backslash": (" \\ 0 <: 1;", True),
-           "two characters in a character constant": (" 0 <: 'xy';", False),
+           "two characters in a character constant": (" 0 <: 'xy';", True),
            "macro argument count": (" 0 <: PM(1, 2);", True), "stray #endif": ("\n#endif\n", True),
            "missing #include file": ('\n#include "no_such.dvh"\n', True),
            "error in an included file": ('\n#include "bad.dvh"\n', True),
@@ -307,6 +307,9 @@ PROGRAMS = [
      {"errors": 1, "not": "passed over"}),
     ("two characters in a character constant",
      "'xy' ; 0 <: \"same line\\n\";\n", "same line\n0\n", "", {}, {"errors": 1}),
+    ("two characters in a character constant ended by its statement's ;",
+     "0 <: 'xy'; 0 <: \"same line\\n\";\n0 <: 'x; 0 <: \"open\\n\";\n", "same line\n0\nopen\n0\n", "", {},
+     {"errors": 2}),
     ("a macro with the wrong number of arguments",
      '#define PM(a) (a)\n0 <: PM(1, 2); 0 <: "same line\\n";\n0 <: "two\\n";\n', "same line\n0\ntwo\n0\n",
      "", {}, {"errors": 1}),
