@@ -276,6 +276,12 @@ protected:
     return got;
   }
 
+  // A key pressed and let go by its key code, through XTest.
+  static void tapKey(Display *d, unsigned code) {
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+  }
+
   // What keysOf gives for a and b typed.
   static std::vector<std::pair<UINT, WPARAM>> typedAB() {
     return {{WM_KEYDOWN, 'A'}, {WM_CHAR, 'a'}, {WM_KEYUP, 'A'},
@@ -634,10 +640,7 @@ TEST_F(SdlWithoutAWindowManager, AltGrTypesTheLayoutsCharactersAndIsNotAlt) {
   HWND main;
   HWND field = focusedField(&main);
   Display *d = x11Of(main).info.x11.display;
-  auto tap = [d](unsigned code) {
-    XTestFakeKeyEvent(d, code, True, CurrentTime);
-    XTestFakeKeyEvent(d, code, False, CurrentTime);
-  };
+  auto tap = [d](unsigned code) { tapKey(d, code); };
   auto with = [d, &tap](unsigned modifier, unsigned code) {
     XTestFakeKeyEvent(d, modifier, True, CurrentTime);
     tap(code);
@@ -712,10 +715,7 @@ TEST_F(SdlWithoutAWindowManager, ADeadKeyReachedWithAltGrTypesOneCharacter) {
   HWND main;
   HWND field = focusedField(&main);
   Display *d = x11Of(main).info.x11.display;
-  auto tap = [d](unsigned code) {
-    XTestFakeKeyEvent(d, code, True, CurrentTime);
-    XTestFakeKeyEvent(d, code, False, CurrentTime);
-  };
+  auto tap = [d](unsigned code) { tapKey(d, code); };
   for (const auto &l : layouts) {
     if (!useLayout(main, l.layout)) {
       ADD_FAILURE() << "setxkbmap " << l.layout << " failed";
