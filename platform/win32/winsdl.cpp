@@ -231,7 +231,12 @@ void setXTitle(SDL_Window *window, const std::string &utf8) {
 // no keymap notices (SDL finds the window under the pointer from the
 // moves; the keys' modifiers come with each key), and the screen's raw
 // input, which SDL reads only for a relative mouse, is not asked for
-// (`screenToo`).
+// (`screenToo`). Nor does the server send every move: a window takes the
+// X core's moves, with hints (one move until the layer asks where the
+// pointer is: `pointerNow`), and not those of the input extension, which
+// SDL asks for with its touches and which come without hints. Even read
+// only to be merged, 200,000 moves filled Xlib's queue with 40 MB of
+// events, and a loaded machine caught up for seconds.
 void takeOnlyInputRead(SDL_Window *window, bool screenToo) {
   Display *d;
   ::Window w;
@@ -241,14 +246,32 @@ void takeOnlyInputRead(SDL_Window *window, bool screenToo) {
     decltype(&XGetWindowAttributes) getAttributes = nullptr;
     decltype(&XSelectInput) selectInput = nullptr;
     decltype(&XISelectEvents) selectXI = nullptr;
+    decltype(&XIGetSelectedEvents) selectedXI = nullptr;
+    decltype(&XFree) free = nullptr;
   };
   static const Xlib x{xlibFunction<decltype(&XGetWindowAttributes)>("XGetWindowAttributes"),
                       xlibFunction<decltype(&XSelectInput)>("XSelectInput"),
-                      loadedFunction<decltype(&XISelectEvents)>("libXi.so.6", "XISelectEvents")};
+                      loadedFunction<decltype(&XISelectEvents)>("libXi.so.6", "XISelectEvents"),
+                      loadedFunction<decltype(&XIGetSelectedEvents)>("libXi.so.6", "XIGetSelectedEvents"),
+                      xlibFunction<decltype(&XFree)>("XFree")};
   XWindowAttributes a;
-  if (x.getAttributes && x.selectInput && x.getAttributes(d, w, &a))
-    x.selectInput(d, w, a.your_event_mask & ~(EnterWindowMask | LeaveWindowMask | KeymapStateMask));
-  if (!screenToo || !x.selectXI)
+  if (x.getAttributes && x.selectInput && x.getAttributes(d, w, &a)) {
+    long mask = a.your_event_mask & ~(EnterWindowMask | LeaveWindowMask | KeymapStateMask);
+    if (mask & PointerMotionMask)
+      mask |= PointerMotionHintMask;
+    x.selectInput(d, w, mask);
+  }
+  if (!x.selectXI)
+    return;
+  int count = 0;
+  if (XIEventMask *masks = x.selectedXI && x.free ? x.selectedXI(d, w, &count) : nullptr) {
+    for (int i = 0; i < count; ++i)
+      if (masks[i].mask_len > XI_Motion / 8)
+        XIClearMask(masks[i].mask, XI_Motion);
+    x.selectXI(d, w, masks, count);
+    x.free(masks);
+  }
+  if (!screenToo)
     return;
   unsigned char none[XIMaskLen(XI_LASTEVENT)] = {};
   XIEventMask raw{XIAllMasterDevices, sizeof none, none};
@@ -555,7 +578,8 @@ private:
   void handle(const SDL_Event &e) {
     switch (e.type) {
     case SDL_MOUSEMOTION: {
-      const SDL_MouseMotionEvent m = takeWaitingMove(e.motion);
+      SDL_MouseMotionEvent m = takeWaitingMove(e.motion);
+      pointerNow(m);
       if (HWND h = byId(m.windowID)) {
         POINT p = toScreen(h, m.x, m.y);
         injectMouseMove(p.x, p.y);
@@ -574,6 +598,10 @@ private:
                                                                : MouseButton::Left;
         if (e.button.button > SDL_BUTTON_RIGHT)
           break;
+        if (e.type == SDL_MOUSEBUTTONDOWN)
+          buttonsHeld_ |= SDL_BUTTON(e.button.button);
+        else
+          buttonsHeld_ &= ~SDL_BUTTON(e.button.button);
         POINT p = toScreen(h, e.button.x, e.button.y);
         injectMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, p.x, p.y);
       }
@@ -722,6 +750,34 @@ private:
     if (waitingMoves_.empty())
       moveMerges_ = false;
     return m;
+  }
+
+  // The buttons held as the clicks passed on left them (SDL's state may
+  // be ahead: it has read what the layer has not).
+  Uint32 buttonsHeld_ = 0;
+
+  // Where the pointer is now, for a move read (a motion hint): asking
+  // also has the server send the next move. The move keeps where it was
+  // made when a button went down or up since, for the click behind it
+  // comes where it was made, and the server hints again after it.
+  void pointerNow(SDL_MouseMotionEvent &m) {
+    static const auto query = xlibFunction<decltype(&XQueryPointer)>("XQueryPointer");
+    Display *d;
+    ::Window w, root, child;
+    SDL_Window *window = SDL_GetWindowFromID(m.windowID);
+    if (!query || !window || !xWindowOf(window, &d, &w))
+      return;
+    int rootX, rootY, x, y;
+    unsigned mask;
+    if (!query(d, w, &root, &child, &rootX, &rootY, &x, &y, &mask))
+      return;
+    const Uint32 held = ((mask & Button1Mask) ? SDL_BUTTON_LMASK : 0) |
+                        ((mask & Button2Mask) ? SDL_BUTTON_MMASK : 0) |
+                        ((mask & Button3Mask) ? SDL_BUTTON_RMASK : 0);
+    if (held != buttonsHeld_)
+      return;
+    m.x = x;
+    m.y = y;
   }
 
   void noteXInput(const SDL_SysWMmsg &m) {

@@ -75,7 +75,7 @@ add_data_opened() {
 focused() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
 
 # gone TITLE: no window titled TITLE is shown.
-gone() { ! xvfb_window "$1"; }
+gone() { ! xvfb_window "$1" >/dev/null; }
 
 # refocus WINDOW: the keyboard leaves WINDOW for the root window and comes
 # back (what a program stopped meanwhile reads in one go).
