@@ -588,10 +588,16 @@ private:
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (int held; takeXModifiers(XInput::Button, &held))
+    {
+      // SDL puts a click where its last move was; the X event knows where
+      // it was made (moves come as hints: not each one is read).
+      SDL_Point at{e.button.x, e.button.y};
+      if (int held; takeXModifiers(XInput::Button, &held)) {
         settleModifiers(held);
-      else
+        at = xButtonAt_;
+      } else {
         settleUnsettled(SDL_GetModState());
+      }
       if (HWND h = byId(e.button.windowID)) {
         MouseButton b = e.button.button == SDL_BUTTON_RIGHT    ? MouseButton::Right
                         : e.button.button == SDL_BUTTON_MIDDLE ? MouseButton::Middle
@@ -602,10 +608,11 @@ private:
           buttonsHeld_ |= SDL_BUTTON(e.button.button);
         else
           buttonsHeld_ &= ~SDL_BUTTON(e.button.button);
-        POINT p = toScreen(h, e.button.x, e.button.y);
+        POINT p = toScreen(h, at.x, at.y);
         injectMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, p.x, p.y);
       }
       break;
+    }
     case SDL_MOUSEWHEEL: {
       POINT p;
       GetCursorPos(&p);
@@ -671,6 +678,7 @@ private:
   enum class XInput { Other, Key, Button };
   XInput xInput_ = XInput::Other;
   int xMods_ = 0;            // its modifiers, held before it
+  SDL_Point xButtonAt_{};    // where a button's was made, in its window
   bool xLevelShift_ = false; // a key that is AltGr
 
   // SDL's queue holds 65,535 events; what comes when it is full is
@@ -792,6 +800,7 @@ private:
     } else if (x.type == ButtonPress || x.type == ButtonRelease) {
       xInput_ = XInput::Button;
       xMods_ = modifiersOfX(x.xbutton.state);
+      xButtonAt_ = {x.xbutton.x, x.xbutton.y};
     }
   }
 

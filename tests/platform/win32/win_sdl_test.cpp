@@ -622,6 +622,68 @@ TEST_F(SdlWithoutAWindowManager, KeysAndClicksAfterAFloodOfMovesAreRead) {
   DestroyWindow(under);
 }
 
+// The server sent the program every move, and a program held up while the
+// pointer moved 200,000 times read 40 MB of them when it went on: a
+// loaded machine caught up for seconds. It sends one until the program
+// has read it.
+TEST_F(SdlWithoutAWindowManager, TheServerSendsOneMoveOfAFloodUntilItIsRead) {
+  HWND main;
+  focusedField(&main);
+  Display *d = x11Of(main).info.x11.display;
+  const auto [x, y] = onScreen(main, 150, 60);
+  for (int i = 0; i < 20000; ++i)
+    XTestFakeMotionEvent(d, -1, x + i % 2, y, CurrentTime);
+  XSync(d, False);
+  EXPECT_LT(XEventsQueued(d, QueuedAlready), 10);
+  xFocus(main);
+  POINT at{};
+  GetCursorPos(&at);
+  POINT last{151, 60};
+  ClientToScreen(main, &last);
+  EXPECT_EQ(std::make_pair(at.x, at.y), std::make_pair(last.x, last.y)) << "the last move was not read";
+  DestroyWindow(main);
+}
+
+// A drag made while the program is held up, the pointer moved on after
+// the button went up: asked where the pointer is when the program reads
+// the drag's move, the server says where it went after; the drag ends
+// where the button went up.
+TEST_F(SdlWithoutAWindowManager, ADragReadLateEndsWhereTheButtonWentUp) {
+  HWND main;
+  HWND field = focusedField(&main);
+  Display *d = x11Of(main).info.x11.display;
+  auto moveTo = [&](int x) {
+    const auto [sx, sy] = onScreen(main, x, 20);
+    XTestFakeMotionEvent(d, -1, sx, sy, CurrentTime);
+  };
+  moveTo(20);
+  xFocus(main);
+  XTestFakeButtonEvent(d, 1, True, CurrentTime);
+  moveTo(40);
+  moveTo(60);
+  XTestFakeButtonEvent(d, 1, False, CurrentTime);
+  moveTo(150);
+  log().clear();
+  xFocus(main);
+  bool up = false;
+  for (const auto &l : log()) {
+    if (l.hwnd == field && l.msg == WM_LBUTTONUP) {
+      EXPECT_EQ(GET_X_LPARAM(l.lp), 60);
+      up = true;
+    }
+    if (l.msg == WM_MOUSEMOVE && (l.wp & MK_LBUTTON)) {
+      EXPECT_LE(GET_X_LPARAM(l.lp), 60) << "a move with the button held came where the pointer went after";
+    }
+  }
+  EXPECT_TRUE(up) << "the button's release was lost";
+  POINT at{};
+  GetCursorPos(&at);
+  POINT last{150, 20};
+  ClientToScreen(main, &last);
+  EXPECT_EQ(at.x, last.x);
+  DestroyWindow(main);
+}
+
 // AltGr on a European layout is a level shift (ISO_Level3_Shift, X's
 // Mod5), not Alt. SDL calls it right Alt: passed on as Alt, it was let go
 // at the next key, whose X state holds no Alt, and in a window with a
