@@ -378,9 +378,12 @@ public:
       if (!sw)
         return;
       takeOnlyInputRead(sw, windows_.empty());
+      Display *display;
       ::Window xwindow;
-      if (!xDisplay_)
-        xWindowOf(sw, &xDisplay_, &xwindow); // off X it stays null
+      if (xWindowOf(sw, &display, &xwindow)) { // off X both stay empty
+        xDisplay_ = display;
+        byXWindow_[xwindow] = hwnd;
+      }
       Win nw;
       nw.window = sw;
       nw.place = r;
@@ -426,6 +429,7 @@ public:
     // longer has, and those keys are for the window that takes the focus.
     SDL_PumpEvents();
     byId_.erase(SDL_GetWindowID(it->second.window));
+    std::erase_if(byXWindow_, [hwnd](const auto &x) { return x.second == hwnd; });
     SDL_DestroyWindow(it->second.window);
     windows_.erase(it);
     giveKeyboardToActive();
@@ -589,16 +593,20 @@ private:
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     {
-      // SDL puts a click where its last move was; the X event knows where
-      // it was made (moves come as hints: not each one is read).
+      // SDL puts a click in the window and at the place of its last move;
+      // the X event knows where it was made (moves come as hints: not
+      // each one is read).
       SDL_Point at{e.button.x, e.button.y};
+      HWND h = byId(e.button.windowID);
       if (int held; takeXModifiers(XInput::Button, &held)) {
         settleModifiers(held);
         at = xButtonAt_;
+        auto x = byXWindow_.find(xButtonWindow_);
+        h = x == byXWindow_.end() ? nullptr : x->second;
       } else {
         settleUnsettled(SDL_GetModState());
       }
-      if (HWND h = byId(e.button.windowID)) {
+      if (h) {
         MouseButton b = e.button.button == SDL_BUTTON_RIGHT    ? MouseButton::Right
                         : e.button.button == SDL_BUTTON_MIDDLE ? MouseButton::Middle
                                                                : MouseButton::Left;
@@ -679,6 +687,7 @@ private:
   XInput xInput_ = XInput::Other;
   int xMods_ = 0;            // its modifiers, held before it
   SDL_Point xButtonAt_{};    // where a button's was made, in its window
+  ::Window xButtonWindow_ = 0;
   bool xLevelShift_ = false; // a key that is AltGr
 
   // SDL's queue holds 65,535 events; what comes when it is full is
@@ -770,14 +779,19 @@ private:
   // comes where it was made, and the server hints again after it.
   void pointerNow(SDL_MouseMotionEvent &m) {
     static const auto query = xlibFunction<decltype(&XQueryPointer)>("XQueryPointer");
+    if (!query || !xDisplay_)
+      return;
+    // A move SDL finds in no window of ours (out of it, not held) is
+    // asked about all the same, for the next.
     Display *d;
     ::Window w, root, child;
     SDL_Window *window = SDL_GetWindowFromID(m.windowID);
-    if (!query || !window || !xWindowOf(window, &d, &w))
-      return;
+    const bool placed = window && xWindowOf(window, &d, &w);
     int rootX, rootY, x, y;
     unsigned mask;
-    if (!query(d, w, &root, &child, &rootX, &rootY, &x, &y, &mask))
+    if (!query(xDisplay_, placed ? w : DefaultRootWindow(xDisplay_), &root, &child, &rootX, &rootY, &x, &y,
+               &mask) ||
+        !placed)
       return;
     const Uint32 held = ((mask & Button1Mask) ? SDL_BUTTON_LMASK : 0) |
                         ((mask & Button2Mask) ? SDL_BUTTON_MMASK : 0) |
@@ -801,6 +815,7 @@ private:
       xInput_ = XInput::Button;
       xMods_ = modifiersOfX(x.xbutton.state);
       xButtonAt_ = {x.xbutton.x, x.xbutton.y};
+      xButtonWindow_ = x.xbutton.window;
     }
   }
 
@@ -929,6 +944,7 @@ private:
 
   std::map<HWND, Win> windows_;
   std::map<Uint32, HWND> byId_;
+  std::map<::Window, HWND> byXWindow_;
   std::map<SDL_SystemCursor, SDL_Cursor *> cursors_;
   Uint32 wakeEvent_ = 0;
   int wakeFd_ = -1;             // wakes the layer's wait on X

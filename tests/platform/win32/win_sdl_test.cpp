@@ -21,6 +21,14 @@ using namespace xvfbtest;
 
 namespace {
 
+// Logs and hides itself at a press, as a menu does when an item is chosen.
+LRESULT CALLBACK hidesAtPressProc(HWND hw, UINT m, WPARAM wp, LPARAM lp) {
+  log().push_back({hw, m, wp, lp});
+  if (m == WM_LBUTTONDOWN)
+    ShowWindow(hw, SW_HIDE);
+  return DefWindowProc(hw, m, wp, lp);
+}
+
 LRESULT CALLBACK drawProc(HWND hw, UINT m, WPARAM wp, LPARAM lp) {
   log().push_back({hw, m, wp, lp});
   if (m == WM_PAINT) {
@@ -681,6 +689,41 @@ TEST_F(SdlWithoutAWindowManager, ADragReadLateEndsWhereTheButtonWentUp) {
   POINT last{150, 20};
   ClientToScreen(main, &last);
   EXPECT_EQ(at.x, last.x);
+  DestroyWindow(main);
+}
+
+// A press that hides the pop-up it was made in, the pointer left where it
+// was: SDL puts a click in the window its last move was read in, and moves
+// come as hints, one until the program has read it, so the release went
+// to the hidden pop-up. It goes to the window under the pointer.
+TEST_F(SdlWithoutAWindowManager, AReleaseAfterItsPopUpHidesGoesToTheWindowUnder) {
+  Harness::registerClass("Keys", loggingProc);
+  Harness::registerClass("HidesAtPress", hidesAtPressProc);
+  HWND main = Harness::createTopLevel("Keys", 300, 200, "main");
+  xFocus(main);
+  POINT corner{0, 0};
+  ClientToScreen(main, &corner);
+  HWND popup = CreateWindowEx(WS_EX_TOOLWINDOW, "HidesAtPress", "", WS_POPUP | WS_VISIBLE, corner.x + 50,
+                              corner.y + 50, 100, 60, main, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(popup);
+  xFocus(main);
+  Display *d = x11Of(main).info.x11.display;
+  const auto [x, y] = onScreen(main, 80, 70);
+  XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+  XTestFakeButtonEvent(d, 1, True, CurrentTime);
+  xFocus(main);
+  ASSERT_FALSE(IsWindowVisible(popup)) << "the press did not reach the pop-up";
+  log().clear();
+  XTestFakeButtonEvent(d, 1, False, CurrentTime);
+  xFocus(main);
+  EXPECT_EQ(messagesOf(popup, {WM_LBUTTONUP}).size(), 0u) << "the release went to the hidden pop-up";
+  const auto up = std::find_if(log().begin(), log().end(), [main](const auto &l) {
+    return l.hwnd == main && l.msg == WM_LBUTTONUP;
+  });
+  ASSERT_NE(up, log().end()) << "the release did not reach the window under the pointer";
+  EXPECT_EQ(GET_X_LPARAM(up->lp), 80);
+  EXPECT_EQ(GET_Y_LPARAM(up->lp), 70);
+  DestroyWindow(popup);
   DestroyWindow(main);
 }
 
