@@ -591,8 +591,7 @@ private:
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-    {
+    case SDL_MOUSEBUTTONUP: {
       // SDL puts a click in the window and at the place of its last move;
       // the X event knows where it was made (moves come as hints: not
       // each one is read).
@@ -685,8 +684,8 @@ private:
   // window system's event before those it makes of it).
   enum class XInput { Other, Key, Button };
   XInput xInput_ = XInput::Other;
-  int xMods_ = 0;            // its modifiers, held before it
-  SDL_Point xButtonAt_{};    // where a button's was made, in its window
+  int xMods_ = 0;         // its modifiers, held before it
+  SDL_Point xButtonAt_{}; // where a button's was made, in its window
   ::Window xButtonWindow_ = 0;
   bool xLevelShift_ = false; // a key that is AltGr
 

@@ -717,9 +717,8 @@ TEST_F(SdlWithoutAWindowManager, AReleaseAfterItsPopUpHidesGoesToTheWindowUnder)
   XTestFakeButtonEvent(d, 1, False, CurrentTime);
   xFocus(main);
   EXPECT_EQ(messagesOf(popup, {WM_LBUTTONUP}).size(), 0u) << "the release went to the hidden pop-up";
-  const auto up = std::find_if(log().begin(), log().end(), [main](const auto &l) {
-    return l.hwnd == main && l.msg == WM_LBUTTONUP;
-  });
+  const auto up = std::find_if(log().begin(), log().end(),
+                               [main](const auto &l) { return l.hwnd == main && l.msg == WM_LBUTTONUP; });
   ASSERT_NE(up, log().end()) << "the release did not reach the window under the pointer";
   EXPECT_EQ(GET_X_LPARAM(up->lp), 80);
   EXPECT_EQ(GET_Y_LPARAM(up->lp), 70);
