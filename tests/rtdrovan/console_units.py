@@ -338,6 +338,38 @@ PROGRAMS = [
     ("a unit that the input ends",
      'long w = 1;\nvoid f() {\n  0 <: precoius;\n0 <: "x\\n";\n// the last line\n',
      "1\n", r"Input skipped to its end \(lines (2 to 5|3 to 10)\)", {}, {"errors": 1}),
+    # A statement that lacks its ";" before a for: the for is read whole
+    # with it, never a piece of its head as a unit of its own.
+    ("a missing ; before a for",
+     'long i = 0;\nlong n = 0\nfor (i = 5; i < 3 && cFileDelete("keep.txt"); i++) { }\n0 <: "end\\n";\n',
+     "0\nend\n0\n", r"Lines \d+ to \d+ passed over", {}, {"errors": 1}),
+    ("an undeclared name before a for",
+     'long i = 0;\nnosuchvar\nfor (i = 5; i < 3 && cFileDelete("keep.txt"); i++) { }\n0 <: "end\\n";\n',
+     "0\nend\n0\n", "", {}, {"errors": 1}),
+    ("two characters in a character constant before a for",
+     "long i = 0;\n'xy'\nfor (i = 5; i < 3 && cFileDelete(\"keep.txt\"); i++) { }\n0 <: \"end\\n\";\n",
+     "0\nend\n0\n", "", {}, {"errors": 1}),
+    ("a constant too large before a for",
+     'long i = 0;\n0 <: 99999999999\nfor (i = 5; i < 3 && cFileDelete("keep.txt"); i++) { }\n0 <: "end\\n";\n',
+     "0\nend\n0\n", "", {}, {"errors": 1}),
+    # After a broken if, the token read to see that it ended keeps its own
+    # error, and the rest of its line does not run.
+    ("a backslash after a broken if",
+     'if (1) z = ;\n\\ 0 <: "RAN: rest of the backslash line\\n";\n0 <: "after\\n";\n', "after\n0\n",
+     "Unexpected backslash character", {}, {"errors": 2}),
+    ("a missing #include file after a broken if",
+     'if (1) z = ;\n#include "no_such.dvh"\n0 <: "after\\n";\n', "after\n0\n", "Cannot open #include file", {},
+     {"errors": 2}),
+    ("a stray #endif after a broken if",
+     'if (1) z = ;\n#endif\n0 <: "after\\n";\n', "after\n0\n", "#endif without corresponding", {},
+     {"errors": 2}),
+    ("two characters in a character constant after a broken if",
+     "if (1) z = ;\n'ab'; 0 <: \"same line\\n\";\n0 <: \"after\\n\";\n", "same line\n0\nafter\n0\n",
+     "must contain only one character", {}, {"errors": 2}),
+    # A backslash before an if: the if with its else is the broken unit.
+    ("a backslash before an if and its else",
+     'long n = 5;\n\\ if (n > 3) 0 <: "RAN big\\n";\nelse 0 <: "RAN small\\n";\n0 <: "after\\n";\n',
+     "5\nafter\n0\n", "", {}, {"errors": 1, "errors with empty lines": 2}),
     ("a broken unit before a do",
      'long t = 0;\nnosuchname\ndo { t++; } while (t < 4);\n0 <: "after\\n";\n', "0\nafter\n0\n", "", {},
      {"errors": 1}),
@@ -537,8 +569,10 @@ def check_program(drovan, work, case):
                 problems.append(f"{how}: keep.txt deleted")
         if want is not None and body(out) != want.encode():
             problems.append(f"{how}: standard output\n--- want\n{want}--- given\n{body(out).decode()}---")
-        if "errors" in options and compile_errors(err) != options["errors"]:
-            problems.append(f"{how}: {compile_errors(err)} compile errors, not {options['errors']}\n{err.decode()}")
+        errors = options.get("errors with empty lines" if how == "typed with empty lines" else "errors",
+                             options.get("errors"))
+        if errors is not None and compile_errors(err) != errors:
+            problems.append(f"{how}: {compile_errors(err)} compile errors, not {errors}\n{err.decode()}")
         if len(PASSED_OVER.findall(err)) > options.get("passed over", len(PASSED_OVER.findall(err))):
             problems.append(f"{how}: more than {options['passed over']} lines naming what was passed over\n"
                             f"{err.decode()}")
