@@ -20,8 +20,12 @@ holding statements, a missing ")", a stray "]" or "}") must give that
 output, or name on standard error the lines it passed over. A second table
 holds units broken in ways of their own, a third whole programs with what
 they must print, a fourth, at a terminal, the lines after which a unit
-runs. SHARD COUNT runs every COUNT-th case from SHARD, so that CTest runs
-the cases in parallel.
+runs. Besides, programs generated from the grammar (seeded: every statement
+form, procedures, classes, #ifdef groups, two units on a line) have each
+kind of error planted at every place, many cases to a drovan process (see
+Batch). SHARD COUNT runs every COUNT-th case from SHARD, so that CTest runs
+the cases in parallel; `console_units.py DROVAN --batch N` writes generated
+batch N to broken.dva and reference.dva and checks it.
 """
 import difflib
 import os
