@@ -32,7 +32,7 @@ struct QuietCompileErrors {
   QuietCompileErrors &operator=(const QuietCompileErrors &) = delete;
 };
 
-// Lexer errors in a row without a token, past which the input is taken as
+// Held errors in a row without a token, past which the input is taken as
 // ended: every error consumes input, but nothing must loop for ever.
 constexpr int kMaxErrorsInARow = 100000;
 
@@ -154,10 +154,11 @@ void ConsoleUnits::token(int token, std::uint32_t call) {
   feed(static_cast<int16_t>(token), lastTokenLine_);
 }
 
-// A directive's error between units is a unit of its own; inside a unit it
-// is no token of it.
+// A directive's error between units is a unit of its own, also after a
+// unit that the next token could still go on with (an if whose else may
+// come); inside a unit it is no token of it.
 void ConsoleUnits::feed(int16_t token, std::int32_t at) {
-  if (token == HELD_DIRECTIVE_ERROR && !outline_.between())
+  if (token == HELD_DIRECTIVE_ERROR && !outline_.between() && !outline_.open())
     return;
   outline_.feed(token, at);
 }
@@ -190,7 +191,9 @@ bool ConsoleUnits::brokenUnit(std::uint64_t errorToken, QelOutlineUnit &unit) co
 
 // Reads on with the compiler's lexer to the end of the unit that failed to
 // compile, so that nothing of it runs. A token read only to see that the
-// unit had ended starts the next.
+// unit had ended starts the next, and an error held in its place is the
+// next unit's: it is raised there. Errors held inside the unit are not
+// reported: the unit's own error was.
 void ConsoleUnits::passOver() {
   const std::uint64_t errorToken = outline_.fed();
   // The compiler read the end: it ended the unit.
@@ -207,10 +210,13 @@ void ConsoleUnits::passOver() {
   int errors = 0;
   while (!brokenUnit(errorToken, unit)) {
     int16_t t = 0;
-    cQelException *error = Qel_Protect([&] { t = Qel_LexPassOverToken(); });
-    if (error && ++errors < kMaxErrorsInARow)
+    // Compile errors come held; any other fault is passed over too.
+    cQelException *fault = Qel_Protect([&] { t = Qel_LexPassOverToken(); });
+    errors = fault || Qel_LexIsHeldError(t) ? errors + 1 : 0;
+    if (errors >= kMaxErrorsInARow)
+      t = 0;
+    else if (fault)
       continue;
-    errors = 0;
     last = t;
     value = gQel_yylval;
     const std::int32_t at = line();

@@ -1838,8 +1838,22 @@ int16_t Qel_LexPassOverToken() {
   // Past the end the lexer reads nothing more.
   if (gQel_LexEOF)
     return 0;
-  int16_t t = rawToken();
-  follow(t);
+  // An error is held in place of its token, as for the parser: the token
+  // read to see that the broken unit ended may be the next unit's, and its
+  // error is that unit's.
+  int16_t t = 0;
+  gDirectiveFailed = false;
+  cQelException *e = Qel_Protect([&] { t = rawToken(); });
+  if (!e) {
+    follow(t);
+    return t;
+  }
+  if (e->GetMajor() != cMajExCompile)
+    Qel_Throw(e, 0);
+  gHeldError = e;
+  gQel_yylval = YYSTYPE{};
+  t = gDirectiveFailed ? HELD_DIRECTIVE_ERROR : HELD_ERROR;
+  gDirectiveFailed = false;
   return t;
 }
 

@@ -136,7 +136,9 @@ bool Qel_LexConsoleKeepsInput();
 // The next token of the input for passing over a broken unit: first those
 // that the folding of constants held when the error came, then the raw
 // tokens, unfolded; 0 at the end of input. The value is in gQel_yylval. A
-// lexer error raises as ever and the next call reads on after it.
+// compile error that the lexer or the preprocessor raises is held, as for
+// the parser: HELD_ERROR or HELD_DIRECTIVE_ERROR comes in place of its
+// token, and the next call reads on after it.
 int16_t Qel_LexPassOverToken();
 // Whether the lexer is inside a string, a character constant or a block
 // comment, reading on over line ends.

@@ -14,6 +14,7 @@
 
 #include <cassert>
 #include <deque>
+#include <string>
 
 namespace {
 
@@ -36,7 +37,8 @@ struct Frame {
   explicit Frame(Routine r) : routine(r) {}
   Routine routine;
   Step step = Step::kStart;
-  int depth = 0;
+  int depth = 0;      // a block's braces
+  std::string opened; // the parentheses and square brackets open, innermost last
   int semicolons = 0;
   bool forHead = false;
   bool strayBrace = false;
@@ -84,6 +86,10 @@ private:
   void typeStep(Frame &f);
   void tryStep(Frame &f);
   void doStep(Frame &f);
+  static bool beginsStatement(std::int16_t t);
+  static bool bracket(Frame &f, std::int16_t t);
+  bool waits(Pending head) const;
+  void headed(std::int16_t t);
 
   // The tokens from the current unit's first on; base_ numbers the first.
   std::deque<Token> tokens_;
@@ -94,6 +100,7 @@ private:
   bool waitsOptional_ = false;  // the reading waits on a token that may go on with a whole unit
   bool blocked_ = false;        // the reading waits for the next token
   bool brokenHead_ = false;     // a ";" ended the parentheses of a head
+  bool brokenByWord_ = false;   // a word that begins a statement ended them
   bool done_ = false;
   // The routines under way, the innermost last, and the heads that wait.
   std::vector<Frame> frames_;
@@ -169,6 +176,7 @@ void QelUnitOutline::Reader::restart() {
   done_ = false;
   waitsOptional_ = false;
   brokenHead_ = false;
+  brokenByWord_ = false;
 }
 
 void QelUnitOutline::Reader::finish(bool unfinished) {
@@ -238,10 +246,15 @@ void QelUnitOutline::Reader::statementStep(Frame &f) {
   switch (f.step) {
   case Step::kAfterIf:
   case Step::kAfterHead:
+    // A head whose parentheses a word broke governs the statement the word
+    // begins.
+    brokenByWord_ = false;
     // A head whose parentheses a ";" broke governs nothing: the ";" ended
-    // its statement.
+    // its statement. An if's else may still come.
     if (brokenHead_) {
       brokenHead_ = false;
+      if (f.step == Step::kAfterIf)
+        pending_.push_back(Pending::kElse);
       f.step = Step::kClose;
       return;
     }
@@ -277,6 +290,43 @@ void QelUnitOutline::Reader::statementStep(Frame &f) {
   }
   f.step = Step::kClose;
   simple(t);
+}
+
+// Words that only begin a statement, each with a head or a body of its own.
+bool QelUnitOutline::Reader::beginsStatement(std::int16_t t) {
+  return t == FOR || t == WHILE || t == IF || t == DO || t == SWITCH || t == TRY;
+}
+
+bool QelUnitOutline::Reader::waits(Pending head) const {
+  for (Pending p : pending_)
+    if (p == head)
+      return true;
+  return false;
+}
+
+// The statement frame goes on with the word t, taken already, that ended a
+// broken statement: a do's while or an if's else goes with its head, any
+// other word begins a statement of its own, read whole.
+void QelUnitOutline::Reader::headed(std::int16_t t) {
+  Frame &f = frames_.back();
+  assert(f.routine == Routine::kStatement && "a statement is read under a statement frame");
+  if (t == ELSE || (t == WHILE && waits(Pending::kWhile))) {
+    // The word is given back: the heads that wait take it.
+    --pos_;
+    f.step = Step::kClose;
+    return;
+  }
+  if (t == DO) {
+    f.step = Step::kStart; // the do's statement
+    pending_.push_back(Pending::kWhile);
+    return;
+  }
+  if (t == TRY) {
+    f.step = Step::kClose;
+    return call(Routine::kTry);
+  }
+  f.step = t == IF ? Step::kAfterIf : Step::kAfterHead;
+  callParens(t == FOR);
 }
 
 // The statement the innermost head waited for is whole: the heads take
@@ -352,57 +402,82 @@ void QelUnitOutline::Reader::genericStep(Frame &f) {
   }
   const std::int16_t t = f.token;
   f.step = Step::kNext;
-  if (t == '(' || t == '[') {
-    ++f.depth;
-  } else if (t == ')' || t == ']') {
-    if (f.depth > 0)
-      --f.depth;
-  } else if (t == '{') {
+  if (bracket(f, t))
+    return;
+  if (t == '{') {
     f.step = Step::kAfter;
     callBlock();
   } else if (t == '}') {
     ret(); // a stray brace ends the broken unit
-  } else if (t == DO) {
-    // A do in a broken statement (one that lacks its ";") takes its while
-    // (...); with it: that never runs as a loop of its own.
+  } else if (beginsStatement(t) || (t == ELSE && waits(Pending::kElse))) {
+    // A statement that lacks its ";" (or a ")" or "]") ends before a word
+    // that begins a statement; the statement that word begins belongs to
+    // the broken unit, read whole: no piece of a for's head runs on its
+    // own, and no else is left without its if.
     ret();
-    frames_.back().step = Step::kStart; // the do's statement
-    pending_.push_back(Pending::kWhile);
+    headed(t);
   } else if (t == ';') {
-    if (f.depth > 0)
+    if (!f.opened.empty())
       f.step = Step::kSemicolon;
     else
       ret();
   }
 }
 
-// The parenthesised part of a head. A ";" (past the two of a for) or a
-// brace that holds no array's values breaks it there.
+// Counts a parenthesis or square bracket of a statement; false for any
+// other token. A closing one closes the nearest open one of its kind, and
+// those left open inside it (their closing is missing); one of a kind that
+// is not open is stray and closes nothing.
+bool QelUnitOutline::Reader::bracket(Frame &f, std::int16_t t) {
+  if (t == '(' || t == '[') {
+    f.opened.push_back(static_cast<char>(t));
+    return true;
+  }
+  if (t != ')' && t != ']')
+    return false;
+  const char kind = t == ')' ? '(' : '[';
+  const std::size_t at = f.opened.rfind(kind);
+  if (at != std::string::npos)
+    f.opened.erase(at);
+  return true;
+}
+
+// The parenthesised part of a head. A ";" (past the two of a for), a brace
+// that holds no array's values or a word that begins a statement breaks it
+// there.
 void QelUnitOutline::Reader::parensStep(Frame &f) {
-  if (f.step != Step::kStart && f.depth <= 0)
+  if (f.step != Step::kStart && f.opened.empty())
     return ret();
   if (!ready())
     return;
   if (f.step == Step::kStart) {
-    if (!nextIs('('))
-      return ret();
-    f.prev = take();
-    f.depth = 1;
+    // An error held before the "(" is the head's.
+    if (nextIs(HELD_ERROR)) {
+      take();
+      return;
+    }
+    // A missing "(" leaves the head to its ")": a for's ";"s stay in it.
+    f.prev = nextIs('(') ? take() : '(';
+    f.opened.assign(1, '(');
     f.step = Step::kLoop;
     return;
   }
   const std::int16_t next = peek().token;
   if (next == 0 || next == '}' || (next == '{' && f.prev != '='))
     return ret();
+  // A word that begins a statement: the ")" is missing, and the head
+  // governs that statement.
+  if (beginsStatement(next)) {
+    brokenByWord_ = true;
+    return ret();
+  }
   const std::int16_t t = take();
   f.prev = t;
-  if (t == '(' || t == '[') {
-    ++f.depth;
-  } else if (t == ')' || t == ']') {
-    --f.depth;
-  } else if (t == '{') {
+  if (bracket(f, t))
+    return;
+  if (t == '{') {
     callBlock();
-  } else if (t == ';' && !(f.forHead && f.depth == 1 && ++f.semicolons <= 2)) {
+  } else if (t == ';' && !(f.forHead && f.opened.size() == 1 && ++f.semicolons <= 2)) {
     brokenHead_ = true;
     ret();
   }
@@ -487,12 +562,17 @@ void QelUnitOutline::Reader::doStep(Frame &f) {
     f.step = Step::kAfter;
     return callParens(false);
   }
-  // A ";" that broke the parentheses ended the loop.
+  // A ";" that broke the parentheses ended the loop; a statement that broke
+  // them is read with it.
+  const bool byWord = brokenByWord_;
+  brokenByWord_ = false;
   if (brokenHead_)
     brokenHead_ = false;
   else if (nextIs(';'))
     take();
   ret();
+  if (byWord)
+    frames_.back().step = Step::kStart;
 }
 
 QelUnitOutline::QelUnitOutline() : reader_(std::make_unique<Reader>()) {}

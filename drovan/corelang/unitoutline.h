@@ -29,7 +29,10 @@ struct QelOutlineUnit {
 // the outline and the compiler read the same text. It needs no symbols: a
 // "{" that does not follow "=" opens a body or a block, and braces balance
 // in every unit that compiles. A ";" inside the parentheses of a head ends
-// the statement there (a missing ")"), and a stray "}" ends a unit.
+// the statement there (a missing ")"), and a stray "}" ends a unit. A word
+// that begins a statement (for, while, if, do, switch, try) where the one
+// before lacks its ";" or a ")" begins a statement of the same unit, read
+// whole; an else or a do's while goes with the head that waits for it.
 class QelUnitOutline {
 public:
   QelUnitOutline();

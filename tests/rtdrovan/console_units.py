@@ -20,10 +20,16 @@ holding statements, a missing ")", a stray "]" or "}") must give that
 output, or name on standard error the lines it passed over. A second table
 holds units broken in ways of their own, a third whole programs with what
 they must print, a fourth, at a terminal, the lines after which a unit
-runs. SHARD COUNT runs every COUNT-th case from SHARD, so that CTest runs
-the cases in parallel.
+runs. Besides, programs generated from the grammar (seeded: every statement
+form, procedures, classes, #ifdef groups, two units on a line) have each
+kind of error planted at every place, many cases to a drovan process (see
+Batch). SHARD COUNT runs every COUNT-th case from SHARD, so that CTest runs
+the cases in parallel; `console_units.py DROVAN --batch N` writes generated
+batch N to broken.dva and reference.dva and checks it.
 """
+import difflib
 import os
+import random
 import re
 import selectors
 import subprocess
@@ -338,6 +344,38 @@ PROGRAMS = [
     ("a unit that the input ends",
      'long w = 1;\nvoid f() {\n  0 <: precoius;\n0 <: "x\\n";\n// the last line\n',
      "1\n", r"Input skipped to its end \(lines (2 to 5|3 to 10)\)", {}, {"errors": 1}),
+    # A statement that lacks its ";" before a for: the for is read whole
+    # with it, never a piece of its head as a unit of its own.
+    ("a missing ; before a for",
+     'long i = 0;\nlong n = 0\nfor (i = 5; i < 3 && cFileDelete("keep.txt"); i++) { }\n0 <: "end\\n";\n',
+     "0\nend\n0\n", r"Lines \d+ to \d+ passed over", {}, {"errors": 1}),
+    ("an undeclared name before a for",
+     'long i = 0;\nnosuchvar\nfor (i = 5; i < 3 && cFileDelete("keep.txt"); i++) { }\n0 <: "end\\n";\n',
+     "0\nend\n0\n", "", {}, {"errors": 1}),
+    ("two characters in a character constant before a for",
+     "long i = 0;\n'xy'\nfor (i = 5; i < 3 && cFileDelete(\"keep.txt\"); i++) { }\n0 <: \"end\\n\";\n",
+     "0\nend\n0\n", "", {}, {"errors": 1}),
+    ("a constant too large before a for",
+     'long i = 0;\n0 <: 99999999999\nfor (i = 5; i < 3 && cFileDelete("keep.txt"); i++) { }\n0 <: "end\\n";\n',
+     "0\nend\n0\n", "", {}, {"errors": 1}),
+    # After a broken if, the token read to see that it ended keeps its own
+    # error, and the rest of its line does not run.
+    ("a backslash after a broken if",
+     'if (1) z = ;\n\\ 0 <: "RAN: rest of the backslash line\\n";\n0 <: "after\\n";\n', "after\n0\n",
+     "Unexpected backslash character", {}, {"errors": 2}),
+    ("a missing #include file after a broken if",
+     'if (1) z = ;\n#include "no_such.dvh"\n0 <: "after\\n";\n', "after\n0\n", "Cannot open #include file", {},
+     {"errors": 2}),
+    ("a stray #endif after a broken if",
+     'if (1) z = ;\n#endif\n0 <: "after\\n";\n', "after\n0\n", "#endif without corresponding", {},
+     {"errors": 2}),
+    ("two characters in a character constant after a broken if",
+     "if (1) z = ;\n'ab'; 0 <: \"same line\\n\";\n0 <: \"after\\n\";\n", "same line\n0\nafter\n0\n",
+     "must contain only one character", {}, {"errors": 2}),
+    # A backslash before an if: the if with its else is the broken unit.
+    ("a backslash before an if and its else",
+     'long n = 5;\n\\ if (n > 3) 0 <: "RAN big\\n";\nelse 0 <: "RAN small\\n";\n0 <: "after\\n";\n',
+     "5\nafter\n0\n", "", {}, {"errors": 1, "errors with empty lines": 2}),
     ("a broken unit before a do",
      'long t = 0;\nnosuchname\ndo { t++; } while (t < 4);\n0 <: "after\\n";\n', "0\nafter\n0\n", "", {},
      {"errors": 1}),
@@ -537,8 +575,10 @@ def check_program(drovan, work, case):
                 problems.append(f"{how}: keep.txt deleted")
         if want is not None and body(out) != want.encode():
             problems.append(f"{how}: standard output\n--- want\n{want}--- given\n{body(out).decode()}---")
-        if "errors" in options and compile_errors(err) != options["errors"]:
-            problems.append(f"{how}: {compile_errors(err)} compile errors, not {options['errors']}\n{err.decode()}")
+        errors = options.get("errors with empty lines" if how == "typed with empty lines" else "errors",
+                             options.get("errors"))
+        if errors is not None and compile_errors(err) != errors:
+            problems.append(f"{how}: {compile_errors(err)} compile errors, not {errors}\n{err.decode()}")
         if len(PASSED_OVER.findall(err)) > options.get("passed over", len(PASSED_OVER.findall(err))):
             problems.append(f"{how}: more than {options['passed over']} lines naming what was passed over\n"
                             f"{err.decode()}")
@@ -604,9 +644,478 @@ def killed_in_a_loop(drovan, work):
     return []
 
 
+# ---- Programs generated from the grammar ---------------------------------
+#
+# Seeded and reproducible: batch b of the generated cases is made from
+# random.Random(b). A batch is a run of segments, each a small program of
+# its own (its names end in its number) with at most one error planted, so
+# that one drovan process checks many cases: the console goes on after each
+# broken unit. The batch with its broken units is compared with the batch
+# with those units taken out (and no error planted): the same standard
+# output, one compile error report more per error, and the same files of
+# keep_*.txt left, each unit deleting files of its own.
+
+GEN_BATCHES = 400          # batches in all, shared among the shards
+GEN_SEGMENTS = 26          # segments in a batch, one case each
+GEN_TYPED_EVERY = 8        # every such batch also typed at a terminal
+# Error kinds whose fix is not in this tree yet: a bad escape or an
+# over-long string that must end at its closing quote, and a recursive
+# macro whose error must end at its token. Set DROVAN_CONSOLE_STRING_ERRORS=1
+# to plant them too.
+GEN_STRING_ERRORS = os.environ.get("DROVAN_CONSOLE_STRING_ERRORS") == "1"
+
+
+class Tok:
+    """A token of a generated unit: its text, a line end after it, and what
+    may be planted at it."""
+
+    def __init__(self, text, nl=False, name=False, operand=False, bracket=None, last_semi=False, kind=None):
+        self.text, self.nl, self.name, self.operand = text, nl, name, operand
+        # kind: "else" (an else or a do's while), "do-end" or "class-end" (a
+        # ";" that ends a do or a class)
+        self.bracket, self.kind = bracket, kind
+
+
+class Gen:
+    """Generates the units of one segment from the grammar's statement forms."""
+
+    def __init__(self, rnd, seg):
+        self.rnd, self.s, self.n = rnd, seg, 0
+        self.files = []
+
+    def uid(self):
+        self.n += 1
+        return f"{self.s}_{self.n}"
+
+    @staticmethod
+    def glob(local):
+        """A procedure names a global with "::"."""
+        return [Tok("::")] if local else []
+
+    # Expressions: an operand is marked where a "+ (1 / 0)" may follow it.
+    def operand(self, out, local):
+        r = self.rnd.random()
+        if r < 0.3:
+            out.append(Tok(str(self.rnd.randint(0, 9)), operand=True))
+        elif r < 0.55:
+            out += self.glob(local) + [Tok(f"a_{self.s}", name=True, operand=True)]
+        elif r < 0.7:
+            out += self.glob(local) + [Tok(f"v_{self.s}", name=True), Tok("[", bracket="["),
+                                       Tok(str(self.rnd.randint(0, 3))),
+                    Tok("]", bracket="]", operand=True)]
+        elif r < 0.85:
+            name = f"k_{self.uid()}.txt"
+            self.files.append(name)
+            out += [Tok("cFileDelete"), Tok("(", bracket="("), Tok(f'"{name}"'), Tok(")", bracket=")"),
+                    Tok("*"), Tok("0", operand=True)]
+        else:
+            out.append(Tok("(", bracket="("))
+            self.operand(out, local)
+            out += [Tok("+"), Tok("1", operand=True), Tok(")", bracket=")", operand=True)]
+
+    def expr(self, out, local):
+        self.operand(out, local)
+        for _ in range(self.rnd.randint(0, 2)):
+            out.append(Tok(self.rnd.choice(["+", "-", "*"])))
+            self.operand(out, local)
+
+    def cond(self, out, local):
+        self.expr(out, local)
+        out.append(Tok(self.rnd.choice([">", "<", "==", "!="])))
+        self.expr(out, local)
+
+    def say(self, out):
+        out += [Tok("0"), Tok("<:"), Tok(f'"say {self.uid()}\\n"'), Tok(";", nl=True)]
+
+    def simple(self, out, local):
+        r = self.rnd.random()
+        if r < 0.4:
+            self.say(out)
+        elif r < 0.6:
+            # (an assignment to a global makes a name it does not know)
+            out += self.glob(local) + [Tok(f"a_{self.s}"), Tok("=")]
+            self.expr(out, local)
+            out.append(Tok(";", nl=True))
+        elif r < 0.75:
+            out += [Tok("0"), Tok("<:")]
+            self.expr(out, local)
+            out += [Tok("<:"), Tok('"\\n"'), Tok(";", nl=True)]
+        else:
+            out += self.glob(local) + [Tok(f"v_{self.s}", name=True), Tok("[", bracket="["),
+                                       Tok(str(self.rnd.randint(0, 3))), Tok("]", bracket="]"), Tok("=")]
+            self.expr(out, local)
+            out.append(Tok(";", nl=True))
+
+    def block(self, out, local, depth, counters):
+        out.append(Tok("{", bracket="{", nl=True))
+        for _ in range(self.rnd.randint(1, 3)):
+            self.statement(out, local, depth + 1, counters)
+        out.append(Tok("}", bracket="}", nl=True))
+
+    def body(self, out, local, depth, counters):
+        if depth >= 2 or self.rnd.random() < 0.4:
+            return self.block(out, local, depth, counters) if self.rnd.random() < 0.5 else self.simple(out, local)
+        self.statement(out, local, depth + 1, counters)
+
+    # At the top level a name assigned to, as a loop's counter is, is made
+    # when it is not known: only a name read is misspelt there.
+    def counter(self, local, depth):
+        return f"c{depth}" if local else f"c_{self.s}_{depth}"
+
+    def statement(self, out, local, depth, counters=None):
+        forms = ["simple", "if", "ifelse", "for", "while", "do", "switch"] + (["try", "return"] if local else [])
+        form = self.rnd.choice(forms) if depth < 3 else "simple"
+        c = self.counter(local, depth)
+        if form == "simple":
+            return self.simple(out, local)
+        if form in ("if", "ifelse"):
+            out += [Tok("if"), Tok("(", bracket="(")]
+            self.cond(out, local)
+            out.append(Tok(")", bracket=")"))
+            self.body(out, local, depth, counters)
+            if form == "ifelse":
+                out.append(Tok("else", kind="else"))
+                self.body(out, local, depth, counters)
+            return
+        if form == "for":
+            out += [Tok("for"), Tok("(", bracket="("), Tok(c, name=local), Tok("="), Tok("0"), Tok(";"),
+                    Tok(c, name=True), Tok("<"), Tok("2"), Tok("&&")]
+            start = len(out) - 10
+            self.cond(out, local)
+            out += [Tok(";"), Tok(c, name=local), Tok("++"), Tok(")", bracket=")")]
+            # A bracket missing in a for's head: its ")" closes the head
+            # before its ";"s, or not, as the grammar cannot tell.
+            for t in out[start:]:
+                t.bracket = None
+            return self.body(out, local, depth, counters)
+        if form == "while":
+            out += [Tok("while"), Tok("(", bracket="("),
+                    Tok(c, name=True), Tok("<"), Tok("2"), Tok(")", bracket=")"), Tok("{", bracket="{", nl=True),
+                    Tok(c, name=local), Tok("++"), Tok(";", nl=True)]
+            self.statement(out, local, depth + 1, counters)
+            out.append(Tok("}", bracket="}", nl=True))
+            return
+        if form == "do":
+            out += [Tok("do"),
+                    Tok("{", bracket="{", nl=True), Tok(c, name=local), Tok("++"), Tok(";", nl=True)]
+            self.statement(out, local, depth + 1, counters)
+            out += [Tok("}", bracket="}"), Tok("while", kind="else"), Tok("(", bracket="("), Tok(c, name=True), Tok("<"),
+                    Tok("2"), Tok(")", bracket=")"), Tok(";", nl=True, kind="do-end")]
+            return
+        if form == "switch":
+            out += [Tok("switch"), Tok("(", bracket="(")]
+            self.expr(out, local)
+            out += [Tok(")", bracket=")"), Tok("{", bracket="{", nl=True)]
+            for value in self.rnd.sample(range(0, 10), self.rnd.randint(1, 2)):
+                out += [Tok("case"), Tok(str(value)), Tok(":")]
+                self.simple(out, local)
+                out += [Tok("break"), Tok(";", nl=True)]
+            out += [Tok("default"), Tok(":")]
+            self.simple(out, local)
+            out.append(Tok("}", bracket="}", nl=True))
+            return
+        if form == "try":
+            out += [Tok("try"), Tok("{", bracket="{", nl=True)]
+            self.simple(out, local)
+            out += [Tok("cError"), Tok("(", bracket="("), Tok('"thrown"'), Tok(")", bracket=")"), Tok(";", nl=True),
+                    Tok("}", bracket="}"), Tok("catch"), Tok("e"), Tok("{", bracket="{", nl=True)]
+            self.say(out)
+            out.append(Tok("}", bracket="}", nl=True))
+            return
+        out += [Tok("return"), Tok(";", nl=True)]
+
+    def unit(self):
+        """A unit: (tokens, kind), kind "stmt", "proc" (with its call after
+        it), "class" (with its method and a use) or a group."""
+        r = self.rnd.random()
+        if r < 0.55:
+            out = []
+            self.statement(out, False, 0)
+            return [(out, "stmt")]
+        if r < 0.85:
+            name = f"p_{self.uid()}"
+            out = [Tok("void"), Tok(name), Tok("(", bracket="("), Tok("long"), Tok("n"), Tok(")", bracket=")"),
+                   Tok("{", bracket="{", nl=True)]
+            for d in range(3):
+                out += [Tok("long"), Tok(f"c{d}"), Tok("="), Tok("0"), Tok(";", nl=True)]
+            out += [Tok("cException"), Tok("e"), Tok(";", nl=True)]
+            for _ in range(self.rnd.randint(1, 3)):
+                self.statement(out, True, 0)
+            out.append(Tok("}", bracket="}", nl=True))
+            call = [Tok(name, name=True), Tok("(", bracket="("), Tok(f"a_{self.s}", name=True),
+                    Tok(")", bracket=")"), Tok(";", nl=True)]
+            return [(out, "proc"), (call, "stmt")]
+        cls = f"C_{self.uid()}"
+        decl = [Tok("class"), Tok(cls), Tok("{", bracket="{", nl=True), Tok("public"), Tok(":"), Tok("long"),
+                Tok("f"), Tok(";"), Tok("void"), Tok("show"), Tok("("), Tok(")"), Tok(";", nl=True),
+                Tok("}", bracket="}"), Tok(";", nl=True, kind="class-end")]
+        method = [Tok("void"), Tok(cls), Tok("::"), Tok("show"), Tok("(", bracket="("), Tok(")", bracket=")"),
+                  Tok("{", bracket="{", nl=True)]
+        self.say(method)
+        method += [Tok("0"), Tok("<:"), Tok("f"), Tok("<:"), Tok('"\\n"'), Tok(";", nl=True),
+                   Tok("}", bracket="}", nl=True)]
+        use_name = f"u_{self.uid()}"
+        use = [Tok("void"), Tok(use_name), Tok("("), Tok(")"), Tok("{", bracket="{", nl=True), Tok(cls), Tok("o"),
+               Tok("="), Tok("new"), Tok(cls), Tok("("), Tok(")"), Tok(";", nl=True), Tok("o"), Tok("->"),
+               Tok("f"), Tok("="), Tok("::"), Tok(f"a_{self.s}", name=True, operand=True), Tok(";", nl=True), Tok("o"),
+               Tok("->"), Tok("show"), Tok("("), Tok(")"), Tok(";", nl=True), Tok("}", bracket="}", nl=True)]
+        call = [Tok(use_name, name=True), Tok("(", bracket="("), Tok(")", bracket=")"), Tok(";", nl=True)]
+        return [(decl, "class"), (method, "proc"), (use, "proc"), (call, "stmt")]
+
+
+def render(tokens):
+    text = ""
+    for t in tokens:
+        text += t.text + ("\n" if t.nl else " ")
+    return text.rstrip(" \n")
+
+
+# The kinds of error and how each is planted: at a place before a token
+# (any), after an operand, in place of a name, a ";" or a bracket.
+TOKEN_ERRORS = {"backslash": "\\", "two characters in a character constant": "'xy'",
+                "constant too large": "99999999999", "macro argument count": "PM(1, 2)"}
+DIRECTIVE_ERRORS = {"stray #endif": "#endif", "missing #include file": '#include "no_such.dvh"'}
+OPERAND_ERRORS = {"divide by zero": "+ (1 / 0)", "modulo zero": "+ (7 % 0)"}
+if GEN_STRING_ERRORS:
+    TOKEN_ERRORS.update({"bad escape": '"a\\q"', "recursive macro": "RA"})
+
+
+class Segment:
+    """A segment: its units, each with how it stands after the one before
+    (a line end or a space), some in #ifdef groups; the broken ones."""
+
+    def __init__(self, rnd, seg, swallow_ok):
+        g = Gen(rnd, seg)
+        self.seg = seg
+        units = [([Tok(f"long a_{seg} = {rnd.randint(1, 5)};"), Tok(f"long[*] v_{seg} = new long[4];", nl=True)]
+                  + [Tok(f"long c_{seg}_{d} = 0;", nl=d == 2) for d in range(4)], "prologue")]
+        for _ in range(rnd.randint(1, 3)):
+            units += g.unit()
+        units.append(([Tok(f'0 <: "-- end of {seg}\\n";', nl=True)], "marker"))
+        self.units = units
+        self.files = g.files
+        # Separators before each unit, and which stand in a group.
+        self.sep = ["\n"] + [" " if rnd.random() < 0.2 else "\n" for _ in units[1:]]
+        self.group = [False] + [rnd.random() < 0.15 for _ in units[1:-1]] + [False]
+        self.plant(rnd, swallow_ok)
+
+    def plant(self, rnd, swallow_ok):
+        """Chooses the error: its unit, kind and place; the units it breaks
+        and the reports it gives."""
+        k = rnd.randrange(1, len(self.units) - 1)
+        tokens, kind = self.units[k]
+        self.broken_unit, self.swallows = k, False
+        self.removed, self.reports = {k}, 1
+        self.edit = None  # (unit, index, "before"/"replace"/"after", text)
+        choices = ["token"] * 4 + ["directive", "operand", "name", "semi", "semi", "bracket"]
+        if swallow_ok and not self.group[k]:
+            choices += ["close brace", "quote"]
+        while True:
+            how = rnd.choice(choices)
+            if how == "token":
+                self.kind, text = rnd.choice(list(TOKEN_ERRORS.items()))
+                i = rnd.randrange(len(tokens))
+                # Before an else (or a do's while) the statement is whole
+                # without it: its error starts the next unit.
+                if tokens[i].kind == "else":
+                    continue
+                self.edit = (k, i, "before", text)
+            elif how == "directive":
+                self.kind, text = rnd.choice(list(DIRECTIVE_ERRORS.items()))
+                if self.group[k] and "endif" in text:
+                    continue
+                i = rnd.randrange(len(tokens))
+                if tokens[i].kind == "else":
+                    continue
+                self.edit = (k, i, "before", "\n" + text + "\n")
+                if i == 0:
+                    self.removed = set()  # a line of its own between units: the unit runs
+            elif how == "operand":
+                places = [i for i, t in enumerate(tokens) if t.operand]
+                if not places:
+                    continue
+                self.kind, text = rnd.choice(list(OPERAND_ERRORS.items()))
+                self.edit = (k, rnd.choice(places), "after", text)
+            elif how == "name":
+                places = [i for i, t in enumerate(tokens) if t.name]
+                if not places:
+                    continue
+                i = rnd.choice(places)
+                self.kind = "misspelt name"
+                self.edit = (k, i, "replace", tokens[i].text + "q")
+            elif how == "semi":
+                places = [i for i, t in enumerate(tokens) if t.text == ";"]
+                if not places:
+                    continue
+                i = rnd.choice(places)
+                self.kind = "missing ;"
+                self.edit = (k, i, "replace", "")
+                if i == len(tokens) - 1:
+                    # The statement after it is read with it, or, after a
+                    # do's while (...) or a class body, on a line of its own,
+                    # as the next unit.
+                    own_line = self.sep[k + 1] != " " or self.group[k] or self.group[k + 1]
+                    if not (tokens[i].kind in ("do-end", "class-end") and own_line):
+                        self.removed.add(k + 1)
+            elif how == "bracket":
+                places = [i for i, t in enumerate(tokens) if t.bracket in ("(", ")", "[", "]")]
+                if not places:
+                    continue
+                i = rnd.choice(places)
+                self.kind = f"missing {tokens[i].bracket}"
+                self.edit = (k, i, "replace", "")
+            elif how == "close brace":
+                places = [i for i, t in enumerate(tokens) if t.bracket == "}"]
+                if not places:
+                    continue
+                i = rnd.choice(places)
+                self.kind, self.swallows = "missing }", True
+                self.edit = (k, i, "replace", "")
+            else:
+                places = [i for i, t in enumerate(tokens) if t.text.startswith('"')]
+                if not places:
+                    continue
+                i = rnd.choice(places)
+                self.kind, self.swallows = "missing quote", True
+                self.edit = (k, i, "replace", tokens[i].text[1:])
+            break
+        self.place = self.edit[1]
+        # The unit after a broken one whose first token is an error of its
+        # own: that error is reported for it (a directive's line is a unit of
+        # its own, and the unit after it runs).
+        self.edit2 = None
+        if (not self.swallows and self.removed == {k} and self.kind != "missing ;" and k + 1 < len(self.units) - 1
+                and not self.group[k + 1] and rnd.random() < 0.3):
+            errors = dict(TOKEN_ERRORS, **{n: "\n" + t + "\n" for n, t in DIRECTIVE_ERRORS.items()})
+            name, text = rnd.choice(list(errors.items()))
+            self.kind += f", then {name} first in the next unit"
+            self.edit2 = (k + 1, 0, "before", text)
+            self.reports = 2
+            if not text.startswith("\n"):
+                self.removed.add(k + 1)
+
+    def text(self, broken):
+        """The segment's text: with its error planted (broken), or without
+        the units it breaks."""
+        parts = []
+        for k, (tokens, _) in enumerate(self.units):
+            sep = self.sep[k]
+            if self.group[k] or (k > 0 and self.group[k - 1]):
+                sep = "\n"
+            parts.append(sep)
+            if not broken and k in self.removed:
+                continue
+            for edit in (self.edit, self.edit2) if broken else ():
+                if not edit or edit[0] != k:
+                    continue
+                tokens = list(tokens)
+                _, i, how, text = edit
+                if how == "before":
+                    tokens.insert(i, Tok(text))
+                elif how == "after":
+                    tokens.insert(i + 1, Tok(text))
+                else:
+                    tokens[i] = Tok(text, nl=tokens[i].nl)
+            body = render(tokens)
+            if self.group[k]:
+                body = (f"#ifdef FOR_QEL\n{body}\n#else\n0 <: \"RAN: a branch not taken\\n\";\n#endif"
+                        if k % 2 else f"#ifndef FOR_QEL\n0 <: \"RAN: a branch not taken\\n\";\n#else\n{body}\n#endif")
+            parts.append(body)
+        return "".join(parts)
+
+
+class Batch:
+    def __init__(self, number, only=None):
+        rnd = random.Random(number)
+        self.number = number
+        self.segments = []
+        for s in range(GEN_SEGMENTS):
+            seg = number * 100 + s
+            self.segments.append(Segment(rnd, seg, swallow_ok=s == GEN_SEGMENTS - 1))
+        if only is not None:
+            # One segment alone, to name the one that fails.
+            self.segments = [self.segments[only]]
+        head = 'cSetPref("RunDebugger", FALSE);\n#define PM(a) (a)\n#define RA (RB + 1)\n#define RB (RA + 1)\n'
+        self.files = [f for seg in self.segments for f in seg.files]
+        last = self.segments[-1]
+        self.broken = head + "".join(seg.text(True) for seg in self.segments) + "\n"
+        if last.swallows:
+            # The rest of the input is the broken unit's: the reference ends
+            # before it.
+            keep = dict(last.__dict__)
+            last.removed = set(range(last.broken_unit, len(last.units)))
+            self.reference = head + "".join(seg.text(False) for seg in self.segments) + "\n"
+            last.__dict__.update(keep)
+        else:
+            self.reference = head + "".join(seg.text(False) for seg in self.segments) + "\n"
+        self.reports = sum(seg.reports for seg in self.segments)
+
+    def describe(self):
+        return "; ".join(f"segment {seg.seg}: {seg.kind} in unit {seg.broken_unit} at token {seg.place}"
+                         for seg in self.segments)
+
+
+def run_keeping(how, drovan, text, cwd, files):
+    for name in files:
+        open(os.path.join(cwd, name), "w").close()
+    status, out, err = run(how, drovan, text, cwd)
+    return status, body(out), err, {name for name in files if os.path.exists(os.path.join(cwd, name))}
+
+
+def check_batch(drovan, work, number, only=None):
+    """A generated batch, piped (and typed, for some): its output, its
+    reports and the files its broken units leave, against the reference.
+    A batch that fails is checked again a segment at a time, to name the
+    segments that fail alone."""
+    batch = Batch(number, only)
+    problems = []
+    with tempfile.TemporaryDirectory(dir=work) as cwd:
+        try:
+            _, want_out, want_err, want_kept = run_keeping("piped", drovan, batch.reference, cwd, batch.files)
+        except subprocess.TimeoutExpired:
+            return [f"FAIL: generated batch {number}: the reference hangs"]
+    hows = ["piped"] + (["typed"] if number % GEN_TYPED_EVERY == 0 else [])
+    for how in hows:
+        with tempfile.TemporaryDirectory(dir=work) as cwd:
+            try:
+                status, out, err, kept = run_keeping(how, drovan, batch.broken, cwd, batch.files)
+            except subprocess.TimeoutExpired:
+                problems.append(f"{how}: hangs")
+                continue
+        if out != want_out:
+            diff = "".join(difflib.unified_diff(want_out.decode().splitlines(True), out.decode().splitlines(True),
+                                                "without the broken units", "given", n=2))
+            problems.append(f"{how}: standard output\n{diff}")
+        if compile_errors(err) != compile_errors(want_err) + batch.reports:
+            problems.append(f"{how}: {compile_errors(err)} compile errors, not "
+                            f"{compile_errors(want_err)} + {batch.reports}\n{err.decode()}")
+        if kept != want_kept:
+            problems.append(f"{how}: files deleted {sorted(want_kept - kept)}, kept {sorted(kept - want_kept)}")
+        if b"RAN" in out:
+            problems.append(f"{how}: a branch not taken ran")
+    if not problems:
+        return []
+    if only is None:
+        alone = [p for k in range(GEN_SEGMENTS) for p in check_batch(drovan, work, number, k)]
+        if alone:
+            return alone
+    return [f"FAIL: generated batch {number} ({batch.describe()})\n" + "\n".join(problems)]
+
+
 def main():
+    if len(sys.argv) == 4 and sys.argv[2] == "--batch":
+        # One generated batch, to see a failure again: its texts and what it gives.
+        batch = Batch(int(sys.argv[3]))
+        print(batch.describe())
+        with open("broken.dva", "w") as f:
+            f.write(batch.broken)
+        with open("reference.dva", "w") as f:
+            f.write(batch.reference)
+        with tempfile.TemporaryDirectory() as work:
+            print("\n".join(check_batch(os.path.abspath(sys.argv[1]), work, batch.number)) or "passes")
+        return 0
     if len(sys.argv) not in (2, 4):
-        sys.exit("usage: console_units.py DROVAN [SHARD COUNT]")
+        sys.exit("usage: console_units.py DROVAN [SHARD COUNT | --batch NUMBER]")
     drovan = os.path.abspath(sys.argv[1])
     shard, count = (int(sys.argv[2]), int(sys.argv[3])) if len(sys.argv) == 4 else (0, 1)
     with tempfile.TemporaryDirectory() as work:
@@ -622,6 +1131,7 @@ def main():
                 return text, (body(out), err)
             references = dict(pool.map(reference, texts))
             problems = []
+            batches = range(0)
             if references[base][1]:
                 problems.append(f"FAIL: the program without errors writes on standard error\n"
                                 f"{references[base][1].decode()}")
@@ -630,12 +1140,16 @@ def main():
                 problems += found_problems
             for found_problems in pool.map(lambda c: check_program(drovan, work, c), programs):
                 problems += found_problems
+            batches = range(shard, GEN_BATCHES, count)
+            for found_problems in pool.map(lambda b: check_batch(drovan, work, b), batches):
+                problems += found_problems
         if shard == 0:
             problems += typed_as_entered(drovan, work)
         if shard == count - 1:
             problems += killed_in_a_loop(drovan, work)
     print("\n".join(problems))
-    print(f"{len(found)} broken programs and {len(programs)} programs, piped and typed: {len(problems)} failures")
+    print(f"{len(found)} broken programs, {len(programs)} programs and {len(batches) * GEN_SEGMENTS} generated "
+          f"cases, piped and typed: {len(problems)} failures")
     return 1 if problems else 0
 
 

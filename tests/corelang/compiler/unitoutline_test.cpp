@@ -97,6 +97,15 @@ INSTANTIATE_TEST_SUITE_P(
         // A do in a statement that lacks its ";" takes its while (...); with
         // it.
         Case{"long n = 0\ndo n++; while (n < 3);| x;"}, Case{"x\ndo { y; } while (a);| z;"},
+        // So does any word that begins a statement: the statement it begins
+        // is read whole with the broken one, never a piece of a for's head
+        // on its own; an else or a do's while goes with its head.
+        Case{"long n = 0\nfor (i = 5; i < 3 && f(); i++) { }| x;"},
+        Case{"x\nwhile (a) if (b) y; else z;| w;"}, Case{"f(1\nif (a) y; else z;| w;"},
+        Case{"x = a[1\nswitch (a) { case 1: y; }| z;"}, Case{"x\ntry { y; } catch e { z; }| w;"},
+        Case{"if (a) x = 1 else y;| z;"}, Case{"do x = 1 while (a);| y;"},
+        Case{"do if (a) x = 1 while (a);| y;"}, Case{"if (a\nfor (i = 0; i < 3 && f(); i++) x;| y;"},
+        Case{"do x; while (a\nfor (;;) y;| z;"},
         // A ";" in the parentheses of a head ends the statement: a missing ")"
         // does not take the next line as the body.
         Case{"while (w < 3 + (1) w++;|\nx;"}, Case{"if (a;| b;"}, Case{"for (i = 0; i < 2; i++;| x;"},
