@@ -19,9 +19,11 @@ namespace {
 
 using Written = BackupJournal::Written;
 
-// The lines of a record: a file being written, the same file whole, and
-// a file as an earlier version recorded it.
+// The lines of a record: a file being written, the same file with its
+// name, and a file as earlier versions recorded it, whole before it had
+// its name or as it was begun.
 constexpr std::string_view kBegunLine = "Writing: ";
+constexpr std::string_view kNamedLine = "Named: ";
 constexpr std::string_view kWholeLine = "Whole: ";
 constexpr std::string_view kEarlierLine = "File: ";
 constexpr char kImages[] = "Images/";
@@ -63,15 +65,21 @@ bool isBackupName(const std::string &name) {
 
 std::string number(unsigned long long n) { return std::to_string(n); }
 
-// "Writing: NAME", "Whole: DEV INO SIZE SECONDS NANOSECONDS NAME".
+std::string number(const timespec &t) {
+  return number(static_cast<unsigned long long>(t.tv_sec)) + " " +
+         number(static_cast<unsigned long long>(t.tv_nsec));
+}
+
+// "Writing: NAME", "Named: DEV INO SIZE MTIME CTIME NAME", each time in
+// seconds and nanoseconds.
 std::string recordLine(const Written &w) {
+  assert((w.kind == Written::kBegun || w.kind == Written::kNamed) && "a backup writes lines of its own kind");
   if (w.kind == Written::kBegun)
     return std::string(kBegunLine) + escaped(w.name) + "\n";
   const struct stat &st = w.st;
-  return std::string(kWholeLine) + number(st.st_dev) + " " + number(st.st_ino) + " " +
-         number(static_cast<unsigned long long>(st.st_size)) + " " +
-         number(static_cast<unsigned long long>(st.st_mtim.tv_sec)) + " " +
-         number(static_cast<unsigned long long>(st.st_mtim.tv_nsec)) + " " + escaped(w.name) + "\n";
+  return std::string(kNamedLine) + number(st.st_dev) + " " + number(st.st_ino) + " " +
+         number(static_cast<unsigned long long>(st.st_size)) + " " + number(st.st_mtim) + " " +
+         number(st.st_ctim) + " " + escaped(w.name) + "\n";
 }
 
 // Takes from the front of text a number in decimal and the one blank
@@ -93,9 +101,14 @@ bool takeNumbers(std::string_view &text, std::initializer_list<unsigned long lon
 }
 
 bool parseRecord(std::string_view line, Written &w) {
-  unsigned long long dev = 0, ino = 0, size = 0, seconds = 0, nanoseconds = 0;
+  unsigned long long dev = 0, ino = 0, size = 0, seconds = 0, nanoseconds = 0, changed = 0, changedNano = 0;
   if (line.starts_with(kBegunLine)) {
     line.remove_prefix(kBegunLine.size());
+  } else if (line.starts_with(kNamedLine)) {
+    line.remove_prefix(kNamedLine.size());
+    w.kind = Written::kNamed;
+    if (!takeNumbers(line, {&dev, &ino, &size, &seconds, &nanoseconds, &changed, &changedNano}))
+      return false;
   } else if (line.starts_with(kWholeLine)) {
     line.remove_prefix(kWholeLine.size());
     w.kind = Written::kWhole;
@@ -114,6 +127,8 @@ bool parseRecord(std::string_view line, Written &w) {
   w.st.st_size = static_cast<off_t>(size);
   w.st.st_mtim.tv_sec = static_cast<time_t>(seconds);
   w.st.st_mtim.tv_nsec = static_cast<long>(nanoseconds);
+  w.st.st_ctim.tv_sec = static_cast<time_t>(changed);
+  w.st.st_ctim.tv_nsec = static_cast<long>(changedNano);
   return unescape(line, w.name) && isBackupName(w.name);
 }
 
@@ -133,16 +148,25 @@ bool notLater(const timespec &a, const timespec &b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec <= b.tv_nsec);
 }
 
+bool sameTime(const timespec &a, const timespec &b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
 // Whether st is the file recorded, recordEnd being when the record got its
-// last line: a whole file by all it was once whole, one recorded by an
-// earlier version by its inode while nothing of it changed since.
+// last line. A file with its name by all it was then: whatever the user
+// writes or names there gets a later change time, even when its size and
+// modification time are put back. One recorded by an earlier version,
+// without that time, while nothing of it changed since the record's last
+// line, and with the size and modification time it was recorded with.
 bool isRecorded(const struct stat &st, const Written &w, const timespec &recordEnd) {
   if (!S_ISREG(st.st_mode) || st.st_dev != w.st.st_dev || st.st_ino != w.st.st_ino)
     return false;
-  if (w.kind == Written::kWhole)
-    return st.st_size == w.st.st_size && st.st_mtim.tv_sec == w.st.st_mtim.tv_sec &&
-           st.st_mtim.tv_nsec == w.st.st_mtim.tv_nsec;
-  return w.kind == Written::kEarlier && notLater(st.st_ctim, recordEnd);
+  const bool asWhole = st.st_size == w.st.st_size && sameTime(st.st_mtim, w.st.st_mtim);
+  switch (w.kind) {
+  case Written::kNamed: return asWhole && sameTime(st.st_ctim, w.st.st_ctim);
+  case Written::kWhole: return asWhole && notLater(st.st_ctim, recordEnd);
+  case Written::kEarlier: return notLater(st.st_ctim, recordEnd);
+  case Written::kBegun: return false;
+  }
+  return false;
 }
 
 // Removes the file at path only while it is the file recorded, whatever
@@ -236,13 +260,19 @@ bool BackupJournal::record(const std::string &name) {
   return add(std::move(w));
 }
 
-bool BackupJournal::recordWhole(const std::string &name, int fd) {
+bool BackupJournal::recordNamed(const std::string &name, int fd) {
   assert(fd_ >= 0 && "files are recorded while the backup lives");
   assert(isBackupName(name) && "a backup writes in its folder and its Images only");
   Written w;
   w.name = name;
-  w.kind = Written::kWhole;
-  return ::fstat(fd, &w.st) == 0 && add(std::move(w));
+  w.kind = Written::kNamed;
+  if (::fstat(fd, &w.st) != 0)
+    return false;
+  // Known as this backup's from here on, so that its failure removes it,
+  // whether the line reaches the file or not.
+  const bool written = writeAll(fd_, recordLine(w));
+  written_.push_back(std::move(w));
+  return written;
 }
 
 bool BackupJournal::add(Written w) {

@@ -7,8 +7,8 @@
 // backup leaves nothing that looks like a backup. Each copy is put in
 // place only once it is whole, and is recorded in the unfinished
 // descriptor as it is begun and again, with what makes it the backup's,
-// before it has its name (BackupJournal.h), so that the next backup
-// removes what a killed one wrote, and only that.
+// once it has its name (BackupJournal.h), so that the next backup removes
+// what a killed one wrote, and only that.
 #include "backup/CollectionBackup.h"
 
 #include <dirent.h>
@@ -146,14 +146,19 @@ bool Backup::copyIn(const std::string &source, const std::string &name) {
   }
   ok = ok && !std::ferror(in);
   std::fclose(in);
-  // Whole and on disk, so that its size and time are those it keeps.
-  if (!ok || std::fflush(to) != 0 || ::fsync(fileno(to)) != 0)
-    return false;
-  if (!journal_.recordWhole(recorded, fileno(to))) {
-    recordFailed_ = true;
+  // Kept open past the commit, which closes the stream: the copy is
+  // recorded as it is once it has its name, its mode and name given (each
+  // sets its change time) and nothing of ours left to change in it.
+  const int kept = ok ? ::fcntl(fileno(to), F_DUPFD_CLOEXEC, 0) : -1;
+  if (kept < 0 || !out.commit()) {
+    if (kept >= 0)
+      ::close(kept);
     return false;
   }
-  return out.commit();
+  const bool named = journal_.recordNamed(recorded, kept);
+  ::close(kept);
+  recordFailed_ = recordFailed_ || !named;
+  return named;
 }
 
 void Backup::copyImages() {

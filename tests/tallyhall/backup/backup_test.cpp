@@ -557,6 +557,90 @@ TEST_F(Backup, AUsersFileOnACopysInodeIsKept) {
                                             "Images/2_2_1_a.jpg", "coins.xml"}));
 }
 
+// Waits until a file changed now gets a later change time than when: a
+// change made within the file system clock's tick of the backup's own
+// would carry its time.
+void waitPastChange(const fs::path &probe, const timespec &when) {
+  for (;;) {
+    std::ofstream(probe) << "tick";
+    struct stat st = {};
+    ASSERT_EQ(lstat(probe.c_str(), &st), 0) << probe;
+    if (st.st_ctim.tv_sec > when.tv_sec ||
+        (st.st_ctim.tv_sec == when.tv_sec && st.st_ctim.tv_nsec > when.tv_nsec))
+      break;
+  }
+  fs::remove(probe);
+}
+
+// A file of the user's on a killed backup's copy, with the copy's size and
+// modification time, is the user's too: written over the copy in place or
+// written anew after it was removed (where the file system may give the
+// freed inode back), its time put back by the user's tools. Only its
+// change time tells it from the copy, and the copy beside it goes.
+TEST_F(Backup, AUsersFileWithACopysSizeAndTimeIsKept) {
+  writeCollection();
+  // C: the copy; M: the user's file of its size; R and T: the user's own.
+  const struct {
+    const char *tool;
+    const char *shell;
+    bool inPlace;
+  } cases[] = {
+      {"written over in place, touch -r", R"sh(touch -r "$C" "$R" && cat "$M" >"$C" && touch -r "$R" "$C")sh",
+       true},
+      {"removed and written anew, touch -r",
+       R"sh(touch -r "$C" "$R" && rm "$C" && cat "$M" >"$C" && touch -r "$R" "$C")sh", false},
+      {"cp -p over it", R"sh(touch -r "$C" "$M" && cp -p "$M" "$C")sh", true},
+      {"removed, then cp -p", R"sh(touch -r "$C" "$M" && rm "$C" && cp -p "$M" "$C")sh", false},
+      {"tar x",
+       R"sh(N=$(basename "$C") && cp "$M" "$T/$N" && touch -r "$C" "$T/$N" && tar --format=posix -C "$T" -cf "$T/a.tar" "$N" &&
+                   tar -C "$(dirname "$C")" -xf "$T/a.tar")sh",
+       false},
+      {"removed, then rsync -t", R"sh(touch -r "$C" "$M" && rm "$C" && rsync -t "$M" "$C")sh", false},
+  };
+  write(at("coll/img/c.jpg"), std::string(1 << 16, 'c'));
+  const fs::path folder = scratch_ / "parent" / kFolder, copy = folder / "Images" / "1_2_1_a.jpg",
+                 own = scratch_ / "own";
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.tool);
+    fs::remove_all(scratch_ / "parent");
+    fs::remove_all(own);
+    fs::create_directories(scratch_ / "parent");
+    fs::create_directories(own);
+    setClock_(fixedNow);
+    // Killed as it copies c.jpg, after the collection file and a.jpg.
+    ASSERT_TRUE(killedPartWay(1 << 14, [&] { backup(true, at("parent")); }));
+    struct stat before = {}, after = {};
+    ASSERT_EQ(lstat(copy.c_str(), &before), 0) << copy << " was not copied whole before the kill";
+    const std::string mine(static_cast<std::size_t>(before.st_size), 'm');
+    write((own / "mine").string(), mine);
+    waitPastChange(own / "tick", before.st_ctim);
+    const std::string command = "C='" + copy.string() + "' M='" + (own / "mine").string() + "' R='" +
+                                (own / "ref").string() + "' T='" + own.string() + "' sh -c '" + c.shell + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_EQ(lstat(copy.c_str(), &after), 0);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    if (c.inPlace) {
+      ASSERT_EQ(after.st_ino, before.st_ino) << "not written in place";
+    }
+    SCOPED_TRACE(after.st_ino == before.st_ino ? "on the copy's inode" : "on an inode of its own");
+    ageLeftovers(scratch_ / "parent");
+    setClock_(minuteLater);
+    EXPECT_EQ(backup(true, at("parent")).rfind("Backup completed", 0), 0u);
+    if (!fs::exists(copy)) {
+      ADD_FAILURE() << "the user's file was removed";
+      continue;
+    }
+    EXPECT_EQ(readFile(copy.string()), mine);
+    std::vector<std::string> kept;
+    for (const auto &e : fs::recursive_directory_iterator(folder))
+      kept.push_back(e.path().lexically_relative(folder).string());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"Images", "Images/1_2_1_a.jpg"})) << "the copy beside it stays";
+  }
+}
+
 // The killed backup's own copy of the collection file goes whatever the
 // file's name: one that begins or ends with a blank too.
 TEST_F(Backup, AKilledBackupsCopyGoesWhateverTheCollectionFilesName) {

@@ -541,6 +541,32 @@ TEST_F(Exchange, ASpreadsheetExportIsWrittenInBlocksOfAHundredRows) {
   EXPECT_NE(sheet.find("A101\t100\nA102\t101\nB102\todd\nA103\t102\n"), std::string::npos);
 }
 
+// A workbook's cell holds any text: unlike the text format's, the values
+// go in as they are, a backslash followed by n, a tab, a line break and
+// blanks at the ends, as Python reads the cells, and come back so.
+TEST_F(Exchange, ASpreadsheetExportKeepsEveryValueAsItIs) {
+  const std::vector<std::string> values = {"C:\\new", "a\tb", "two\nlines", " padded "};
+  std::string program = "ExcelSupport gV = new ExcelSupport(); any[*] gVr = new any[1];\n"
+                        "gV.writeMetadata(new any[*] = {\"Value\"});\n";
+  for (const std::string &v : values)
+    program += "gVr[0] = " + languageLiteral(v) + "; gV.writeData(gVr);\n";
+  ASSERT_EQ(run(program + "gV.endOfData();"), "");
+  EXPECT_EQ(commandOutput(
+                "python3 -c \"import json, sys, zipfile, xml.etree.ElementTree as ET\n"
+                "M = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'\n"
+                "z = zipfile.ZipFile(sys.argv[1])\n"
+                "strings = ET.fromstring(z.read('xl/sharedStrings.xml')).iter(M + 'si')\n"
+                "print(json.dumps([''.join(t.text or '' for t in si.iter(M + 't')) for si in strings]))\" " +
+                book1().string()),
+            R"(["Value", "C:\\new", "a\tb", "two\nlines", " padded "])"
+            "\n");
+  ASSERT_EQ(run("any[*,*] gVt = gV.readSheet(" + languageLiteral(book1().string()) + ");"), "");
+  for (std::size_t i = 0; i < values.size(); ++i)
+    EXPECT_TRUE(
+        hasValues(run, {{"gVt[" + std::to_string(i + 1) + ", 0] == " + languageLiteral(values[i]), "1"}}))
+        << i;
+}
+
 TEST_F(Exchange, AnExportOfNoRowsWritesTheNames) {
   EXPECT_EQ(run("ExcelSupport gX = new ExcelSupport(); gX.writeMetadata(new any[*] = {\"ID #\"}); "
                 "gX.endOfData();"),

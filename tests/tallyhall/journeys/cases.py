@@ -469,63 +469,85 @@ def leftover_temporaries(j):
 
 
 def earlier_killed_backup(j):
-    """A backup killed under an earlier version left a record naming each
-    copy by its device and inode only, written as the copy began. The next
-    File / Backup removes what is safe to: the copies left as they were,
-    the killed copy's temporary and the record, and the folder once it is
-    empty. The user's files in the folder stay, also one written over a
-    copy in place and one written anew under a copy's name after the kill,
-    whether or not it got the copy's inode back."""
+    """A backup killed under an earlier version left a record without the
+    copies' change times: naming each copy by its device and inode only,
+    written as the copy began, or by its device, inode, size and
+    modification time, written once it was whole, before it had its name.
+    The next File / Backup removes what is safe to: the copies left as
+    they were, the killed copy's temporary and the record, and the folder
+    once it is empty. The user's files in the folder stay, also one written
+    over a copy in place and one written anew under a copy's name after the
+    kill, whether or not it got the copy's inode back, each of the copy's
+    size and given the copy's time back."""
     import glob
     import os
     import time
     j.setup()
     names = ["Coins.xml", "Images/1_9_1_a.jpg", "Images/2_9_1_b.jpg", "Images/3_9_1_c.jpg"]
 
-    def killed(folder):
+    def killed(folder, whole):
         os.makedirs(os.path.join(folder, "Images"))
         with open(os.path.join(folder, "BackupDescriptor.txt.drovan-Ab12Cd.partial"), "w") as record:
-            # Each copy recorded by its temporary as it began, then written
-            # and named; the kill came as the last one's bytes were written.
+            # Each copy recorded as it began, by its temporary or by its
+            # name, then written, recorded whole and named; the kill came
+            # as the last one's bytes were written.
             for name in names + ["Images/4_9_1_d.jpg"]:
                 temporary = os.path.join(folder, name + ".drovan-Qw12Er.partial")
                 with open(temporary, "wb") as f:
                     st = os.fstat(f.fileno())
-                    record.write("File: %d %d %s\n" % (st.st_dev, st.st_ino, name))
+                    record.write("Writing: %s\n" % name if whole else "File: %d %d %s\n" % (st.st_dev, st.st_ino, name))
                     record.flush()
                     f.write(b"copy of " + name.encode())
+                    f.flush()
+                    if whole and name in names:
+                        st = os.fstat(f.fileno())
+                        record.write("Whole: %d %d %d %d %d %s\n" % (st.st_dev, st.st_ino, st.st_size,
+                                                                     st.st_mtime_ns // 10**9, st.st_mtime_ns % 10**9,
+                                                                     name))
+                        record.flush()
                 if name in names:
                     os.rename(temporary, os.path.join(folder, name))
 
-    kept = os.path.join(j.collection, "Coins_05MAR2010_14_07")
-    gone = os.path.join(j.collection, "Coins_05MAR2010_14_08")
-    killed(kept)
-    killed(gone)
+    def mine(path, anew):
+        """The user's file in place of a copy, of its size and time."""
+        st = os.stat(path)
+        if anew:
+            os.remove(path)
+        with open(path, "wb" if anew else "r+b") as f:
+            f.write(b"mine" + b"." * (st.st_size - 4))
+        os.utime(path, ns=(st.st_atime_ns, st.st_mtime_ns))
+        return os.stat(path).st_ino == st.st_ino
+
+    folders = {}
+    for whole, stamps in ((False, ("14_07", "14_08")), (True, ("14_09", "14_10"))):
+        kept, gone = (os.path.join(j.collection, "Coins_05MAR2010_" + stamp) for stamp in stamps)
+        killed(kept, whole)
+        killed(gone, whole)
+        folders[whole] = (kept, gone)
     # After the kill (later than its last record line): the user's.
     time.sleep(0.1)
-    with open(os.path.join(kept, "Coins.xml"), "r+b") as f:
-        f.write(b"mine")
-    renewed = os.path.join(kept, "Images", "1_9_1_a.jpg")
-    inode = os.stat(renewed).st_ino
-    os.remove(renewed)
-    with open(renewed, "wb") as f:
-        f.write(b"mine")
-    reused = os.stat(renewed).st_ino == inode
-    for mine in ("notes.txt", "Images/mine.jpg"):
-        with open(os.path.join(kept, mine), "wb") as f:
-            f.write(b"mine")
+    reused = {}
+    for whole, (kept, _) in folders.items():
+        mine(os.path.join(kept, "Coins.xml"), anew=False)
+        reused[whole] = mine(os.path.join(kept, "Images", "1_9_1_a.jpg"), anew=True)
+        for name in ("notes.txt", "Images/mine.jpg"):
+            with open(os.path.join(kept, name), "wb") as f:
+                f.write(b"mine")
     # A record is told from a live backup's by being older than the run.
     time.sleep(1.1)
     j.run(["sleep 1"] + BACKUP + EXIT)
-    left = sorted(os.path.relpath(os.path.join(d, f), kept) for d, _, files in os.walk(kept) for f in files)
-    j.expect(left == ["Coins.xml", "Images/1_9_1_a.jpg", "Images/mine.jpg", "notes.txt"],
-             "the killed backup's folder holds %r (the file written anew %s the copy's inode)"
-             % (left, "has" if reused else "does not have"))
-    for mine in left:
-        j.expect(j.read(os.path.join(kept, mine)).startswith("mine"), "the user's %s was changed" % mine)
-    j.expect(not os.path.exists(gone), "the killed backup that held only its own files stays: %r"
-             % (os.listdir(gone) if os.path.isdir(gone) else gone))
-    made = [f for f in glob.glob(os.path.join(j.collection, "Coins_*")) if f not in (kept, gone)]
+    for whole, (kept, gone) in folders.items():
+        kind = "whole" if whole else "begun"
+        left = sorted(os.path.relpath(os.path.join(d, f), kept) for d, _, files in os.walk(kept) for f in files)
+        j.expect(left == ["Coins.xml", "Images/1_9_1_a.jpg", "Images/mine.jpg", "notes.txt"],
+                 "the killed backup's folder (copies recorded %s) holds %r (the file written anew %s the copy's inode)"
+                 % (kind, left, "has" if reused[whole] else "does not have"))
+        for name in left:
+            j.expect(j.read(os.path.join(kept, name)).startswith("mine"), "the user's %s was changed" % name)
+        j.expect(not os.path.exists(gone), "the killed backup (copies recorded %s) that held only its own files "
+                 "stays: %r" % (kind, os.listdir(gone) if os.path.isdir(gone) else gone))
+    made = [f for f in glob.glob(os.path.join(j.collection, "Coins_*"))
+            if f not in [folder for pair in folders.values() for folder in pair]]
     j.expect(len(made) == 1 and os.path.exists(os.path.join(made[0], "BackupDescriptor.txt")),
              "the backup made %r" % made)
 
