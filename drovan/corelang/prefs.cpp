@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -472,41 +474,90 @@ bool readLine(std::FILE *file, std::string &line) {
   return n > 0;
 }
 
+// The lines of the file, those a statement gave back first: a call left
+// open gives back the lines it took, which are read again as statements.
+class LineSource {
+public:
+  explicit LineSource(std::FILE *file) : file_(file) {}
+
+  bool next(std::string &line) {
+    if (givenBack_.empty())
+      return readLine(file_, line);
+    line = std::move(givenBack_.back());
+    givenBack_.pop_back();
+    return true;
+  }
+
+  // Lines [from, end) of lines are read next, in their order.
+  void giveBack(const std::vector<std::string> &lines, std::size_t from) {
+    for (std::size_t i = lines.size(); i > from; --i)
+      givenBack_.push_back(lines[i - 1]);
+  }
+
+private:
+  std::FILE *file_;
+  std::vector<std::string> givenBack_; // the next one last
+};
+
+bool startsCall(const std::string &line) { return line.compare(0, 9, "cSetPref(") == 0; }
+
+bool hasText(const std::string &line) { return line.find_first_not_of(kSpaces) != std::string::npos; }
+
+// A statement as read, with the lines it took.
+struct Statement {
+  std::string text;
+  bool isCall = false;
+  std::vector<std::string> lines; // as read, with their newlines
+  bool closed = false;            // a call that ended with its ";"
+  bool tookText = false;          // a call went on to a line with text, or stopped before one
+};
+
 // One statement of the file; false at the end of the file.
-bool readStatement(std::FILE *file, std::string &statement, bool &isCall) {
+bool readStatement(LineSource &source, Statement &s) {
   std::string line;
-  if (!readLine(file, line))
+  if (!source.next(line))
     return false;
-  isCall = line.compare(0, 9, "cSetPref(") == 0;
-  statement.clear();
+  s = Statement();
+  s.isCall = startsCall(line);
   for (;;) {
+    s.lines.push_back(line);
     if (line.back() != '\n') {
-      statement += line; // a line without its newline is never continued
+      s.text += line; // a line without its newline is never continued
       break;
     }
     std::size_t end = line.size() - 1;
     while (end > 0 && isBlank(line[end - 1]))
       --end;
     // A blank continuation line ends with the newline of the line before.
-    char last = end > 0 ? line[end - 1] : (statement.empty() ? '\0' : '\n');
-    bool more = isCall ? last != ';' : last == '\\';
+    char last = end > 0 ? line[end - 1] : (s.text.empty() ? '\0' : '\n');
+    bool more = s.isCall ? last != ';' : last == '\\';
     if (!more) {
-      statement.append(line, 0, end);
+      s.text.append(line, 0, end);
+      s.closed = s.isCall;
       break;
     }
     // A call keeps its line ends; a plain statement's backslash becomes one.
-    statement.append(line, 0, isCall ? end : end - 1);
-    statement += '\n';
-    if (!readLine(file, line))
+    s.text.append(line, 0, s.isCall ? end : end - 1);
+    s.text += '\n';
+    if (!source.next(line))
       break;
+    if (!s.isCall)
+      continue;
+    s.tookText = s.tookText || hasText(line);
+    // A line that begins a call begins a statement of its own.
+    if (startsCall(line)) {
+      source.giveBack({line}, 0);
+      break;
+    }
   }
-  if (!statement.empty() && statement.back() == '\n')
-    statement.pop_back();
+  if (!s.text.empty() && s.text.back() == '\n')
+    s.text.pop_back();
   return true;
 }
 
-// cSetPref("name", value);
-bool splitCall(const std::string &s, std::string &name, std::string &value, bool &quoted) {
+// cSetPref("name", value); rest is where the text after the value begins:
+// after the closing quote, or at the ")" that ends an unquoted value.
+bool splitCall(const std::string &s, std::string &name, std::string &value, bool &quoted, std::size_t &rest) {
   std::size_t q1 = s.find('"');
   if (q1 == std::string::npos)
     return false;
@@ -527,6 +578,7 @@ bool splitCall(const std::string &s, std::string &name, std::string &value, bool
       return false;
     value = s.substr(p + 1, last - p - 1);
     quoted = true;
+    rest = last + 1;
     return true;
   }
   std::size_t paren = s.rfind(')');
@@ -537,7 +589,53 @@ bool splitCall(const std::string &s, std::string &name, std::string &value, bool
     --e;
   value = s.substr(p, e - p);
   quoted = false;
+  rest = paren;
   return !value.empty();
+}
+
+bool splitCall(const std::string &s, std::string &name, std::string &value, bool &quoted) {
+  std::size_t rest = 0;
+  return splitCall(s, name, value, quoted, rest);
+}
+
+// Whether a call's text ends right after its value: in ")" and, when
+// withSemicolon, ";" (white space between them).
+bool endsCall(const std::string &s, std::size_t rest, bool withSemicolon) {
+  std::string tail = Qel_TrimBlanks(std::string_view(s).substr(rest), kSpaces);
+  if (withSemicolon) {
+    if (tail.empty() || tail.back() != ';')
+      return false;
+    tail = Qel_TrimBlanks(std::string_view(tail).substr(0, tail.size() - 1), kSpaces);
+  }
+  return tail == ")";
+}
+
+// A call without its ";" goes on over the lines after it, which hold the
+// user's next statements: it is its own only when it ends in ")" and ";"
+// right after its value.
+bool leftOpen(const Statement &s) {
+  if (!s.isCall || !s.tookText)
+    return false;
+  if (!s.closed)
+    return true;
+  std::string name, value;
+  bool quoted = false;
+  std::size_t rest = 0;
+  return !splitCall(s.text, name, value, quoted, rest) || !endsCall(s.text, rest, true);
+}
+
+// The first line of a call left open, when it is a whole call but for its
+// ";"; empty when it is not.
+std::string callOnFirstLine(const Statement &s) {
+  std::string first = s.lines.front();
+  while (!first.empty() && isSpace(first.back()))
+    first.pop_back();
+  std::string name, value;
+  bool quoted = false;
+  std::size_t rest = 0;
+  if (splitCall(first, name, value, quoted, rest) && endsCall(first, rest, false))
+    return first;
+  return {};
 }
 
 // name : value
@@ -639,12 +737,11 @@ bool isBlankStatement(const std::string &statement) {
 
 // What the reading at start-up made of the file, for the saves that would
 // replace it: a file there that could not be read is never replaced, and
-// one whose statements were skipped is kept beside itself first, for a
+// one that was not read as written is kept beside itself first, for a
 // save writes only what the store holds.
 struct FileAsRead {
   std::string unreadable; // why; empty when it was read or there was none
-  int skipped = 0;        // statements not stored
-  std::string keptAs;     // where a save kept it (system text)
+  int damaged = 0;        // statements not read as written
 };
 
 FileAsRead gFileAsRead;
@@ -682,7 +779,7 @@ FileAsRead readFile(const char *path) {
     close(fd);
     return read;
   }
-  read.skipped = Qel_ReadPreferencesFrom(file);
+  read.damaged = Qel_ReadPreferencesFrom(file);
   if (std::ferror(file))
     read.unreadable = reasonOf(errno);
   std::fclose(file);
@@ -692,21 +789,42 @@ FileAsRead readFile(const char *path) {
 } // namespace
 
 int Qel_ReadPreferencesFrom(std::FILE *file) {
-  std::string statement, name, value;
-  bool isCall = false;
-  int skipped = 0;
-  while (readStatement(file, statement, isCall)) {
-    if (isBlankStatement(statement))
+  LineSource source(file);
+  Statement statement;
+  std::string name, value;
+  std::set<std::string> given;
+  int damaged = 0;
+  while (readStatement(source, statement)) {
+    if (isBlankStatement(statement.text))
       continue;
+    bool counted = false;
+    if (leftOpen(statement)) {
+      // The call is read from its own line when that holds all of it, and
+      // the lines it took are the statements they are.
+      counted = true;
+      ++damaged;
+      std::string call = callOnFirstLine(statement);
+      if (!call.empty()) {
+        source.giveBack(statement.lines, 1);
+        statement.text = std::move(call);
+      }
+    }
+    const std::string &text = statement.text;
     // A NUL has no place in the text: the bytes are damaged.
     bool quoted = false;
     bool ok =
-        statement.find('\0') == std::string::npos &&
-        (isCall ? splitCall(statement, name, value, quoted) : splitPlain(statement, name, value, quoted));
-    if (!ok || !storeReported(name, value, quoted))
-      ++skipped;
+        text.find('\0') == std::string::npos &&
+        (statement.isCall ? splitCall(text, name, value, quoted) : splitPlain(text, name, value, quoted));
+    if (!ok || !storeReported(name, value, quoted)) {
+      damaged += counted ? 0 : 1;
+      continue;
+    }
+    // The later value holds, as it always did; the earlier one is lost
+    // to a save unless the file is kept.
+    if (!given.insert(name).second && !counted)
+      ++damaged;
   }
-  return skipped;
+  return damaged;
 }
 
 void Qel_InitUserPreferences() {
@@ -794,20 +912,26 @@ std::string refusalToReplace(const std::string &target, const struct stat &old) 
   return refused ? reasonOf(refused) : std::string();
 }
 
-// Readies the temporary at fd to replace the file old describes: the file
-// stays its owner's (one whose owner cannot be kept is refused), and what
-// the store could not take of it stays in a copy beside it. An errno value
-// when it cannot be.
-int readyToReplace(int fd, const std::string &target, const struct stat &old) {
-  if (int error = posixfile::keepOwner(fd, old))
-    return error;
-  if (!gFileAsRead.skipped || !gFileAsRead.keptAs.empty())
-    return 0;
-  std::string kept;
+// Keeps the file at target, which the reading did not take as it was
+// written, beside itself under a free name; an errno value when it cannot
+// be kept. The name kept and what it is then, for taking it back.
+int keepDamaged(const std::string &target, std::string &kept, struct stat &keptIs) {
   if (int error = posixfile::keepBeside(target, ".unread", kept))
     return error;
-  gFileAsRead.keptAs = qelrt::utf8ToCp1252(kept.c_str());
-  return 0;
+  if (lstat(kept.c_str(), &keptIs) == 0)
+    return 0;
+  const int error = errno;
+  unlink(kept.c_str());
+  kept.clear();
+  return error;
+}
+
+// The temporary's bytes on disk; an errno value when they are not (a full
+// disk may tell only here).
+int wholeOnDisk(std::FILE *out) {
+  if (std::fflush(out) != 0 || std::ferror(out))
+    return errno ? errno : EIO;
+  return fsync(fileno(out)) == 0 ? 0 : errno;
 }
 
 // Writes the store's entries; an errno value when a write failed.
@@ -849,7 +973,8 @@ void Qel_SavePreferences() {
   std::FILE *out = posixfile::openTemporary(target, temporary);
   if (!out)
     return failSave(path, reasonOf(errno));
-  int error = exists ? readyToReplace(fileno(out), target, old) : 0;
+  // The file stays its owner's: one whose owner cannot be kept is refused.
+  int error = exists ? posixfile::keepOwner(fileno(out), old) : 0;
   if (error) {
     // Removed while its lock still tells it is live.
     unlink(temporary.c_str());
@@ -857,15 +982,29 @@ void Qel_SavePreferences() {
     return failSave(path, reasonOf(error));
   }
   error = writeEntries(out);
+  if (!error)
+    error = wholeOnDisk(out);
+  // What the store could not take of the old file stays in a copy beside
+  // it, made only once the new file is whole, so that a save that fails
+  // (a full disk) leaves no copy and the one that goes through makes it.
+  std::string kept;
+  struct stat keptIs;
+  if (!error && exists && gFileAsRead.damaged)
+    error = keepDamaged(target, kept, keptIs);
   // A new file gets 0644 less the umask.
   const mode_t mode = exists ? old.st_mode & 07777 : 0644 & posixfile::createMode();
   errno = 0;
-  if (!posixfile::commitTemporary(out, temporary, target, mode, error == 0))
-    return failSave(path, reasonOf(error ? error : errno));
-  // The folder's entries too, so that the rename survives a crash.
+  if (!posixfile::commitTemporary(out, temporary, target, mode, error == 0)) {
+    const int why = error ? error : errno;
+    if (!kept.empty())
+      posixfile::removeChecked(kept, keptIs);
+    return failSave(path, reasonOf(why));
+  }
+  // The folder's entries too, so that the rename and the copy survive a
+  // crash.
   posixfile::syncFolderOf(target);
-  if (exists && gFileAsRead.skipped)
-    gLastSave.keptAs = gFileAsRead.keptAs;
+  if (!kept.empty())
+    gLastSave.keptAs = qelrt::utf8ToCp1252(kept.c_str());
   // The file is now the store's own.
   gFileAsRead = {};
 }

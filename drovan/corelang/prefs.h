@@ -97,8 +97,11 @@ void Qel_InitUserPreferences();
 
 // Reads statements from an open file into the store (the reading of
 // Qel_InitUserPreferences without the file's opening and the font sizes).
-// Answers how many it skipped: statements it could not split, whose value
-// it could not take, or holding a NUL; blank lines are none.
+// Answers how many it did not read as written: statements it could not
+// split, whose value it could not take, or holding a NUL; a call left
+// without its ";" before lines with text (read from its own line when that
+// holds all of it, the lines after it as their own statements); a name
+// given again (its later value holds). Blank lines are none.
 int Qel_ReadPreferencesFrom(std::FILE *file);
 
 // ---- Handlers of kind 10 ------------------------------------------------------------

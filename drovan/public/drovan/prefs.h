@@ -28,8 +28,8 @@ void Qel_DeletePreference(const char *name);
 // Writes the store to "prefs.dvl": to a temporary file beside it, renamed
 // into place, so that a failed write never loses the old file. A file that
 // was there at start-up but could not be read, or that this user may not
-// write, is never replaced; one whose statements the reading skipped is
-// first kept beside itself, by the first save only.
+// write, is never replaced; one the reading did not take as written is
+// kept beside itself by the first save that goes through, and by no other.
 void Qel_SavePreferences();
 
 // What the last Qel_SavePreferences did besides writing: why it wrote

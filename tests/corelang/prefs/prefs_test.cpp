@@ -217,6 +217,9 @@ TEST_F(Prefs, WholeFilesSkipNothingAndLeaveNoCopy) {
       crlf,
       "\n\r\n   \n\t\nA : 1\n\nB : \"x\"\n\n",
       "cSetPref(\"A\", 1);\ncSetPref(\"B\",\n   \"two\nlines\");\r\nC : 1.23457e+06",
+      // A call's lines that look like statements are its value when it
+      // ends with its ")" and ";"; a last call may go without its ";".
+      "cSetPref(\"Note\", \"first\nKey : \"value\"\");\nA : 1\ncSetPref(\"Last\", \"x\")\n\n",
       "",
   };
   for (const std::string &text : files) {
@@ -227,6 +230,39 @@ TEST_F(Prefs, WholeFilesSkipNothingAndLeaveNoCopy) {
     EXPECT_EQ(Qel_LastPreferencesSave().failure, "") << text;
     EXPECT_EQ(Qel_LastPreferencesSave().keptAs, "") << text;
     EXPECT_EQ(filesInDir(), 1) << text;
+  }
+}
+
+// A call without its ";" went on over the user's statements after it, and
+// a name given twice lost its earlier value, while the reading told of
+// nothing: each is a statement not read as written. The call is read from
+// its own line when that holds all of it, and the lines after it are the
+// statements they are.
+TEST_F(Prefs, CallsLeftOpenAndNamesGivenTwiceAreCounted) {
+  struct Case {
+    const char *text;
+    int notAsWritten;
+    std::vector<std::pair<const char *, const char *>> values; // name, text; null: unset
+  } cases[] = {
+      {"cSetPref(\"A_CALL\", \"x\")\nCM_COLLECTION : \"Coins|/c.xml\"\nFont : \"Times\"\n",
+       1,
+       {{"A_CALL", "x"}, {"CM_COLLECTION", "Coins|/c.xml"}, {"Font", "Times"}}},
+      {"cSetPref(\"A\", \"x\")\ncSetPref(\"B\", \"y\");\n", 1, {{"A", "x"}, {"B", "y"}}},
+      {"cSetPref(\"A\", \"x\")  \r\n\nB : \"y\"\nC : \"z\";\nD : \"w\"\n",
+       2,
+       {{"A", "x"}, {"B", "y"}, {"C", nullptr}, {"D", "w"}}},
+      // Its first line no call of its own: the statement is read as before.
+      {"cSetPref(\"B\",\n  \"two\nlines\")\n", 1, {{"B", "two\nlines"}}},
+      {"A : \"1\"\nB : \"2\"\ncSetPref(\"A\", \"3\");\n", 1, {{"A", "3"}, {"B", "2"}}},
+  };
+  for (const Case &c : cases) {
+    gQel->Preferences = nullptr;
+    EXPECT_EQ(readText(c.text), c.notAsWritten) << c.text;
+    for (const auto &[name, text] : c.values)
+      if (text)
+        EXPECT_STREQ(Qel_GetStringPreference(name), text) << c.text << name;
+      else
+        EXPECT_TRUE(stored(name).isNil()) << c.text << name;
   }
 }
 
@@ -524,6 +560,67 @@ TEST_F(Prefs, FilesTheSaveMustNotLoseAsASecondUser) {
       EXPECT_TRUE(readFileAt(prefs) == c.bytes);
       EXPECT_EQ(st.st_uid, c.rootOwned ? 0 : user.uid);
     }
+  }
+}
+
+// A damaged file (each shape the reading counts) on a full disk, as a
+// second user: the saves of every start fail and keep no copy; the first
+// save that goes through keeps the file once, before it replaces it, and
+// names that copy.
+TEST_F(Prefs, OnlyASaveThatGoesThroughKeepsADamagedFile) {
+  const std::string shapes[] = {
+      "cSetPref(\"A_CALL\", \"x\")\nCM_COLLECTION : \"Coins|/c.xml\"\nFont : \"Times\"\n",
+      "CM_COLLECTION : \"Gone|/gone.xml\"\nCM_COLLECTION : \"Coins|/c.xml\"\n",
+      "CM_COLLECTION : \"Coins|/c.xml\"\nnot a statement\n",
+  };
+  const SecondUser user = secondUser();
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  int n = 0;
+  for (const std::string &bytes : shapes) {
+    SCOPED_TRACE(bytes);
+    const std::string folder = dir_ + "/" + std::to_string(++n), prefs = folder + "/prefs.dvl";
+    ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    std::ofstream(prefs, std::ios::binary) << bytes;
+    ASSERT_EQ(chown(prefs.c_str(), user.uid, user.gid), 0);
+    Qel_EnvFreePtr(gQel_VTRHome);
+    gQel_VTRHome = Qel_EnvStrDup(folder.c_str());
+    const auto start = [] {
+      gQel->Preferences = nullptr;
+      Qel_InitUserPreferences();
+      Qel_SavePreferences();
+    };
+    const std::optional<bool> ran = asSecondUser([&] {
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit room;
+      getrlimit(RLIMIT_FSIZE, &room);
+      const rlimit full = {0, room.rlim_max};
+      setrlimit(RLIMIT_FSIZE, &full);
+      for (int i = 0; i < 3; ++i) {
+        start();
+        EXPECT_EQ(Qel_LastPreferencesSave().failure, std::strerror(EFBIG));
+        EXPECT_EQ(Qel_LastPreferencesSave().keptAs, "");
+        EXPECT_EQ(namesIn(folder), std::vector<std::string>{"prefs.dvl"}) << "start " << i;
+      }
+      setrlimit(RLIMIT_FSIZE, &room);
+      start();
+      const QelPreferencesSave first = Qel_LastPreferencesSave();
+      Qel_SavePreferences();
+      EXPECT_EQ(first.failure, "");
+      EXPECT_EQ(first.keptAs, prefs + ".unread");
+      EXPECT_EQ(Qel_LastPreferencesSave().keptAs, "");
+      return !HasFailure();
+    });
+    if (!ran)
+      GTEST_SKIP() << "this test cannot act as another user";
+    EXPECT_TRUE(*ran);
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"prefs.dvl", "prefs.dvl.unread"}));
+    EXPECT_TRUE(readFileAt(prefs + ".unread") == bytes);
+    EXPECT_NE(readFileAt(prefs).find("CM_COLLECTION : \"Coins|/c.xml\"\n"), std::string::npos)
+        << readFileAt(prefs);
+    struct stat st;
+    ASSERT_EQ(stat(prefs.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, user.uid);
   }
 }
 

@@ -6,9 +6,12 @@
 // starts, says once that the preferences cannot be saved and why, opens
 // the current collection when it could read it, and ends through File /
 // Exit or the control window's Exit; the preferences file keeps its bytes
-// and nothing is left beside it. A damaged file (random bytes, junk) is
-// kept beside under a new name before the first save replaces it, and one
-// note names that copy; the saves after it say nothing.
+// and nothing is left beside it: not even under a new inode, for the
+// superuser's own read-only file too. A damaged file (random bytes, junk,
+// a call without its ";" before the user's statements, a name given
+// twice) is kept beside under a new name before the first save replaces
+// it, and one note names that copy; the saves after it say nothing, and a
+// save that fails (a full disk) keeps no copy.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -45,6 +48,8 @@ enum class Prefs {
   RandomBytes,   // 4 KB of random bytes
   Junk,          // 10 MB of lines that are no statements
   LinkToDevFull, // a link to /dev/full
+  CallLeftOpen,  // a call without its ";" before the user's statements
+  NameTwice,     // the current collection given twice, the later one the user's
 };
 
 struct Case {
@@ -106,6 +111,10 @@ protected:
       bytes.clear();
       for (int line = 0; bytes.size() < (10u << 20); ++line)
         bytes += "junk " + std::to_string(line) + ": <" + std::string(100, 'x') + ">\n";
+    } else if (kind == Prefs::CallLeftOpen) {
+      bytes = "cSetPref(\"A_CALL\", \"x\")\n" + bytes;
+    } else if (kind == Prefs::NameTwice) {
+      bytes = "CM_COLLECTION : \"Gone|/nowhere/Gone.xml\"\n" + bytes;
     }
     std::ofstream(file, std::ios::binary) << bytes;
     const mode_t mode = kind == Prefs::Unreadable                                 ? 0000
@@ -191,48 +200,58 @@ protected:
     return status;
   }
 
+  // Starts the application as the case says, played by its steps, and
+  // checks what it left of the preferences file old (its bytes).
+  void startAndCheck(const Case &c, const std::string &old) const {
+    writeSteps(c);
+    struct stat before = {};
+    lstat(prefsFile().c_str(), &before);
+    bool ended = false;
+    std::string output;
+    if (c.secondUser) {
+      // What it printed comes back through a file the second user writes.
+      const fs::path said = work_ / "home" / "said";
+      const std::optional<bool> ran = asSecondUser([&] {
+        std::string printed;
+        const int status = start(c.noByteMore, printed);
+        std::ofstream(said, std::ios::binary) << printed;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      });
+      if (!ran)
+        GTEST_SKIP() << "this suite cannot start a program as another user";
+      ended = *ran;
+      output = readFile(said.string());
+    } else {
+      const int status = start(c.noByteMore, output);
+      ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    EXPECT_TRUE(ended) << output;
+    EXPECT_EQ(output.find("Fatal error"), std::string::npos) << output;
+    std::vector<std::string> beside;
+    for (const auto &e : fs::directory_iterator(work_ / "prefs"))
+      beside.push_back(e.path().filename().string());
+    std::sort(beside.begin(), beside.end());
+    struct stat after = {};
+    lstat(prefsFile().c_str(), &after);
+    if (c.prefs == Prefs::LinkToDevFull) {
+      EXPECT_TRUE(fs::is_symlink(prefsFile()));
+      EXPECT_EQ(beside, std::vector<std::string>{"prefs.dvl"});
+    } else if (!c.reason) {
+      EXPECT_EQ(beside, (std::vector<std::string>{"prefs.dvl", "prefs.dvl.unread"}));
+      EXPECT_TRUE(readFile(prefsFile().string() + ".unread") == old) << "the copy differs from the old file";
+    } else {
+      EXPECT_EQ(beside, std::vector<std::string>{"prefs.dvl"});
+      EXPECT_TRUE(readFile(prefsFile().string()) == old) << "the file changed";
+      EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+    }
+  }
+
   fs::path work_;
 };
 
 TEST_P(UnwritablePreferences, TheApplicationStartsSaysWhyOnceAndKeepsTheFile) {
   const Case &c = GetParam();
-  const std::string old = place(c);
-  writeSteps(c);
-  bool ended = false;
-  std::string output;
-  if (c.secondUser) {
-    // What it printed comes back through a file the second user writes.
-    const fs::path said = work_ / "home" / "said";
-    const std::optional<bool> ran = asSecondUser([&] {
-      std::string printed;
-      const int status = start(c.noByteMore, printed);
-      std::ofstream(said, std::ios::binary) << printed;
-      return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    });
-    if (!ran)
-      GTEST_SKIP() << "this suite cannot start a program as another user";
-    ended = *ran;
-    output = readFile(said.string());
-  } else {
-    const int status = start(c.noByteMore, output);
-    ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  }
-  EXPECT_TRUE(ended) << output;
-  EXPECT_EQ(output.find("Fatal error"), std::string::npos) << output;
-  std::vector<std::string> beside;
-  for (const auto &e : fs::directory_iterator(work_ / "prefs"))
-    beside.push_back(e.path().filename().string());
-  std::sort(beside.begin(), beside.end());
-  if (c.prefs == Prefs::LinkToDevFull) {
-    EXPECT_TRUE(fs::is_symlink(prefsFile()));
-    EXPECT_EQ(beside, std::vector<std::string>{"prefs.dvl"});
-  } else if (!c.reason) {
-    EXPECT_EQ(beside, (std::vector<std::string>{"prefs.dvl", "prefs.dvl.unread"}));
-    EXPECT_TRUE(readFile(prefsFile().string() + ".unread") == old) << "the copy differs from the old file";
-  } else {
-    EXPECT_EQ(beside, std::vector<std::string>{"prefs.dvl"});
-    EXPECT_TRUE(readFile(prefsFile().string()) == old) << "the file changed";
-  }
+  startAndCheck(c, place(c));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -242,9 +261,37 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"UnreadableFile", Prefs::Unreadable, true, false, "Permission denied", false},
                     Case{"ReadOnlyFile", Prefs::ReadOnly, true, false, "Permission denied", true},
                     Case{"RootsReadOnlyFile", Prefs::RootsReadOnly, true, false, "Permission denied", true},
+                    Case{"RootsReadOnlyFileAsRoot", Prefs::RootsReadOnly, false, false, "Permission denied",
+                         true},
                     Case{"RandomBytes", Prefs::RandomBytes, true, false, nullptr, false},
                     Case{"TenMegabytesOfJunk", Prefs::Junk, true, false, nullptr, false},
+                    Case{"CallLeftOpen", Prefs::CallLeftOpen, true, false, nullptr, true},
+                    Case{"NameGivenTwice", Prefs::NameTwice, true, false, nullptr, true},
                     Case{"LinkToDevFull", Prefs::LinkToDevFull, true, false, "Not a plain file", false}),
+    [](const testing::TestParamInfo<Case> &info) { return info.param.name; });
+
+// A damaged file on a full disk: each start's saves fail and keep no
+// copy, however many starts there are; the first start with room keeps
+// the file once, before its save replaces it, and its note names that copy.
+class DamagedPreferencesOnAFullDisk : public UnwritablePreferences {};
+
+TEST_P(DamagedPreferencesOnAFullDisk, OnlyTheSaveThatGoesThroughKeepsACopy) {
+  const Case &c = GetParam();
+  const std::string old = place(c);
+  Case full = c;
+  full.noByteMore = true;
+  full.reason = "File too large";
+  for (int start = 0; start < 2 && !HasFailure() && !IsSkipped(); ++start)
+    startAndCheck(full, old);
+  if (!HasFailure() && !IsSkipped())
+    startAndCheck(c, old);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damaged, DamagedPreferencesOnAFullDisk,
+    testing::Values(Case{"CallLeftOpen", Prefs::CallLeftOpen, true, false, nullptr, true},
+                    Case{"NameGivenTwice", Prefs::NameTwice, true, false, nullptr, true},
+                    Case{"RandomBytes", Prefs::RandomBytes, true, false, nullptr, false}),
     [](const testing::TestParamInfo<Case> &info) { return info.param.name; });
 
 } // namespace
