@@ -36,7 +36,10 @@ Bool convertOrFold(Display *display, XEvent *event, xEvent *wire) {
     *event = move;
     return True;
   }
+  // The folded move is new to those who wait for an event (XIfEvent looks
+  // again only at what was queued since it last looked).
   last->event = move;
+  last->qserial_num = display->next_event_serial_num++;
   return False;
 }
 
