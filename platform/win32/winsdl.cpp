@@ -2,6 +2,7 @@
 // showing its backing surface; real keyboard, mouse and clipboard.
 #include "winimpl.h"
 #include "wininput.h"
+#include "winsdlmoves.h"
 #include "wintext.h"
 
 #include <SDL.h>
@@ -231,12 +232,11 @@ void setXTitle(SDL_Window *window, const std::string &utf8) {
 // no keymap notices (SDL finds the window under the pointer from the
 // moves; the keys' modifiers come with each key), and the screen's raw
 // input, which SDL reads only for a relative mouse, is not asked for
-// (`screenToo`). Nor does the server send every move: a window takes the
-// X core's moves, with hints (one move until the layer asks where the
-// pointer is: `pointerNow`), and not those of the input extension, which
-// SDL asks for with its touches and which come without hints. Even read
-// only to be merged, 200,000 moves filled Xlib's queue with 40 MB of
-// events, and a loaded machine caught up for seconds.
+// (`screenToo`). A window takes the X core's moves, and not those of the
+// input extension, which SDL asks for with its touches: each of those
+// comes with a block of its own that Xlib allocates as it reads it, while
+// a core move is folded into the one before it as it is read
+// (`foldMovesAsRead`).
 void takeOnlyInputRead(SDL_Window *window, bool screenToo) {
   Display *d;
   ::Window w;
@@ -255,12 +255,8 @@ void takeOnlyInputRead(SDL_Window *window, bool screenToo) {
                       loadedFunction<decltype(&XIGetSelectedEvents)>("libXi.so.6", "XIGetSelectedEvents"),
                       xlibFunction<decltype(&XFree)>("XFree")};
   XWindowAttributes a;
-  if (x.getAttributes && x.selectInput && x.getAttributes(d, w, &a)) {
-    long mask = a.your_event_mask & ~(EnterWindowMask | LeaveWindowMask | KeymapStateMask);
-    if (mask & PointerMotionMask)
-      mask |= PointerMotionHintMask;
-    x.selectInput(d, w, mask);
-  }
+  if (x.getAttributes && x.selectInput && x.getAttributes(d, w, &a))
+    x.selectInput(d, w, a.your_event_mask & ~(EnterWindowMask | LeaveWindowMask | KeymapStateMask));
   if (!x.selectXI)
     return;
   int count = 0;
@@ -381,6 +377,8 @@ public:
       Display *display;
       ::Window xwindow;
       if (xWindowOf(sw, &display, &xwindow)) { // off X both stay empty
+        if (display != xDisplay_)
+          foldMovesAsRead(display);
         xDisplay_ = display;
         byXWindow_[xwindow] = hwnd;
       }
@@ -582,8 +580,7 @@ private:
   void handle(const SDL_Event &e) {
     switch (e.type) {
     case SDL_MOUSEMOTION: {
-      SDL_MouseMotionEvent m = takeWaitingMove(e.motion);
-      pointerNow(m);
+      const SDL_MouseMotionEvent m = takeWaitingMove(e.motion);
       if (HWND h = byId(m.windowID)) {
         POINT p = toScreen(h, m.x, m.y);
         injectMouseMove(p.x, p.y);
@@ -592,16 +589,13 @@ private:
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      // SDL puts a click in the window and at the place of its last move;
-      // the X event knows where it was made (moves come as hints: not
-      // each one is read).
+      // SDL puts a click in the window and at the place of the last move
+      // it read; the X event knows where it was made.
       SDL_Point at{e.button.x, e.button.y};
       HWND h = byId(e.button.windowID);
       if (int held; takeXModifiers(XInput::Button, &held)) {
         settleModifiers(held);
-        at = xButtonAt_;
-        auto x = byXWindow_.find(xButtonWindow_);
-        h = x == byXWindow_.end() ? nullptr : x->second;
+        h = xButtonPlace(&at);
       } else {
         settleUnsettled(SDL_GetModState());
       }
@@ -611,18 +605,23 @@ private:
                                                                : MouseButton::Left;
         if (e.button.button > SDL_BUTTON_RIGHT)
           break;
-        if (e.type == SDL_MOUSEBUTTONDOWN)
-          buttonsHeld_ |= SDL_BUTTON(e.button.button);
-        else
-          buttonsHeld_ &= ~SDL_BUTTON(e.button.button);
         POINT p = toScreen(h, at.x, at.y);
         injectMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, p.x, p.y);
       }
       break;
     }
     case SDL_MOUSEWHEEL: {
+      // A wheel click is a button of X's, and comes where it was made;
+      // without its X event, where the last move passed on left the
+      // pointer.
       POINT p;
       GetCursorPos(&p);
+      if (int held; takeXModifiers(XInput::Button, &held)) {
+        settleModifiers(held);
+        SDL_Point at;
+        if (HWND h = xButtonPlace(&at))
+          p = toScreen(h, at.x, at.y);
+      }
       int dy = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
       if (dy)
         injectMouseWheel(dy * WHEEL_DELTA, p.x, p.y);
@@ -768,37 +767,12 @@ private:
     return m;
   }
 
-  // The buttons held as the clicks passed on left them (SDL's state may
-  // be ahead: it has read what the layer has not).
-  Uint32 buttonsHeld_ = 0;
-
-  // Where the pointer is now, for a move read (a motion hint): asking
-  // also has the server send the next move. The move keeps where it was
-  // made when a button went down or up since, for the click behind it
-  // comes where it was made, and the server hints again after it.
-  void pointerNow(SDL_MouseMotionEvent &m) {
-    static const auto query = xlibFunction<decltype(&XQueryPointer)>("XQueryPointer");
-    if (!query || !xDisplay_)
-      return;
-    // A move SDL finds in no window of ours (out of it, not held) is
-    // asked about all the same, for the next.
-    Display *d;
-    ::Window w, root, child;
-    SDL_Window *window = SDL_GetWindowFromID(m.windowID);
-    const bool placed = window && xWindowOf(window, &d, &w);
-    int rootX, rootY, x, y;
-    unsigned mask;
-    if (!query(xDisplay_, placed ? w : DefaultRootWindow(xDisplay_), &root, &child, &rootX, &rootY, &x, &y,
-               &mask) ||
-        !placed)
-      return;
-    const Uint32 held = ((mask & Button1Mask) ? SDL_BUTTON_LMASK : 0) |
-                        ((mask & Button2Mask) ? SDL_BUTTON_MMASK : 0) |
-                        ((mask & Button3Mask) ? SDL_BUTTON_RMASK : 0);
-    if (held != buttonsHeld_)
-      return;
-    m.x = x;
-    m.y = y;
+  // The window of ours a button's X event was made in (null for another)
+  // and the place in it (`*at`).
+  HWND xButtonPlace(SDL_Point *at) {
+    *at = xButtonAt_;
+    auto x = byXWindow_.find(xButtonWindow_);
+    return x == byXWindow_.end() ? nullptr : x->second;
   }
 
   void noteXInput(const SDL_SysWMmsg &m) {

@@ -10,8 +10,10 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <utility>
@@ -630,32 +632,120 @@ TEST_F(SdlWithoutAWindowManager, KeysAndClicksAfterAFloodOfMovesAreRead) {
   DestroyWindow(under);
 }
 
-// The server sent the program every move, and a program held up while the
-// pointer moved 200,000 times read 40 MB of them when it went on: a
-// loaded machine caught up for seconds. It sends one until the program
-// has read it.
-TEST_F(SdlWithoutAWindowManager, TheServerSendsOneMoveOfAFloodUntilItIsRead) {
+// The server sends every move, each with its own place. A program held up
+// while the pointer moved 200,000 times over its window read 40 MB of them
+// into Xlib's queue when it went on, and a loaded machine caught up for
+// seconds. As they are read, a move that follows another of the same
+// window is folded into it, its place kept; what comes between two moves
+// (a click) keeps both.
+TEST_F(SdlWithoutAWindowManager, MovesOfAWindowAreFoldedAsTheyAreRead) {
   HWND main;
   focusedField(&main);
   Display *d = x11Of(main).info.x11.display;
-  const auto [x, y] = onScreen(main, 150, 60);
-  for (int i = 0; i < 20000; ++i)
-    XTestFakeMotionEvent(d, -1, x + i % 2, y, CurrentTime);
+  auto flood = [&](int x, int y) { // ends at (x, y)
+    const auto [sx, sy] = onScreen(main, x, y);
+    for (int i = 0; i < 20000; ++i)
+      XTestFakeMotionEvent(d, -1, sx + 1 - i % 2, sy, CurrentTime);
+  };
+  flood(150, 60);
+  XTestFakeButtonEvent(d, 1, True, CurrentTime);
+  XTestFakeButtonEvent(d, 1, False, CurrentTime);
+  flood(20, 20);
   XSync(d, False);
-  EXPECT_LT(XEventsQueued(d, QueuedAlready), 10);
+  XEventsQueued(d, QueuedAfterReading);
+  // The pointer's events in Xlib's queue, left there: a move as "x,y".
+  std::vector<std::string> queued;
+  XEvent e;
+  XCheckIfEvent(
+      d, &e,
+      [](Display *, XEvent *e, XPointer to) {
+        auto *seen = reinterpret_cast<std::vector<std::string> *>(to);
+        if (e->type == MotionNotify)
+          seen->push_back(std::to_string(e->xmotion.x) + "," + std::to_string(e->xmotion.y));
+        else if (e->type == ButtonPress || e->type == ButtonRelease)
+          seen->push_back(e->type == ButtonPress ? "press" : "release");
+        return False;
+      },
+      reinterpret_cast<XPointer>(&queued));
+  EXPECT_EQ(queued, (std::vector<std::string>{"150,60", "press", "release", "20,20"}));
   xFocus(main);
   POINT at{};
   GetCursorPos(&at);
-  POINT last{151, 60};
+  POINT last{20, 20};
   ClientToScreen(main, &last);
   EXPECT_EQ(std::make_pair(at.x, at.y), std::make_pair(last.x, last.y)) << "the last move was not read";
   DestroyWindow(main);
 }
 
+// Each move read reaches the program at its own place. Taken where the
+// pointer was when the move was read, a move back to a place read before
+// was the last the window saw until the pointer left it: a menu item
+// stayed lit that the pointer had left, and Return chose it.
+TEST_F(SdlWithoutAWindowManager, EachMoveIsReadAtItsOwnPlace) {
+  HWND main;
+  focusedField(&main);
+  Display *d = x11Of(main).info.x11.display;
+  auto moveTo = [&](int x, int y) {
+    const auto [sx, sy] = onScreen(main, x, y);
+    XTestFakeMotionEvent(d, -1, sx, sy, CurrentTime);
+  };
+  auto pointer = [&] {
+    POINT at{};
+    GetCursorPos(&at);
+    ScreenToClient(main, &at);
+    return std::make_pair(int(at.x), int(at.y));
+  };
+  moveTo(40, 20);
+  moveTo(40, 60); // both read in one go
+  xFocus(main);
+  EXPECT_EQ(pointer(), std::make_pair(40, 60));
+  moveTo(40, 20);
+  xFocus(main);
+  EXPECT_EQ(pointer(), std::make_pair(40, 20)) << "back to the place first read";
+  moveTo(150, 60);
+  xFocus(main);
+  EXPECT_EQ(pointer(), std::make_pair(150, 60)) << "the move after it";
+  DestroyWindow(main);
+}
+
+// Wheel clicks read late, the pointer moved on after them: they go to
+// what was under the pointer when they were made, not where it went.
+TEST_F(SdlWithoutAWindowManager, WheelClicksReadLateComeWhereTheyWereMade) {
+  HWND main;
+  HWND field = focusedField(&main);
+  Display *d = x11Of(main).info.x11.display;
+  auto moveTo = [&](int x, int y) {
+    const auto [sx, sy] = onScreen(main, x, y);
+    XTestFakeMotionEvent(d, -1, sx, sy, CurrentTime);
+  };
+  moveTo(150, 60);
+  xFocus(main);
+  moveTo(20, 21);
+  for (int i = 0; i < 3; ++i) {
+    XTestFakeButtonEvent(d, 5, True, CurrentTime);
+    XTestFakeButtonEvent(d, 5, False, CurrentTime);
+  }
+  moveTo(150, 60);
+  log().clear();
+  xFocus(main);
+  POINT made{20, 21};
+  ClientToScreen(main, &made);
+  std::vector<Logged> wheels;
+  std::copy_if(log().begin(), log().end(), std::back_inserter(wheels),
+               [field](const auto &l) { return l.hwnd == field && l.msg == WM_MOUSEWHEEL; });
+  EXPECT_EQ(wheels.size(), 3u) << "the wheel clicks did not reach the field under the pointer";
+  for (const auto &w : wheels) {
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(w.wp), -WHEEL_DELTA);
+    EXPECT_EQ(std::make_pair(GET_X_LPARAM(w.lp), GET_Y_LPARAM(w.lp)),
+              std::make_pair(int(made.x), int(made.y)));
+  }
+  DestroyWindow(main);
+}
+
 // A drag made while the program is held up, the pointer moved on after
-// the button went up: asked where the pointer is when the program reads
-// the drag's move, the server says where it went after; the drag ends
-// where the button went up.
+// the button went up: its moves come where they were made, the last with
+// the button held where the button went up (a text field's selection ends
+// at its last move), and none where the pointer went after.
 TEST_F(SdlWithoutAWindowManager, ADragReadLateEndsWhereTheButtonWentUp) {
   HWND main;
   HWND field = focusedField(&main);
@@ -674,16 +764,17 @@ TEST_F(SdlWithoutAWindowManager, ADragReadLateEndsWhereTheButtonWentUp) {
   log().clear();
   xFocus(main);
   bool up = false;
+  int heldMove = -1; // where the last move with the button held came
   for (const auto &l : log()) {
     if (l.hwnd == field && l.msg == WM_LBUTTONUP) {
       EXPECT_EQ(GET_X_LPARAM(l.lp), 60);
       up = true;
     }
-    if (l.msg == WM_MOUSEMOVE && (l.wp & MK_LBUTTON)) {
-      EXPECT_LE(GET_X_LPARAM(l.lp), 60) << "a move with the button held came where the pointer went after";
-    }
+    if (l.msg == WM_MOUSEMOVE && (l.wp & MK_LBUTTON) && !up)
+      heldMove = GET_X_LPARAM(l.lp);
   }
   EXPECT_TRUE(up) << "the button's release was lost";
+  EXPECT_EQ(heldMove, 60) << "the drag's last move";
   POINT at{};
   GetCursorPos(&at);
   POINT last{150, 20};
@@ -879,6 +970,31 @@ TEST_F(SdlWithoutAWindowManager, NoRequestGoesToAWindowDestroyedAfterAWait) {
   waitWoken();
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err.find("X error"), std::string::npos) << err;
+  DestroyWindow(main);
+}
+
+// A message posted from another thread (a worker done, an automation
+// request) ends the layer's wait on the X connection, which no message
+// reaches: the program does not sit until the next input or timer.
+TEST_F(SdlWithoutAWindowManager, AMessagePostedFromAnotherThreadEndsTheWait) {
+  HWND main;
+  focusedField(&main);
+  xFocus(main);
+  MSG m;
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  constexpr UINT kDone = WM_APP + 7;
+  std::thread worker([main] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    PostMessage(main, kDone, 0, 0);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  dvwin::winBackend().pump(4000);
+  const auto waited =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  worker.join();
+  EXPECT_LT(waited, 2000) << "the wait ended only at its time-out";
+  EXPECT_TRUE(PeekMessage(&m, main, kDone, kDone, PM_REMOVE)) << "the message was not posted";
   DestroyWindow(main);
 }
 

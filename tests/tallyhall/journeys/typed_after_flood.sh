@@ -5,9 +5,9 @@
 # collection manager (HOST, started as scripts/app starts it) on SDL2
 # under Xvfb with no window manager, on fixtures/Records.xml, Add Data
 # open. The program is stopped; the mouse moves (FLOOD, pointer_flood.c)
-# 100,000 or 200,000 times over Add Data, or 20,000 times across its edge
-# into the collection window under it; then 2, Tab, xy and Return (OK) are
-# typed. The program goes on, and Ctrl+S is typed at once, while it still
+# 100,000, 200,000 or 300,000 times over Add Data, or 20,000 times across
+# its edge into the collection window under it; then 2, Tab, xy and Return
+# (OK) are typed. The program goes on, and Ctrl+S is typed at once, while it still
 # catches up. The record saved must be 2 and xy, and the program must have
 # reached the Return within a second of processor time: SDL queued an
 # event for each move and each crossing, its queue (65,535 events) was
@@ -98,7 +98,7 @@ EOF
 }
 
 status=0
-for run in "moves100k 100000 0" "moves200k 200000 0" "crossings20k 20000 1"; do
+for run in "moves100k 100000 0" "moves200k 200000 0" "moves300k 300000 0" "crossings20k 20000 1"; do
   flooded $run || status=1
   end_records
 done
