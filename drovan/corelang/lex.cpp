@@ -1778,7 +1778,7 @@ int nextToken(bool hold) {
       reducing = true;
       accepted = t != 0 && reduce(t);
       reducing = false;
-      if (!accepted || gParensClosed || gFill >= QEL_LEX_TOKENSTACK)
+      if (!accepted || gParensClosed || gFill >= QEL_LEX_FOLDRUN)
         return;
       classify(t);
       classified = true;
@@ -1800,7 +1800,7 @@ int nextToken(bool hold) {
       continue;
     }
     gHasIncoming = false;
-    if (gFill >= QEL_LEX_TOKENSTACK)
+    if (gFill >= QEL_LEX_FOLDRUN)
       endRun();
   }
 }
