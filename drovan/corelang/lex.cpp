@@ -678,23 +678,79 @@ int16_t lexNumber(int16_t c) {
   return D_CONSTANT;
 }
 
+// Moves the reading back to the ring slot `slot` (characters read since).
+void backTo(const char *slot) {
+  while (gQel_RecentNextcp != slot)
+    Qel_LexUnGetc(static_cast<unsigned char>(*ringBack(gQel_RecentNextcp)));
+}
+
+// Runs the end of a constant's reading after its error: a second error on
+// the way (an #include file ends inside the constant) adds nothing to the
+// first, which is the one raised.
+template <typename F>
+void afterError(F &&body) {
+  cQelException *raised = gQel_RaisedException;
+  int16_t quiet = gQel_QuietCompileErrors;
+  gQel_QuietCompileErrors = 1;
+  Qel_Protect(std::forward<F>(body));
+  gQel_QuietCompileErrors = quiet;
+  gQel_RaisedException = raised;
+}
+
+// Reads on to the closing "'" of a character constant on this line, as the
+// macro expander reads a quoted literal (a backslash takes the character
+// after it with it, a double-byte character goes as a pair): true when it
+// came. Otherwise what was read is read
+// again: the line's end is read at most, as reading past it would wait for
+// the next line at a terminal.
+bool readToQuoteOnLine() {
+  constexpr int kMostAhead = 64;
+  static_assert(kMostAhead < QEL_LEX_RECENT / 2, "the ring keeps what is read again");
+  const char *from = gQel_RecentNextcp;
+  for (int n = 0; n < kMostAhead; ++n) {
+    int16_t c = Qel_LexGetc();
+    if (c == '\'')
+      return true;
+    if (c == '\n' || c == 0)
+      break;
+    if (c == '\\' || isLead(c)) {
+      int16_t d = Qel_LexGetc();
+      if (d == '\n' || d == 0)
+        break;
+    }
+  }
+  backTo(from);
+  return false;
+}
+
 // A character constant that holds more than its character: 'xy' ends at
 // its quote, so that a ';' after it still ends the statement; one left open
 // on its line takes no more of the line than the character, and what
-// stands after it is read again. The line's end is read at most: reading
-// past it would wait for the next line at a terminal.
+// stands after it is read again.
 [[noreturn]] void tooLongChar(int16_t next) {
-  constexpr int kMostAhead = 64;
-  static_assert(kMostAhead < QEL_LEX_RECENT / 2, "the ring keeps what is read again");
-  int16_t ahead[kMostAhead];
-  int n = 0;
-  ahead[n++] = next;
-  while (n < kMostAhead && next != '\'' && next != '\n' && next != 0)
-    ahead[n++] = next = Qel_LexGetc();
-  if (next != '\'')
-    while (n > 0)
-      Qel_LexUnGetc(ahead[--n]);
+  Qel_LexUnGetc(next);
+  readToQuoteOnLine();
   Qel_CompileError("Character constant must contain only one character");
+}
+
+// An escape of a character constant. One that raises ('\q', '\xZZ') ends
+// the constant at its closing quote on the line, so that the text after it
+// is read as written; with none there it takes no more than it had read.
+int32_t charEscape() {
+  const char *backslash = ringBack(gQel_RecentNextcp);
+  try {
+    return Qel_LexBackslashChar(0);
+  } catch (QelRaise &) {
+    afterError([backslash] {
+      const char *reached = gQel_RecentNextcp;
+      backTo(backslash);
+      Qel_LexGetc();
+      if (!readToQuoteOnLine())
+        while (gQel_RecentNextcp != reached)
+          Qel_LexGetc();
+    });
+    throw;
+  }
 }
 
 int16_t lexChar() {
@@ -708,7 +764,7 @@ int16_t lexChar() {
   if (c == 0)
     Qel_CompileError("Character constant not terminated");
   if (c == '\\') {
-    int32_t v = Qel_LexBackslashChar(0);
+    int32_t v = charEscape();
     if (v == -1)
       Qel_CompileError("Character constant not terminated");
     if (v >= 0 && v <= 127) {
@@ -732,42 +788,78 @@ int16_t lexChar() {
   return token;
 }
 
+// Reads the rest of a string constant as the macro expander reads a quoted
+// literal: to its closing quote, a backslash taking the character after it
+// with it and a double-byte character going as a pair; or to the end of
+// the input.
+void readToClose(int16_t close) {
+  for (;;) {
+    int16_t c = Qel_LexGetc();
+    if (c == close || c == 0)
+      return;
+    if ((c == '\\' || isLead(c)) && Qel_LexGetc() == 0)
+      return;
+  }
+}
+
+// One part of a string constant's body: a character, an escape or a
+// double-byte character, added to the text. True at the closing quote.
+bool stringPart(int16_t close, int &n) {
+  int16_t c = Qel_LexGetc();
+  if (c == 0)
+    Qel_CompileError("%s", kEofInString);
+  if (c == close) {
+    if (close == '>') {
+      if (n >= QEL_LEX_TOKENTEXT - 1)
+        Qel_CompileError("String too long - perhaps missing end-quote");
+      textPut(n, c);
+    }
+    return true;
+  }
+  if (n >= QEL_LEX_TOKENTEXT - 1)
+    Qel_CompileError("String too long - perhaps missing end-quote");
+  if (isLead(c)) {
+    textPut(n, c);
+    int16_t trail = Qel_LexGetc();
+    if (trail == 0)
+      Qel_CompileError("%s", kEofInString);
+    if (n >= QEL_LEX_TOKENTEXT - 1)
+      Qel_CompileError("String too long - perhaps missing end-quote");
+    textPut(n, trail);
+    return false;
+  }
+  if (c == '\\') {
+    int32_t v = Qel_LexBackslashChar(1);
+    if (v != -1)
+      textPut(n, v & 0xFF);
+    return false;
+  }
+  textPut(n, c);
+  return false;
+}
+
 int16_t lexString(int16_t close) {
   InToken reading(kEofInString);
   int n = 0;
   gQel_TokenText[0] = '\0';
   for (;;) {
-    int16_t c = Qel_LexGetc();
-    if (c == 0)
-      Qel_CompileError("%s", kEofInString);
-    if (c == close) {
-      if (close == '>') {
-        if (n >= QEL_LEX_TOKENTEXT - 1)
-          Qel_CompileError("String too long - perhaps missing end-quote");
-        textPut(n, c);
-      }
+    // A part that raises ("\q", "\xZZ", the character past the limit) ends
+    // the constant where it ends as written, at its closing quote, so that
+    // the text after it is read as its writer meant, not as a string that
+    // its quote would open.
+    const char *part = gQel_RecentNextcp;
+    bool closed = false;
+    try {
+      closed = stringPart(close, n);
+    } catch (QelRaise &) {
+      afterError([part, close] {
+        backTo(part);
+        readToClose(close);
+      });
+      throw;
+    }
+    if (closed)
       break;
-    }
-    if (n >= QEL_LEX_TOKENTEXT - 1)
-      Qel_CompileError("String too long - perhaps missing end-quote");
-    if (isLead(c)) {
-      textPut(n, c);
-      int16_t trail = Qel_LexGetc();
-      if (trail == 0)
-        Qel_CompileError("%s", kEofInString);
-      if (n >= QEL_LEX_TOKENTEXT - 1)
-        Qel_CompileError("String too long - perhaps missing end-quote");
-      textPut(n, trail);
-      continue;
-    }
-    if (c == '\\') {
-      int32_t v = Qel_LexBackslashChar(1);
-      if (v == -1)
-        continue;
-      textPut(n, v & 0xFF);
-      continue;
-    }
-    textPut(n, c);
   }
   Qel_LexTokenCreate(S_CONSTANT, 0);
   return S_CONSTANT;
