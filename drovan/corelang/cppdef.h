@@ -41,11 +41,19 @@ void Qel_CppEndInput();
 // #ifdef groups open in them end, those of the text around them go on.
 void Qel_CppEndIncludedGroups();
 void Qel_CppDefine(const char *text);
-// Expands the macros of a line in place. With badCallAt, a function-like
-// macro used with the wrong arguments is left as written and the offset of
-// the first such use stored there (-1: none), so that the caller raises
-// "bad #macro expansion" when it reaches it; without, it raises at once.
-void Qel_CppExpandLine(char *line, int16_t size, int *badCallAt = nullptr);
+// A use of a macro that cannot be expanded, left as written in its line:
+// where it starts (-1: none) and the error it is.
+struct QelCppBadUse {
+  int at;
+  const char *error;
+};
+// Expands the macros of a line in place. With badUse, a use that cannot be
+// expanded (a function-like macro with the wrong arguments, one whose
+// expansion takes more than 20 replacements) is left as written, the rest
+// of the line is expanded as ever, and the first such use is stored there,
+// so that the caller raises its error when it reaches it; without, the
+// error is raised at once.
+void Qel_CppExpandLine(char *line, int16_t size, QelCppBadUse *badUse = nullptr);
 QelMacro *Qel_CppLookupMacro(const char *name);
 // The first macro of a bucket of the table (workspaces walk them in order).
 QelMacro *Qel_CppMacroBucket(int32_t bucket);

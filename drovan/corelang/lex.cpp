@@ -167,13 +167,14 @@ YYSTYPE gIncomingValue = {};
 cQelException *gHeldError = nullptr;
 bool gDirectiveFailed = false;
 
-// A function-like macro used with the wrong arguments stays as written and
-// its error is raised when a token starts there: the tokens before it on
-// its line are read first, the text after it stays input. Its place in the
-// line buffer until it is read, then the ring slot its first character is
-// in.
-const char *gBadCallPos = nullptr;
-char *gBadCallSlot = nullptr;
+// A use of a macro that cannot be expanded (wrong arguments, a recursive
+// macro) stays as written and its error is raised when a token starts
+// there: the tokens before it on its line are read first, the text after it
+// stays input. Its place in the line buffer until it is read, then the ring
+// slot its first character is in; and its error.
+const char *gBadUsePos = nullptr;
+char *gBadUseSlot = nullptr;
+const char *gBadUseError = nullptr;
 
 // Set while a string, a character constant or a block comment is read,
 // with what is said when its #include file ends first: none goes on past
@@ -406,18 +407,18 @@ void directive(F &&body) {
   }
 }
 
-[[noreturn]] void badCall() {
-  gBadCallPos = nullptr;
-  gBadCallSlot = nullptr;
-  Qel_CompileError("bad #macro expansion");
+[[noreturn]] void badUse() {
+  gBadUsePos = nullptr;
+  gBadUseSlot = nullptr;
+  Qel_CompileError("%s", gBadUseError);
 }
 
 // The next character of the line buffer, noting where a bad use of a macro
 // goes in the ring.
 int16_t lineChar() {
-  if (gQel_Rawcp == gBadCallPos) {
-    gBadCallSlot = gQel_RecentReadcp;
-    gBadCallPos = nullptr;
+  if (gQel_Rawcp == gBadUsePos) {
+    gBadUseSlot = gQel_RecentReadcp;
+    gBadUsePos = nullptr;
   }
   ++gQel_LexCharNumber;
   return static_cast<unsigned char>(*gQel_Rawcp++);
@@ -426,8 +427,8 @@ int16_t lineChar() {
 int16_t readLine() {
   // A bad use of a macro that no token started at (the lexer read over it
   // otherwise than the expander) is raised before the line after it.
-  if (gBadCallPos || gBadCallSlot)
-    badCall();
+  if (gBadUsePos || gBadUseSlot)
+    badUse();
   for (;;) {
     if (gQel_LexIncludeDepth > 0) {
       // Counted first, so that a line refused by Qel_Fgets is reported
@@ -483,11 +484,13 @@ int16_t readLine() {
     // The line is taken as read before it is expanded: an error of the
     // expander leaves no part of it to be read again.
     gQel_Rawcp = gQel_RawLexInput + std::strlen(gQel_RawLexInput);
-    int badCallAt = -1;
-    Qel_CppExpandLine(gQel_RawLexInput, QEL_LEX_LINESIZE, &badCallAt);
+    QelCppBadUse bad{};
+    Qel_CppExpandLine(gQel_RawLexInput, QEL_LEX_LINESIZE, &bad);
     gQel_Rawcp = gQel_RawLexInput;
-    if (badCallAt >= 0)
-      gBadCallPos = gQel_RawLexInput + badCallAt;
+    if (bad.at >= 0) {
+      gBadUsePos = gQel_RawLexInput + bad.at;
+      gBadUseError = bad.error;
+    }
     if (!*gQel_Rawcp)
       continue;
     return lineChar();
@@ -1010,8 +1013,8 @@ void Qel_LexFlushInput() {
   gQel_RecentReadcp = gQel_RecentNextcp = gQel_RecentStartcp;
   gRingFilled = 0;
   clearLookAhead();
-  gBadCallPos = nullptr;
-  gBadCallSlot = nullptr;
+  gBadUsePos = nullptr;
+  gBadUseSlot = nullptr;
   gFgetsBuf[0] = '\0';
   gFgetsPos = gFgetsBuf;
   if (gConsoleMidLine && gQel_LexSource != 3 && gQel_LexIncludeDepth == 0)
@@ -1100,10 +1103,10 @@ QelLexSaved::QelLexSaved()
       ringFilled_(gRingFilled), tokenStack_(gQel_TokenStack), fill_(gFill), deliver_(gDeliver),
       parenCount_(gParenCount), castState_(gCastState), passThrough_(gPassThrough),
       parensClosed_(gParensClosed), consoleMidLine_(gConsoleMidLine), stringText_(gStringText),
-      stringNext_(gStringNext), badCallPos_(gBadCallPos), badCallSlot_(gBadCallSlot), heldError_(gHeldError),
-      prevToken_(gPrevToken), inComment_(gQel_LexInComment), includeDepth_(gQel_LexIncludeDepth),
-      unwoundIncludes_(gQel_LexUnwoundIncludeStack), cppF_(gQel_CppFlevel), cppT_(gQel_CppTlevel),
-      stringChar_(gQel_LexStringChar) {
+      stringNext_(gStringNext), badUsePos_(gBadUsePos), badUseSlot_(gBadUseSlot), badUseError_(gBadUseError),
+      heldError_(gHeldError), prevToken_(gPrevToken), inComment_(gQel_LexInComment),
+      includeDepth_(gQel_LexIncludeDepth), unwoundIncludes_(gQel_LexUnwoundIncludeStack),
+      cppF_(gQel_CppFlevel), cppT_(gQel_CppTlevel), stringChar_(gQel_LexStringChar) {
   std::memcpy(ring_, gQel_RecentChars, sizeof ring_);
   std::memcpy(tokens_, gTokenBuffer, sizeof tokens_);
   // The nested compile gets a line buffer and a text of its own and no
@@ -1121,8 +1124,9 @@ QelLexSaved::~QelLexSaved() {
   std::free(gStringText);
   gStringText = stringText_;
   gStringNext = stringNext_;
-  gBadCallPos = badCallPos_;
-  gBadCallSlot = badCallSlot_;
+  gBadUsePos = badUsePos_;
+  gBadUseSlot = badUseSlot_;
+  gBadUseError = badUseError_;
   gHeldError = heldError_;
   gQel_RawLexInput = raw_;
   gQel_RawLexInputLength = rawLength_;
@@ -1391,11 +1395,11 @@ int16_t Qel_LexBody() {
     }
     break;
   }
-  if (gBadCallSlot && ringBack(gQel_RecentNextcp) == gBadCallSlot) {
+  if (gBadUseSlot && ringBack(gQel_RecentNextcp) == gBadUseSlot) {
     // The token starts at a bad use of a macro: its error, and the name
     // stays input.
     Qel_LexUnGetc(c);
-    badCall();
+    badUse();
   }
   switch (c) {
   case 0: return 0;

@@ -34,8 +34,9 @@ private:
   bool passThrough_, parensClosed_, consoleMidLine_;
   char *stringText_;
   const char *stringNext_;
-  const char *badCallPos_;
-  char *badCallSlot_;
+  const char *badUsePos_;
+  char *badUseSlot_;
+  const char *badUseError_;
   cQelException *heldError_;
   int16_t prevToken_, inComment_, includeDepth_, unwoundIncludes_, cppF_, cppT_;
   char stringChar_;
