@@ -58,18 +58,25 @@ struct Levels {
   int16_t tlevel;
 } gIncludeLevels[QEL_LEX_MAXINCLUDE + 1];
 
-// Where a use of a macro that cannot be expanded is left as written, when
-// the caller raises its error at its token (null: raised at once).
-QelCppBadUse *gBadUse = nullptr;
+// Where the uses of macros that cannot be expanded are left as written,
+// when the caller raises their errors at their tokens (null: the first is
+// raised at once).
+QelCppBadUses *gBadUses = nullptr;
 constexpr const char *kBadCall = "bad #macro expansion";
 constexpr const char *kTooComplex = "Macro expansion too complex (maybe recursive?)";
 
-// Notes a use left as written at `at`; the first in the line is raised.
+// Notes a use left as written at `at`: the uses come in the order they
+// stand, since the line is expanded from left to right.
 void noteBadUse(int at, const char *error) {
-  if (gBadUse->at < 0) {
-    gBadUse->at = at;
-    gBadUse->error = error;
-  }
+  QEL_ASSERT(gBadUses->count == 0 || gBadUses->uses[gBadUses->count - 1].at < at, "cppdef", 5);
+  if (gBadUses->count < QelCppBadUses::kMost)
+    gBadUses->uses[gBadUses->count++] = {at, error};
+}
+
+// Forgets the uses noted from `at` on (the text there is written again).
+void forgetBadUsesFrom(int at) {
+  while (gBadUses->count > 0 && gBadUses->uses[gBadUses->count - 1].at >= at)
+    --gBadUses->count;
 }
 
 void noteOpening(bool negate) {
@@ -348,11 +355,11 @@ int expandOne(const char *src, char *target, int prefix, Replaced &replaced) {
           continue;
         }
         const char *args = collectArgs(after + 1, m->kind);
-        if (!args && !gBadUse)
+        if (!args && !gBadUses)
           Qel_CompileError("%s", kBadCall);
         if (!args) {
-          // The first bad use is where the error will be raised; the rest
-          // of the line is expanded as ever.
+          // Its error is raised where it stands; the rest of the line is
+          // expanded as ever.
           noteBadUse(at, kBadCall);
           append(d, end, start, len);
           continue;
@@ -766,7 +773,7 @@ public:
       gQel_LexStringChar = saveString;
       changed = true;
       if (rounds + 1 > kMaxReplacements) {
-        if (!gBadUse)
+        if (!gBadUses)
           Qel_CompileError("%s", kTooComplex);
         leaveUseAsWritten(at, srcLength, replaced);
         rounds = -1;
@@ -803,8 +810,8 @@ private:
   }
 
   // The use that needs the 21st replacement stays as written: the text
-  // before it as expanded, the use, and the tail. The rest of the line is
-  // expanded after it.
+  // before it as expanded, the use, and the tail; what was noted inside its
+  // expansion goes with it. The rest of the line is expanded after it.
   void leaveUseAsWritten(int at, int srcLength, const Replaced &replaced) {
     const int tailStart = srcLength - tail_;
     if (at >= tailStart) {
@@ -818,8 +825,8 @@ private:
       std::memcpy(dst_, text.c_str(), text.size() + 1);
       std::swap(src_, dst_);
     }
-    if (gBadUse->at < 0 || gBadUse->at >= useAt_)
-      *gBadUse = {useAt_, kTooComplex};
+    forgetBadUsesFrom(useAt_);
+    noteBadUse(useAt_, kTooComplex);
     prefix_ = useAt_ + static_cast<int>(useText_.size());
     tail_ = static_cast<int>(std::strlen(src_)) - prefix_;
   }
@@ -834,19 +841,19 @@ private:
 
 } // namespace
 
-void Qel_CppExpandLine(char *line, int16_t size, QelCppBadUse *badUse) {
+void Qel_CppExpandLine(char *line, int16_t size, QelCppBadUses *badUses) {
   QEL_ASSERT(line && size > 0, "cppdef", 4);
   allocBuffers();
   struct BadUses {
-    explicit BadUses(QelCppBadUse *use) {
-      gBadUse = use;
-      if (use)
-        *use = {-1, nullptr};
+    explicit BadUses(QelCppBadUses *uses) {
+      gBadUses = uses;
+      if (uses)
+        uses->count = 0;
     }
-    ~BadUses() { gBadUse = nullptr; }
+    ~BadUses() { gBadUses = nullptr; }
     BadUses(const BadUses &) = delete;
     BadUses &operator=(const BadUses &) = delete;
-  } badUses(badUse);
+  } noted(badUses);
   int prefix = 0;
   if (gQel_LexInComment) {
     const char *close = std::strstr(line, "*/");

@@ -170,11 +170,13 @@ bool gDirectiveFailed = false;
 // A use of a macro that cannot be expanded (wrong arguments, a recursive
 // macro) stays as written and its error is raised when a token starts
 // there: the tokens before it on its line are read first, the text after it
-// stays input. Its place in the line buffer until it is read, then the ring
-// slot its first character is in; and its error.
-const char *gBadUsePos = nullptr;
-char *gBadUseSlot = nullptr;
-const char *gBadUseError = nullptr;
+// stays input. The uses of the line read last, in order, with the ring slot
+// of the first character of each once it is read; the first whose
+// character is not read yet, and the first not raised yet.
+QelCppBadUses gBadUses;
+char *gBadUseSlots[QelCppBadUses::kMost];
+int gBadUsesRead = 0;
+int gBadUsesRaised = 0;
 
 // Set while a string, a character constant or a block comment is read,
 // with what is said when its #include file ends first: none goes on past
@@ -407,19 +409,29 @@ void directive(F &&body) {
   }
 }
 
+bool badUsesPending() { return gBadUsesRaised < gBadUses.count; }
+
+void forgetBadUses() { gBadUses.count = gBadUsesRead = gBadUsesRaised = 0; }
+
+// Raises the error of the next bad use of a macro.
 [[noreturn]] void badUse() {
-  gBadUsePos = nullptr;
-  gBadUseSlot = nullptr;
-  Qel_CompileError("%s", gBadUseError);
+  const char *error = gBadUses.uses[gBadUsesRaised++].error;
+  if (gBadUsesRead < gBadUsesRaised)
+    gBadUsesRead = gBadUsesRaised;
+  Qel_CompileError("%s", error);
+}
+
+// Whether a token that starts with the character read last starts at the
+// next bad use of a macro.
+bool atBadUse() {
+  return gBadUsesRaised < gBadUsesRead && gBadUseSlots[gBadUsesRaised] == ringBack(gQel_RecentNextcp);
 }
 
 // The next character of the line buffer, noting where a bad use of a macro
 // goes in the ring.
 int16_t lineChar() {
-  if (gQel_Rawcp == gBadUsePos) {
-    gBadUseSlot = gQel_RecentReadcp;
-    gBadUsePos = nullptr;
-  }
+  if (gBadUsesRead < gBadUses.count && gQel_Rawcp == gQel_RawLexInput + gBadUses.uses[gBadUsesRead].at)
+    gBadUseSlots[gBadUsesRead++] = gQel_RecentReadcp;
   ++gQel_LexCharNumber;
   return static_cast<unsigned char>(*gQel_Rawcp++);
 }
@@ -427,8 +439,9 @@ int16_t lineChar() {
 int16_t readLine() {
   // A bad use of a macro that no token started at (the lexer read over it
   // otherwise than the expander) is raised before the line after it.
-  if (gBadUsePos || gBadUseSlot)
+  if (badUsesPending())
     badUse();
+  forgetBadUses();
   for (;;) {
     if (gQel_LexIncludeDepth > 0) {
       // Counted first, so that a line refused by Qel_Fgets is reported
@@ -484,13 +497,8 @@ int16_t readLine() {
     // The line is taken as read before it is expanded: an error of the
     // expander leaves no part of it to be read again.
     gQel_Rawcp = gQel_RawLexInput + std::strlen(gQel_RawLexInput);
-    QelCppBadUse bad{};
-    Qel_CppExpandLine(gQel_RawLexInput, QEL_LEX_LINESIZE, &bad);
+    Qel_CppExpandLine(gQel_RawLexInput, QEL_LEX_LINESIZE, &gBadUses);
     gQel_Rawcp = gQel_RawLexInput;
-    if (bad.at >= 0) {
-      gBadUsePos = gQel_RawLexInput + bad.at;
-      gBadUseError = bad.error;
-    }
     if (!*gQel_Rawcp)
       continue;
     return lineChar();
@@ -1013,8 +1021,7 @@ void Qel_LexFlushInput() {
   gQel_RecentReadcp = gQel_RecentNextcp = gQel_RecentStartcp;
   gRingFilled = 0;
   clearLookAhead();
-  gBadUsePos = nullptr;
-  gBadUseSlot = nullptr;
+  forgetBadUses();
   gFgetsBuf[0] = '\0';
   gFgetsPos = gFgetsBuf;
   if (gConsoleMidLine && gQel_LexSource != 3 && gQel_LexIncludeDepth == 0)
@@ -1103,12 +1110,14 @@ QelLexSaved::QelLexSaved()
       ringFilled_(gRingFilled), tokenStack_(gQel_TokenStack), fill_(gFill), deliver_(gDeliver),
       parenCount_(gParenCount), castState_(gCastState), passThrough_(gPassThrough),
       parensClosed_(gParensClosed), consoleMidLine_(gConsoleMidLine), stringText_(gStringText),
-      stringNext_(gStringNext), badUsePos_(gBadUsePos), badUseSlot_(gBadUseSlot), badUseError_(gBadUseError),
+      stringNext_(gStringNext), badUsesRead_(gBadUsesRead), badUsesRaised_(gBadUsesRaised),
       heldError_(gHeldError), prevToken_(gPrevToken), inComment_(gQel_LexInComment),
       includeDepth_(gQel_LexIncludeDepth), unwoundIncludes_(gQel_LexUnwoundIncludeStack),
       cppF_(gQel_CppFlevel), cppT_(gQel_CppTlevel), stringChar_(gQel_LexStringChar) {
   std::memcpy(ring_, gQel_RecentChars, sizeof ring_);
   std::memcpy(tokens_, gTokenBuffer, sizeof tokens_);
+  badUses_ = gBadUses;
+  std::memcpy(badUseSlots_, gBadUseSlots, sizeof badUseSlots_);
   // The nested compile gets a line buffer and a text of its own and no
   // include files.
   gStringText = nullptr;
@@ -1124,9 +1133,10 @@ QelLexSaved::~QelLexSaved() {
   std::free(gStringText);
   gStringText = stringText_;
   gStringNext = stringNext_;
-  gBadUsePos = badUsePos_;
-  gBadUseSlot = badUseSlot_;
-  gBadUseError = badUseError_;
+  gBadUses = badUses_;
+  std::memcpy(gBadUseSlots, badUseSlots_, sizeof badUseSlots_);
+  gBadUsesRead = badUsesRead_;
+  gBadUsesRaised = badUsesRaised_;
   gHeldError = heldError_;
   gQel_RawLexInput = raw_;
   gQel_RawLexInputLength = rawLength_;
@@ -1395,7 +1405,7 @@ int16_t Qel_LexBody() {
     }
     break;
   }
-  if (gBadUseSlot && ringBack(gQel_RecentNextcp) == gBadUseSlot) {
+  if (atBadUse()) {
     // The token starts at a bad use of a macro: its error, and the name
     // stays input.
     Qel_LexUnGetc(c);

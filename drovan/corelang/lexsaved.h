@@ -2,6 +2,7 @@
 #ifndef DROVAN_CORELANG_LEXSAVED_H
 #define DROVAN_CORELANG_LEXSAVED_H
 
+#include "corelang/cppdef.h"
 #include "corelang/lex.h"
 
 class cQelException;
@@ -34,9 +35,9 @@ private:
   bool passThrough_, parensClosed_, consoleMidLine_;
   char *stringText_;
   const char *stringNext_;
-  const char *badUsePos_;
-  char *badUseSlot_;
-  const char *badUseError_;
+  QelCppBadUses badUses_;
+  char *badUseSlots_[QelCppBadUses::kMost];
+  int badUsesRead_, badUsesRaised_;
   cQelException *heldError_;
   int16_t prevToken_, inComment_, includeDepth_, unwoundIncludes_, cppF_, cppT_;
   char stringChar_;

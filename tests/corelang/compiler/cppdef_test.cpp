@@ -132,8 +132,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The arguments a use takes from the line are part of it.
         LineCase{"with arguments from the line", kMacros + "F(2) ONE\n",
                  "error IDENTIFIER(F) ( L_CONSTANT(2) ) L_CONSTANT(1)"},
-        LineCase{"the first of two", kMacros + "PM(1, 2) RA ONE\n",
-                 "error IDENTIFIER(PM) ( L_CONSTANT(1) , L_CONSTANT(2) ) IDENTIFIER(RA) L_CONSTANT(1)"},
+        // Each at its own name.
+        LineCase{"two on a line", kMacros + "PM(1, 2) RA ONE\n",
+                 "error IDENTIFIER(PM) ( L_CONSTANT(1) , L_CONSTANT(2) ) error IDENTIFIER(RA) L_CONSTANT(1)"},
+        LineCase{"a macro naming itself", "#define S S\nS = 1; S\n",
+                 "error IDENTIFIER(S) = L_CONSTANT(1) ; error IDENTIFIER(S)"},
         // A line takes 20 replacements, the rest of it 20 more.
         LineCase{"20 replacements", kMacros + ones(20) + "\n", constants(19) + "L_CONSTANT(1)"},
         LineCase{"22 replacements", kMacros + ones(22) + "\n",
