@@ -11,6 +11,7 @@
 #include "corelang/runtime.h"
 #include "corelang/symbol.h"
 
+#include <algorithm>
 #include <cctype>
 #include <clocale>
 #include <cmath>
@@ -1116,8 +1117,8 @@ QelLexSaved::QelLexSaved()
       cppF_(gQel_CppFlevel), cppT_(gQel_CppTlevel), stringChar_(gQel_LexStringChar) {
   std::memcpy(ring_, gQel_RecentChars, sizeof ring_);
   std::memcpy(tokens_, gTokenBuffer, sizeof tokens_);
-  badUses_ = gBadUses;
-  std::memcpy(badUseSlots_, gBadUseSlots, sizeof badUseSlots_);
+  badUses_.assign(gBadUses.uses, gBadUses.uses + gBadUses.count);
+  badUseSlots_.assign(gBadUseSlots, gBadUseSlots + gBadUsesRead);
   // The nested compile gets a line buffer and a text of its own and no
   // include files.
   gStringText = nullptr;
@@ -1133,8 +1134,9 @@ QelLexSaved::~QelLexSaved() {
   std::free(gStringText);
   gStringText = stringText_;
   gStringNext = stringNext_;
-  gBadUses = badUses_;
-  std::memcpy(gBadUseSlots, badUseSlots_, sizeof badUseSlots_);
+  gBadUses.count = static_cast<int>(badUses_.size());
+  std::copy(badUses_.begin(), badUses_.end(), gBadUses.uses);
+  std::copy(badUseSlots_.begin(), badUseSlots_.end(), gBadUseSlots);
   gBadUsesRead = badUsesRead_;
   gBadUsesRaised = badUsesRaised_;
   gHeldError = heldError_;

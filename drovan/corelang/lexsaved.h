@@ -5,6 +5,8 @@
 #include "corelang/cppdef.h"
 #include "corelang/lex.h"
 
+#include <vector>
+
 class cQelException;
 
 // The lexer's input, its look-ahead and its include and conditional levels,
@@ -35,8 +37,10 @@ private:
   bool passThrough_, parensClosed_, consoleMidLine_;
   char *stringText_;
   const char *stringNext_;
-  QelCppBadUses badUses_;
-  char *badUseSlots_[QelCppBadUses::kMost];
+  // The bad uses of macros of the line read last, with their ring slots
+  // (held aside: a line rarely has any).
+  std::vector<QelCppBadUses::Use> badUses_;
+  std::vector<char *> badUseSlots_;
   int badUsesRead_, badUsesRaised_;
   cQelException *heldError_;
   int16_t prevToken_, inComment_, includeDepth_, unwoundIncludes_, cppF_, cppT_;
