@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <utility>
 
 int16_t gQel_CppFlevel = 0;
 int16_t gQel_CppTlevel = 0;
@@ -56,10 +58,26 @@ struct Levels {
   int16_t tlevel;
 } gIncludeLevels[QEL_LEX_MAXINCLUDE + 1];
 
-// Where a function-like macro used with the wrong arguments is left as
-// written, when the caller raises its error at its token (null: raised at
-// once).
-int *gBadCallAt = nullptr;
+// Where the uses of macros that cannot be expanded are left as written,
+// when the caller raises their errors at their tokens (null: the first is
+// raised at once).
+QelCppBadUses *gBadUses = nullptr;
+constexpr const char *kBadCall = "bad #macro expansion";
+constexpr const char *kTooComplex = "Macro expansion too complex (maybe recursive?)";
+
+// Notes a use left as written at `at`: the uses come in the order they
+// stand, since the line is expanded from left to right.
+void noteBadUse(int at, const char *error) {
+  QEL_ASSERT(gBadUses->count == 0 || gBadUses->uses[gBadUses->count - 1].at < at, "cppdef", 5);
+  if (gBadUses->count < QelCppBadUses::kMost)
+    gBadUses->uses[gBadUses->count++] = {at, error};
+}
+
+// Forgets the uses noted from `at` on (the text there is written again).
+void forgetBadUsesFrom(int at) {
+  while (gBadUses->count > 0 && gBadUses->uses[gBadUses->count - 1].at >= at)
+    --gBadUses->count;
+}
 
 void noteOpening(bool negate) {
   if (gQel_CppFlevel > 0 || gQel_CppTlevel > 0)
@@ -287,9 +305,16 @@ void appendFileName(char *&d, char *end) {
   append(d, end, "\"", 1);
 }
 
+// Where a replacement's use ended in the source and its text ends in the
+// target.
+struct Replaced {
+  int usedTo;
+  int replacedTo;
+};
+
 // One replacement.  Returns the offset in the target where the replacement
 // begins, or -1 when the line holds no macro.
-int expandOne(const char *src, char *target, int prefix) {
+int expandOne(const char *src, char *target, int prefix, Replaced &replaced) {
   char *d = target;
   char *end = target + kExpandCap;
   append(d, end, src, prefix);
@@ -330,13 +355,12 @@ int expandOne(const char *src, char *target, int prefix) {
           continue;
         }
         const char *args = collectArgs(after + 1, m->kind);
-        if (!args && !gBadCallAt)
-          Qel_CompileError("bad #macro expansion");
+        if (!args && !gBadUses)
+          Qel_CompileError("%s", kBadCall);
         if (!args) {
-          // The first bad use is where the error will be raised; the rest
-          // of the line is expanded as ever.
-          if (*gBadCallAt < 0)
-            *gBadCallAt = at;
+          // Its error is raised where it stands; the rest of the line is
+          // expanded as ever.
+          noteBadUse(at, kBadCall);
           append(d, end, start, len);
           continue;
         }
@@ -355,6 +379,7 @@ int expandOne(const char *src, char *target, int prefix) {
         }
       }
       // The rest of the line goes unchanged; the next round rescans here.
+      replaced = {static_cast<int>(s - src), static_cast<int>(d - target)};
       size_t rest = std::strlen(s);
       append(d, end, s, rest);
       if (rest == 0 || s[rest - 1] != '\n')
@@ -714,19 +739,121 @@ void Qel_CppTranslatorPragma(const char *rest) {
     Qel_CompileError("Unrecognized translator pragma: %s", name);
 }
 
-void Qel_CppExpandLine(char *line, int16_t size, int *badCallAt) {
+namespace {
+
+// The rounds of one line's expansion. Each round replaces one use and
+// rescans from the start of its replacement, so the line is expanded from
+// left to right: the text before the round's start stays as it is, and the
+// end of the text is still as written (the tail). A use that starts in the
+// tail is one written in the line; the rounds after it expand what it
+// became, until a round starts in the tail again.
+class LineExpansion {
+public:
+  LineExpansion(char *src, char *dst, int prefix) : src_(src), dst_(dst), prefix_(prefix) {
+    tail_ = static_cast<int>(std::strlen(src)) - prefix;
+  }
+
+  // Expands the rest of the line; false when it held no macro.
+  bool run() {
+    bool changed = false;
+    for (int rounds = 0;; ++rounds) {
+      // The last round (no macro) may open a comment or string for later
+      // lines; earlier rounds stop at the replacement, so they leave no
+      // state behind.
+      int16_t saveComment = gQel_LexInComment;
+      char saveString = gQel_LexStringChar;
+      const int srcLength = static_cast<int>(std::strlen(src_));
+      Replaced replaced{};
+      int at = expandOne(src_, dst_, prefix_, replaced);
+      if (at < 0) {
+        std::swap(src_, dst_);
+        return changed;
+      }
+      gQel_LexInComment = saveComment;
+      gQel_LexStringChar = saveString;
+      changed = true;
+      if (rounds + 1 > kMaxReplacements) {
+        if (!gBadUses)
+          Qel_CompileError("%s", kTooComplex);
+        leaveUseAsWritten(at, srcLength, replaced);
+        rounds = -1;
+        continue;
+      }
+      follow(at, srcLength, replaced);
+      prefix_ = at;
+      std::swap(src_, dst_);
+    }
+  }
+
+  char *result() const { return src_; }
+
+private:
+  // Notes the use that the round replaced: a new one written in the line,
+  // or a part of the one being expanded; what it took of the tail.
+  void follow(int at, int srcLength, const Replaced &replaced) {
+    const int tailStart = srcLength - tail_;
+    if (at >= tailStart) {
+      useAt_ = at;
+      useText_.clear();
+    }
+    if (replaced.usedTo > tailStart) {
+      const int from = at > tailStart ? at : tailStart;
+      useText_.append(src_ + from, static_cast<size_t>(replaced.usedTo - from));
+    }
+    // The end of the target after the replacement is as written; a round
+    // inside the use leaves the tail as it was (a line end added to a line
+    // without one is part of it).
+    const int dstLength = static_cast<int>(std::strlen(dst_));
+    const int added = dstLength - replaced.replacedTo - (srcLength - replaced.usedTo);
+    const int after = dstLength - replaced.replacedTo;
+    tail_ = tail_ + added < after ? tail_ + added : after;
+  }
+
+  // The use that needs the 21st replacement stays as written: the text
+  // before it as expanded, the use, and the tail; what was noted inside its
+  // expansion goes with it. The rest of the line is expanded after it.
+  void leaveUseAsWritten(int at, int srcLength, const Replaced &replaced) {
+    const int tailStart = srcLength - tail_;
+    if (at >= tailStart) {
+      // A use written in the line: the source holds it as written.
+      useAt_ = at;
+      useText_.assign(src_ + at, static_cast<size_t>(replaced.usedTo - at));
+    } else {
+      std::string text(src_, static_cast<size_t>(useAt_));
+      text += useText_;
+      text.append(src_ + tailStart);
+      std::memcpy(dst_, text.c_str(), text.size() + 1);
+      std::swap(src_, dst_);
+    }
+    forgetBadUsesFrom(useAt_);
+    noteBadUse(useAt_, kTooComplex);
+    prefix_ = useAt_ + static_cast<int>(useText_.size());
+    tail_ = static_cast<int>(std::strlen(src_)) - prefix_;
+  }
+
+  char *src_;
+  char *dst_;
+  int prefix_;
+  int tail_;
+  int useAt_ = 0;
+  std::string useText_;
+};
+
+} // namespace
+
+void Qel_CppExpandLine(char *line, int16_t size, QelCppBadUses *badUses) {
   QEL_ASSERT(line && size > 0, "cppdef", 4);
   allocBuffers();
-  struct BadCalls {
-    explicit BadCalls(int *at) {
-      gBadCallAt = at;
-      if (at)
-        *at = -1;
+  struct BadUses {
+    explicit BadUses(QelCppBadUses *uses) {
+      gBadUses = uses;
+      if (uses)
+        uses->count = 0;
     }
-    ~BadCalls() { gBadCallAt = nullptr; }
-    BadCalls(const BadCalls &) = delete;
-    BadCalls &operator=(const BadCalls &) = delete;
-  } badCalls(badCallAt);
+    ~BadUses() { gBadUses = nullptr; }
+    BadUses(const BadUses &) = delete;
+    BadUses &operator=(const BadUses &) = delete;
+  } noted(badUses);
   int prefix = 0;
   if (gQel_LexInComment) {
     const char *close = std::strstr(line, "*/");
@@ -762,34 +889,15 @@ void Qel_CppExpandLine(char *line, int16_t size, int *badCallAt) {
   if (len > static_cast<size_t>(kExpandCap))
     Qel_CompileError("macro expansion overflow");
   std::memcpy(gSecondBuf, line, len + 1);
-  char *src = gSecondBuf;
-  char *dst = gBodyBuf;
-  bool changed = false;
-  for (int rounds = 0;; ++rounds) {
-    // The last round (no macro) may open a comment or string for later lines;
-    // earlier rounds stop at the replacement, so they leave no state behind.
-    int16_t saveComment = gQel_LexInComment;
-    char saveString = gQel_LexStringChar;
-    int at = expandOne(src, dst, prefix);
-    if (at < 0) {
-      std::swap(src, dst);
-      break;
-    }
-    gQel_LexInComment = saveComment;
-    gQel_LexStringChar = saveString;
-    changed = true;
-    if (rounds + 1 > kMaxReplacements)
-      Qel_CompileError("Macro expansion too complex (maybe recursive?)");
-    prefix = at;
-    std::swap(src, dst);
-  }
-  if (!changed) {
+  LineExpansion expansion(gSecondBuf, gBodyBuf, prefix);
+  if (!expansion.run()) {
     // Keep the line as it was written (the scan only recorded comment state;
     // a bad use of a macro stands where it was written).
     return;
   }
-  // src holds the result.  A result the line buffer cannot hold is refused:
-  // cutting it would silently change the program.
+  // The result.  A result the line buffer cannot hold is refused: cutting
+  // it would silently change the program.
+  char *src = expansion.result();
   size_t out = std::strlen(src);
   bool hadNewline = len > 0 && line[len - 1] == '\n';
   if (!hadNewline && out > 0 && src[out - 1] == '\n')

@@ -41,11 +41,25 @@ void Qel_CppEndInput();
 // #ifdef groups open in them end, those of the text around them go on.
 void Qel_CppEndIncludedGroups();
 void Qel_CppDefine(const char *text);
-// Expands the macros of a line in place. With badCallAt, a function-like
-// macro used with the wrong arguments is left as written and the offset of
-// the first such use stored there (-1: none), so that the caller raises
-// "bad #macro expansion" when it reaches it; without, it raises at once.
-void Qel_CppExpandLine(char *line, int16_t size, int *badCallAt = nullptr);
+// The uses of macros that cannot be expanded, left as written in their
+// line, in the order they stand: where each starts and the error it is.
+struct QelCppBadUses {
+  // A use takes a character of the line and one after it.
+  static constexpr int kMost = 256;
+  struct Use {
+    int at;
+    const char *error;
+  };
+  int count;
+  Use uses[kMost];
+};
+// Expands the macros of a line in place. With badUses, a use that cannot be
+// expanded (a function-like macro with the wrong arguments, one whose
+// expansion takes more than 20 replacements) is left as written, the rest
+// of the line is expanded as ever, and each such use is stored there, so
+// that the caller raises its error when it reaches it; without, the first
+// error is raised at once.
+void Qel_CppExpandLine(char *line, int16_t size, QelCppBadUses *badUses = nullptr);
 QelMacro *Qel_CppLookupMacro(const char *name);
 // The first macro of a bucket of the table (workspaces walk them in order).
 QelMacro *Qel_CppMacroBucket(int32_t bucket);

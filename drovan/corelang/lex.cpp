@@ -11,6 +11,7 @@
 #include "corelang/runtime.h"
 #include "corelang/symbol.h"
 
+#include <algorithm>
 #include <cctype>
 #include <clocale>
 #include <cmath>
@@ -167,13 +168,16 @@ YYSTYPE gIncomingValue = {};
 cQelException *gHeldError = nullptr;
 bool gDirectiveFailed = false;
 
-// A function-like macro used with the wrong arguments stays as written and
-// its error is raised when a token starts there: the tokens before it on
-// its line are read first, the text after it stays input. Its place in the
-// line buffer until it is read, then the ring slot its first character is
-// in.
-const char *gBadCallPos = nullptr;
-char *gBadCallSlot = nullptr;
+// A use of a macro that cannot be expanded (wrong arguments, a recursive
+// macro) stays as written and its error is raised when a token starts
+// there: the tokens before it on its line are read first, the text after it
+// stays input. The uses of the line read last, in order, with the ring slot
+// of the first character of each once it is read; the first whose
+// character is not read yet, and the first not raised yet.
+QelCppBadUses gBadUses;
+char *gBadUseSlots[QelCppBadUses::kMost];
+int gBadUsesRead = 0;
+int gBadUsesRaised = 0;
 
 // Set while a string, a character constant or a block comment is read,
 // with what is said when its #include file ends first: none goes on past
@@ -406,19 +410,29 @@ void directive(F &&body) {
   }
 }
 
-[[noreturn]] void badCall() {
-  gBadCallPos = nullptr;
-  gBadCallSlot = nullptr;
-  Qel_CompileError("bad #macro expansion");
+bool badUsesPending() { return gBadUsesRaised < gBadUses.count; }
+
+void forgetBadUses() { gBadUses.count = gBadUsesRead = gBadUsesRaised = 0; }
+
+// Raises the error of the next bad use of a macro.
+[[noreturn]] void badUse() {
+  const char *error = gBadUses.uses[gBadUsesRaised++].error;
+  if (gBadUsesRead < gBadUsesRaised)
+    gBadUsesRead = gBadUsesRaised;
+  Qel_CompileError("%s", error);
+}
+
+// Whether a token that starts with the character read last starts at the
+// next bad use of a macro.
+bool atBadUse() {
+  return gBadUsesRaised < gBadUsesRead && gBadUseSlots[gBadUsesRaised] == ringBack(gQel_RecentNextcp);
 }
 
 // The next character of the line buffer, noting where a bad use of a macro
 // goes in the ring.
 int16_t lineChar() {
-  if (gQel_Rawcp == gBadCallPos) {
-    gBadCallSlot = gQel_RecentReadcp;
-    gBadCallPos = nullptr;
-  }
+  if (gBadUsesRead < gBadUses.count && gQel_Rawcp == gQel_RawLexInput + gBadUses.uses[gBadUsesRead].at)
+    gBadUseSlots[gBadUsesRead++] = gQel_RecentReadcp;
   ++gQel_LexCharNumber;
   return static_cast<unsigned char>(*gQel_Rawcp++);
 }
@@ -426,8 +440,9 @@ int16_t lineChar() {
 int16_t readLine() {
   // A bad use of a macro that no token started at (the lexer read over it
   // otherwise than the expander) is raised before the line after it.
-  if (gBadCallPos || gBadCallSlot)
-    badCall();
+  if (badUsesPending())
+    badUse();
+  forgetBadUses();
   for (;;) {
     if (gQel_LexIncludeDepth > 0) {
       // Counted first, so that a line refused by Qel_Fgets is reported
@@ -483,11 +498,8 @@ int16_t readLine() {
     // The line is taken as read before it is expanded: an error of the
     // expander leaves no part of it to be read again.
     gQel_Rawcp = gQel_RawLexInput + std::strlen(gQel_RawLexInput);
-    int badCallAt = -1;
-    Qel_CppExpandLine(gQel_RawLexInput, QEL_LEX_LINESIZE, &badCallAt);
+    Qel_CppExpandLine(gQel_RawLexInput, QEL_LEX_LINESIZE, &gBadUses);
     gQel_Rawcp = gQel_RawLexInput;
-    if (badCallAt >= 0)
-      gBadCallPos = gQel_RawLexInput + badCallAt;
     if (!*gQel_Rawcp)
       continue;
     return lineChar();
@@ -678,23 +690,79 @@ int16_t lexNumber(int16_t c) {
   return D_CONSTANT;
 }
 
+// Moves the reading back to the ring slot `slot` (characters read since).
+void backTo(const char *slot) {
+  while (gQel_RecentNextcp != slot)
+    Qel_LexUnGetc(static_cast<unsigned char>(*ringBack(gQel_RecentNextcp)));
+}
+
+// Runs the end of a constant's reading after its error: a second error on
+// the way (an #include file ends inside the constant) adds nothing to the
+// first, which is the one raised.
+template <typename F>
+void afterError(F &&body) {
+  cQelException *raised = gQel_RaisedException;
+  int16_t quiet = gQel_QuietCompileErrors;
+  gQel_QuietCompileErrors = 1;
+  Qel_Protect(std::forward<F>(body));
+  gQel_QuietCompileErrors = quiet;
+  gQel_RaisedException = raised;
+}
+
+// Reads on to the closing "'" of a character constant on this line, as the
+// macro expander reads a quoted literal (a backslash takes the character
+// after it with it, a double-byte character goes as a pair): true when it
+// came. Otherwise what was read is read
+// again: the line's end is read at most, as reading past it would wait for
+// the next line at a terminal.
+bool readToQuoteOnLine() {
+  constexpr int kMostAhead = 64;
+  static_assert(kMostAhead < QEL_LEX_RECENT / 2, "the ring keeps what is read again");
+  const char *from = gQel_RecentNextcp;
+  for (int n = 0; n < kMostAhead; ++n) {
+    int16_t c = Qel_LexGetc();
+    if (c == '\'')
+      return true;
+    if (c == '\n' || c == 0)
+      break;
+    if (c == '\\' || isLead(c)) {
+      int16_t d = Qel_LexGetc();
+      if (d == '\n' || d == 0)
+        break;
+    }
+  }
+  backTo(from);
+  return false;
+}
+
 // A character constant that holds more than its character: 'xy' ends at
 // its quote, so that a ';' after it still ends the statement; one left open
 // on its line takes no more of the line than the character, and what
-// stands after it is read again. The line's end is read at most: reading
-// past it would wait for the next line at a terminal.
+// stands after it is read again.
 [[noreturn]] void tooLongChar(int16_t next) {
-  constexpr int kMostAhead = 64;
-  static_assert(kMostAhead < QEL_LEX_RECENT / 2, "the ring keeps what is read again");
-  int16_t ahead[kMostAhead];
-  int n = 0;
-  ahead[n++] = next;
-  while (n < kMostAhead && next != '\'' && next != '\n' && next != 0)
-    ahead[n++] = next = Qel_LexGetc();
-  if (next != '\'')
-    while (n > 0)
-      Qel_LexUnGetc(ahead[--n]);
+  Qel_LexUnGetc(next);
+  readToQuoteOnLine();
   Qel_CompileError("Character constant must contain only one character");
+}
+
+// An escape of a character constant. One that raises ('\q', '\xZZ') ends
+// the constant at its closing quote on the line, so that the text after it
+// is read as written; with none there it takes no more than it had read.
+int32_t charEscape() {
+  const char *backslash = ringBack(gQel_RecentNextcp);
+  try {
+    return Qel_LexBackslashChar(0);
+  } catch (QelRaise &) {
+    afterError([backslash] {
+      const char *reached = gQel_RecentNextcp;
+      backTo(backslash);
+      Qel_LexGetc();
+      if (!readToQuoteOnLine())
+        while (gQel_RecentNextcp != reached)
+          Qel_LexGetc();
+    });
+    throw;
+  }
 }
 
 int16_t lexChar() {
@@ -708,7 +776,7 @@ int16_t lexChar() {
   if (c == 0)
     Qel_CompileError("Character constant not terminated");
   if (c == '\\') {
-    int32_t v = Qel_LexBackslashChar(0);
+    int32_t v = charEscape();
     if (v == -1)
       Qel_CompileError("Character constant not terminated");
     if (v >= 0 && v <= 127) {
@@ -732,42 +800,78 @@ int16_t lexChar() {
   return token;
 }
 
+// Reads the rest of a string constant as the macro expander reads a quoted
+// literal: to its closing quote, a backslash taking the character after it
+// with it and a double-byte character going as a pair; or to the end of
+// the input.
+void readToClose(int16_t close) {
+  for (;;) {
+    int16_t c = Qel_LexGetc();
+    if (c == close || c == 0)
+      return;
+    if ((c == '\\' || isLead(c)) && Qel_LexGetc() == 0)
+      return;
+  }
+}
+
+// One part of a string constant's body: a character, an escape or a
+// double-byte character, added to the text. True at the closing quote.
+bool stringPart(int16_t close, int &n) {
+  int16_t c = Qel_LexGetc();
+  if (c == 0)
+    Qel_CompileError("%s", kEofInString);
+  if (c == close) {
+    if (close == '>') {
+      if (n >= QEL_LEX_TOKENTEXT - 1)
+        Qel_CompileError("String too long - perhaps missing end-quote");
+      textPut(n, c);
+    }
+    return true;
+  }
+  if (n >= QEL_LEX_TOKENTEXT - 1)
+    Qel_CompileError("String too long - perhaps missing end-quote");
+  if (isLead(c)) {
+    textPut(n, c);
+    int16_t trail = Qel_LexGetc();
+    if (trail == 0)
+      Qel_CompileError("%s", kEofInString);
+    if (n >= QEL_LEX_TOKENTEXT - 1)
+      Qel_CompileError("String too long - perhaps missing end-quote");
+    textPut(n, trail);
+    return false;
+  }
+  if (c == '\\') {
+    int32_t v = Qel_LexBackslashChar(1);
+    if (v != -1)
+      textPut(n, v & 0xFF);
+    return false;
+  }
+  textPut(n, c);
+  return false;
+}
+
 int16_t lexString(int16_t close) {
   InToken reading(kEofInString);
   int n = 0;
   gQel_TokenText[0] = '\0';
   for (;;) {
-    int16_t c = Qel_LexGetc();
-    if (c == 0)
-      Qel_CompileError("%s", kEofInString);
-    if (c == close) {
-      if (close == '>') {
-        if (n >= QEL_LEX_TOKENTEXT - 1)
-          Qel_CompileError("String too long - perhaps missing end-quote");
-        textPut(n, c);
-      }
+    // A part that raises ("\q", "\xZZ", the character past the limit) ends
+    // the constant where it ends as written, at its closing quote, so that
+    // the text after it is read as its writer meant, not as a string that
+    // its quote would open.
+    const char *part = gQel_RecentNextcp;
+    bool closed = false;
+    try {
+      closed = stringPart(close, n);
+    } catch (QelRaise &) {
+      afterError([part, close] {
+        backTo(part);
+        readToClose(close);
+      });
+      throw;
+    }
+    if (closed)
       break;
-    }
-    if (n >= QEL_LEX_TOKENTEXT - 1)
-      Qel_CompileError("String too long - perhaps missing end-quote");
-    if (isLead(c)) {
-      textPut(n, c);
-      int16_t trail = Qel_LexGetc();
-      if (trail == 0)
-        Qel_CompileError("%s", kEofInString);
-      if (n >= QEL_LEX_TOKENTEXT - 1)
-        Qel_CompileError("String too long - perhaps missing end-quote");
-      textPut(n, trail);
-      continue;
-    }
-    if (c == '\\') {
-      int32_t v = Qel_LexBackslashChar(1);
-      if (v == -1)
-        continue;
-      textPut(n, v & 0xFF);
-      continue;
-    }
-    textPut(n, c);
   }
   Qel_LexTokenCreate(S_CONSTANT, 0);
   return S_CONSTANT;
@@ -918,8 +1022,7 @@ void Qel_LexFlushInput() {
   gQel_RecentReadcp = gQel_RecentNextcp = gQel_RecentStartcp;
   gRingFilled = 0;
   clearLookAhead();
-  gBadCallPos = nullptr;
-  gBadCallSlot = nullptr;
+  forgetBadUses();
   gFgetsBuf[0] = '\0';
   gFgetsPos = gFgetsBuf;
   if (gConsoleMidLine && gQel_LexSource != 3 && gQel_LexIncludeDepth == 0)
@@ -1008,12 +1111,14 @@ QelLexSaved::QelLexSaved()
       ringFilled_(gRingFilled), tokenStack_(gQel_TokenStack), fill_(gFill), deliver_(gDeliver),
       parenCount_(gParenCount), castState_(gCastState), passThrough_(gPassThrough),
       parensClosed_(gParensClosed), consoleMidLine_(gConsoleMidLine), stringText_(gStringText),
-      stringNext_(gStringNext), badCallPos_(gBadCallPos), badCallSlot_(gBadCallSlot), heldError_(gHeldError),
-      prevToken_(gPrevToken), inComment_(gQel_LexInComment), includeDepth_(gQel_LexIncludeDepth),
-      unwoundIncludes_(gQel_LexUnwoundIncludeStack), cppF_(gQel_CppFlevel), cppT_(gQel_CppTlevel),
-      stringChar_(gQel_LexStringChar) {
+      stringNext_(gStringNext), badUsesRead_(gBadUsesRead), badUsesRaised_(gBadUsesRaised),
+      heldError_(gHeldError), prevToken_(gPrevToken), inComment_(gQel_LexInComment),
+      includeDepth_(gQel_LexIncludeDepth), unwoundIncludes_(gQel_LexUnwoundIncludeStack),
+      cppF_(gQel_CppFlevel), cppT_(gQel_CppTlevel), stringChar_(gQel_LexStringChar) {
   std::memcpy(ring_, gQel_RecentChars, sizeof ring_);
   std::memcpy(tokens_, gTokenBuffer, sizeof tokens_);
+  badUses_.assign(gBadUses.uses, gBadUses.uses + gBadUses.count);
+  badUseSlots_.assign(gBadUseSlots, gBadUseSlots + gBadUsesRead);
   // The nested compile gets a line buffer and a text of its own and no
   // include files.
   gStringText = nullptr;
@@ -1029,8 +1134,11 @@ QelLexSaved::~QelLexSaved() {
   std::free(gStringText);
   gStringText = stringText_;
   gStringNext = stringNext_;
-  gBadCallPos = badCallPos_;
-  gBadCallSlot = badCallSlot_;
+  gBadUses.count = static_cast<int>(badUses_.size());
+  std::copy(badUses_.begin(), badUses_.end(), gBadUses.uses);
+  std::copy(badUseSlots_.begin(), badUseSlots_.end(), gBadUseSlots);
+  gBadUsesRead = badUsesRead_;
+  gBadUsesRaised = badUsesRaised_;
   gHeldError = heldError_;
   gQel_RawLexInput = raw_;
   gQel_RawLexInputLength = rawLength_;
@@ -1299,11 +1407,11 @@ int16_t Qel_LexBody() {
     }
     break;
   }
-  if (gBadCallSlot && ringBack(gQel_RecentNextcp) == gBadCallSlot) {
+  if (atBadUse()) {
     // The token starts at a bad use of a macro: its error, and the name
     // stays input.
     Qel_LexUnGetc(c);
-    badCall();
+    badUse();
   }
   switch (c) {
   case 0: return 0;
@@ -1778,7 +1886,7 @@ int nextToken(bool hold) {
       reducing = true;
       accepted = t != 0 && reduce(t);
       reducing = false;
-      if (!accepted || gParensClosed || gFill >= QEL_LEX_TOKENSTACK)
+      if (!accepted || gParensClosed || gFill >= QEL_LEX_FOLDRUN)
         return;
       classify(t);
       classified = true;
@@ -1800,7 +1908,7 @@ int nextToken(bool hold) {
       continue;
     }
     gHasIncoming = false;
-    if (gFill >= QEL_LEX_TOKENSTACK)
+    if (gFill >= QEL_LEX_FOLDRUN)
       endRun();
   }
 }

@@ -27,7 +27,11 @@ struct tokenentry {
 inline constexpr int QEL_LEX_LINESIZE = 512;   // line buffer size for file and console lines
 inline constexpr int QEL_LEX_TOKENTEXT = 8192; // token text buffer
 inline constexpr int QEL_LEX_RECENT = 512;     // ring of recent characters
-inline constexpr int QEL_LEX_TOKENSTACK = 25;
+// A folding run holds at most QEL_LEX_FOLDRUN tokens; the buffer has room
+// for one more, the error that a reduction raised, held before the token
+// that came to it.
+inline constexpr int QEL_LEX_FOLDRUN = 25;
+inline constexpr int QEL_LEX_TOKENSTACK = QEL_LEX_FOLDRUN + 1;
 inline constexpr int QEL_LEX_DOCCOMMENT = 1000;
 
 // Input state.

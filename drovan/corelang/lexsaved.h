@@ -2,7 +2,10 @@
 #ifndef DROVAN_CORELANG_LEXSAVED_H
 #define DROVAN_CORELANG_LEXSAVED_H
 
+#include "corelang/cppdef.h"
 #include "corelang/lex.h"
+
+#include <vector>
 
 class cQelException;
 
@@ -34,8 +37,11 @@ private:
   bool passThrough_, parensClosed_, consoleMidLine_;
   char *stringText_;
   const char *stringNext_;
-  const char *badCallPos_;
-  char *badCallSlot_;
+  // The bad uses of macros of the line read last, with their ring slots
+  // (held aside: a line rarely has any).
+  std::vector<QelCppBadUses::Use> badUses_;
+  std::vector<char *> badUseSlots_;
+  int badUsesRead_, badUsesRaised_;
   cQelException *heldError_;
   int16_t prevToken_, inComment_, includeDepth_, unwoundIncludes_, cppF_, cppT_;
   char stringChar_;

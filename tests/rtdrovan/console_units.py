@@ -381,6 +381,42 @@ PROGRAMS = [
      {"errors": 1}),
 ]
 
+# Errors inside a string or character constant, in a macro's expansion and in
+# a folded expression, held at their own token: the constant ends at its
+# closing quote and a bad macro use at its name, so the rest of the line and
+# of the input is read as written, and the error is reported once.
+ONE_LINE = {"errors": 1, "not": "passed over|Input skipped|Assert failed"}
+# A string of 8,192 characters, its lines joined by a backslash at their ends.
+OVER_LONG = '"' + "\\\n".join(["s" * 512] * 16) + '"'
+HELD_AT_THEIR_TOKEN = [
+    ("a bad escape in a string",
+     '0 <: "one\\n";\n0 <: "a\\q"; 0 <: "same line\\n";\n0 <: "two\\n";\n', "one\n0\nsame line\n0\ntwo\n0\n",
+     r"after backslash in constant\n(.*\n)*\[line \d+\] 0 <: \"a\\q<>\"; 0 <: \"same line", {}, ONE_LINE),
+    ("a bad hexadecimal escape in a string",
+     '0 <: "one\\n";\n0 <: "\\xZZ"; 0 <: "same line\\n";\n0 <: "two\\n";\n', "one\n0\nsame line\n0\ntwo\n0\n",
+     r"Invalid hex character 0x5a", {}, ONE_LINE),
+    ("a string of more than 8,191 characters",
+     '0 <: "one\\n";\n0 <: ' + OVER_LONG + '; 0 <: "same line\\n";\n0 <: "two\\n";\n',
+     "one\n0\nsame line\n0\ntwo\n0\n", "String too long", {}, {"errors": 1, "not": "Input skipped"}),
+    ("a bad escape in a character constant",
+     "0 <: '\\q'; 0 <: \"same line\\n\";\n0 <: \"two\\n\";\n", "same line\n0\ntwo\n0\n",
+     "after backslash in constant", {}, ONE_LINE),
+    ("a bad escape in a string inside a procedure",
+     'void f() { 0 <: "f\\n";\n  0 <: "a\\q"; 0 <: "x\\n"; }\nvoid g() { 0 <: "g\\n"; }\ng();\n', "g\n",
+     "after backslash in constant", {}, {"errors": 1, "passed over": 1, "not": "Input skipped"}),
+    ("a recursive macro",
+     '#define RA (RB + 1)\n#define RB (RA + 1)\n0 <: RA; 0 <: "same line\\n";\n0 <: "two\\n";\n',
+     "same line\n0\ntwo\n0\n", r"too complex \(maybe recursive\?\)\n(.*\n)*\[line \d+\] 0 <: <>RA; 0 <: \"same",
+     {}, ONE_LINE),
+    ("a recursive macro before the brace that ends a procedure",
+     '#define RA (RB + 1)\n#define RB (RA + 1)\nvoid f() { 0 <: "f\\n";\n  0 <: RA; }\n'
+     'void g() { 0 <: "g\\n"; }\ng();\n', "g\n", r"\[line \d+\]   0 <: <>RA; }", {},
+     {"errors": 1, "passed over": 1, "not": "Input skipped"}),
+    ("a division by zero inside 21 parentheses",
+     "0 <: " + "(" * 21 + "1 / 0" + ")" * 21 + ';\n0 <: "after\\n";\n', "after\n0\n", "Divide by zero", {},
+     ONE_LINE),
+]
+
 # At a terminal: lines typed, each with the output that must come before the
 # next line is typed (a unit runs once it is whole, not at the end).
 TYPED = [
@@ -1120,7 +1156,7 @@ def main():
     shard, count = (int(sys.argv[2]), int(sys.argv[3])) if len(sys.argv) == 4 else (0, 1)
     with tempfile.TemporaryDirectory() as work:
         found = variants()[shard::count]
-        programs = PROGRAMS[shard::count]
+        programs = (PROGRAMS + HELD_AT_THEIR_TOKEN)[shard::count]
         base = program(UNITS)
         texts = {base} | {v.reference for v in found}
         with ThreadPoolExecutor(max_workers=max(2, os.cpu_count() or 2)) as pool:

@@ -93,6 +93,55 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"#\n", "Invalid or unrecognized preprocessor control line"},
         ErrorCase{"#include \"no/such/file.h\"\n", "Cannot open #include file 'no/such/file.h'"}));
 
+// A use of a macro that cannot be expanded stays as written, its error is
+// raised where it stands, and the rest of its line is expanded as ever.
+struct LineCase {
+  const char *name;
+  std::string source;
+  std::string tokens;
+};
+void PrintTo(const LineCase &c, std::ostream *os) { *os << c.name; }
+
+class CppBadUses : public testing::TestWithParam<LineCase> {};
+
+TEST_P(CppBadUses, AreRaisedAtTheirName) {
+  EXPECT_EQ(DumpTokensReadingOn(GetParam().source), GetParam().tokens) << GetParam().source;
+}
+
+std::string ones(int uses) {
+  std::string line;
+  for (int i = 0; i < uses; ++i)
+    line += " ONE";
+  return line;
+}
+
+std::string constants(int count) {
+  std::string tokens;
+  for (int i = 0; i < count; ++i)
+    tokens += "L_CONSTANT(1) ";
+  return tokens;
+}
+
+const std::string kMacros = "#define ONE 1\n#define RA (RB + 1)\n#define RB (RA + 1)\n#define F G\n"
+                            "#define G(a) F(a)\n#define PM(a) (a)\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CppBadUses,
+    testing::Values(
+        LineCase{"recursive", kMacros + "x RA; ONE\n", "IDENTIFIER(x) error IDENTIFIER(RA) ; L_CONSTANT(1)"},
+        // The arguments a use takes from the line are part of it.
+        LineCase{"with arguments from the line", kMacros + "F(2) ONE\n",
+                 "error IDENTIFIER(F) ( L_CONSTANT(2) ) L_CONSTANT(1)"},
+        // Each at its own name.
+        LineCase{"two on a line", kMacros + "PM(1, 2) RA ONE\n",
+                 "error IDENTIFIER(PM) ( L_CONSTANT(1) , L_CONSTANT(2) ) error IDENTIFIER(RA) L_CONSTANT(1)"},
+        LineCase{"a macro naming itself", "#define S S\nS = 1; S\n",
+                 "error IDENTIFIER(S) = L_CONSTANT(1) ; error IDENTIFIER(S)"},
+        // A line takes 20 replacements, the rest of it 20 more.
+        LineCase{"20 replacements", kMacros + ones(20) + "\n", constants(19) + "L_CONSTANT(1)"},
+        LineCase{"22 replacements", kMacros + ones(22) + "\n",
+                 constants(20) + "error IDENTIFIER(ONE) L_CONSTANT(1)"}));
+
 TEST(CppNames, OverlongNamesAreRefused) {
   std::string name(64, 'n');
   EXPECT_EQ(LexError("#define " + name + " 1\n"), "#define constant too long (max=63 characters)");

@@ -101,6 +101,28 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"a \\ b", "Unexpected backslash character"},
         ErrorCase{"x = '", "Character constant not terminated"}));
 
+// A constant whose text raises ends where it ends as written: the text
+// after it is read as its writer meant, not as a constant its closing quote
+// would open.
+class LexReadingOn : public testing::TestWithParam<Case> {};
+
+TEST_P(LexReadingOn, AfterAnErrorInAConstant) {
+  EXPECT_EQ(DumpTokensReadingOn(GetParam().source), GetParam().tokens) << GetParam().source;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LexReadingOn,
+                         testing::Values(Case{"x \"a\\q\"; y\n", "IDENTIFIER(x) error ; IDENTIFIER(y)"},
+                                         Case{"\"\\xZZ\"; y\n", "error ; IDENTIFIER(y)"},
+                                         // The quote that the escape took is the closing one.
+                                         Case{"\"\\x\"; y\n", "error ; IDENTIFIER(y)"},
+                                         Case{"\"\\q \\\" ;\"; y\n", "error ; IDENTIFIER(y)"},
+                                         // A string goes on over a line end to its quote.
+                                         Case{"\"a\\q\nb\"; y\n", "error ; IDENTIFIER(y)"},
+                                         Case{"'\\q'; y\n", "error ; IDENTIFIER(y)"},
+                                         Case{"'xy'; y\n", "error ; IDENTIFIER(y)"},
+                                         // No quote on the line: no more than what was read.
+                                         Case{"'\\q; y\nz\n", "error ; IDENTIFIER(y) IDENTIFIER(z)"}));
+
 TEST(LexStrings, HoldAtMost8191Characters) {
   // Backslash-newline joins lines without storing anything, so the string
   // can be longer than a line.
@@ -117,6 +139,7 @@ TEST(LexStrings, HoldAtMost8191Characters) {
   ASSERT_EQ(ok.rfind("S_CONSTANT(", 0), 0u) << ok.substr(0, 80);
   EXPECT_EQ(ok.size(), std::string("S_CONSTANT()").size() + 8191);
   EXPECT_EQ(LexError(source(8192), LexInput::String), "String too long - perhaps missing end-quote");
+  EXPECT_EQ(DumpTokensReadingOn(source(8192) + "; y\n"), "error ; IDENTIFIER(y)");
 }
 
 TEST(LexKanji, DoubleByteCharactersGoTogether) {

@@ -76,6 +76,31 @@ std::string DumpTokens(const std::string &source, LexInput input) {
   return out;
 }
 
+std::string DumpTokensReadingOn(const std::string &source, LexInput input) {
+  std::string out;
+  cQelException *outer = Qel_Protect([&] {
+    start(source, input);
+    // Every error consumes input; the bound only guards the test.
+    for (int errors = 0; errors < 100;) {
+      int token = 0;
+      if (Qel_Protect([&] { token = Qel_LexPassOverToken(); })) {
+        ++errors;
+        token = -1;
+      } else if (token == 0) {
+        break;
+      }
+      if (!out.empty())
+        out += ' ';
+      out += token < 0 ? "error" : tokenText(token);
+    }
+  });
+  if (outer)
+    out += std::string(" raised: ") + (outer->GetText() ? outer->GetText() : "");
+  gQel_ConsoleInput = gQel_CurrentConsolePos = nullptr;
+  ResetLexer();
+  return out;
+}
+
 std::string LexError(const std::string &source, LexInput input) {
   std::string out = DumpTokens(source, input);
   return out.rfind("error: ", 0) == 0 ? out.substr(7) : "";

@@ -16,6 +16,11 @@ enum class LexInput { String, Console };
 // message. The lexer is left clean for the next call.
 std::string DumpTokens(const std::string &source, LexInput input = LexInput::String);
 
+// Lexes source as the console reads through a unit that failed to compile:
+// raw tokens, an error written "error" in their place and the reading going
+// on after it.
+std::string DumpTokensReadingOn(const std::string &source, LexInput input = LexInput::Console);
+
 // The message of the compile error that lexing source raises, or "" when none.
 std::string LexError(const std::string &source, LexInput input = LexInput::Console);
 
