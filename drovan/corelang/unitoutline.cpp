@@ -477,7 +477,7 @@ void QelUnitOutline::Reader::parensStep(Frame &f) {
     return;
   if (t == '{') {
     callBlock();
-  } else if (t == ';' && !(f.forHead && f.opened.size() == 1 && ++f.semicolons <= 2)) {
+  } else if (t == ';' && !(f.forHead && ++f.semicolons <= 2)) {
     brokenHead_ = true;
     ret();
   }

@@ -109,6 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A ";" in the parentheses of a head ends the statement: a missing ")"
         // does not take the next line as the body.
         Case{"while (w < 3 + (1) w++;|\nx;"}, Case{"if (a;| b;"}, Case{"for (i = 0; i < 2; i++;| x;"},
+        // A for's head keeps its two ";"s at any depth: a head broken before
+        // its parentheses (an error at a macro's use) is read whole.
+        Case{"for g(1) (i = 0; i < 3 && f(); i++) x;| y;"},
         // The preprocessor has done its work: macros stand for what they
         // hold, and only the branch taken of an #ifdef is read.
         Case{"#define OUTLINE_OPEN {\n#define OUTLINE_CLOSE }\nvoid f() OUTLINE_OPEN x; OUTLINE_CLOSE| y;"},
