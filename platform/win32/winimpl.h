@@ -4,6 +4,7 @@
 
 #include "win32/winuser.h"
 #include "winbackend.h"
+#include "wininput.h"
 
 #include <cairo.h>
 
@@ -85,11 +86,29 @@ struct Window {
   bool isChild() const { return (style & WS_CHILD) != 0 && !isTopLevel(); }
 };
 
+// A move or click as the display gave it: where (screen pixels), and the
+// buttons and modifiers held as it was made.
+struct PointerInput {
+  bool move = false;
+  MouseButton button = MouseButton::Left;
+  bool down = false;
+  POINT at{};
+  WPARAM keys = 0; // MK_ flags
+  uint64_t time = 0;
+};
+
 struct QueuedMsg {
   MSG msg{};
   bool noChars = false; // keys whose characters arrive separately (text input)
   // Keyboard input: its window is chosen when the program takes it.
   bool toFocus = false;
+  // Mouse input read while earlier input still waited: its window is
+  // chosen when the program takes it (routePointerInput), once what came
+  // before it has been handled.
+  bool byPointer = false;
+  bool routing = false; // being given its window (a loop nested meanwhile passes it by)
+  PointerInput pointer{};
+  uint64_t serial = 0;
 };
 
 struct Timer {
@@ -261,6 +280,14 @@ enum class KeyRoute {
 };
 // Gives keyboard input its window as the program takes it.
 KeyRoute routeKeyboardInput(MSG *m);
+// Queues a move or click (hwnd null) to be given its window when the
+// program takes it, when earlier input still waits; false when none does
+// and it is to be routed now.
+bool postPointerInput(const PointerInput &p);
+// Gives a move or click its window and message, as the mouse's capture and
+// the windows under it are now (it may activate a window, as a click
+// does); false when no window takes it.
+bool routePointerInput(const PointerInput &p, MSG *out);
 void wakeQueue();
 
 // Non-client geometry from styles.

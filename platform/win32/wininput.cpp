@@ -84,45 +84,46 @@ HWND keyboardTarget(bool *forceSys) {
 
 } // namespace
 
-void injectMouseMove(int sx, int sy) {
+namespace {
+
+bool routeMove(const PointerInput &p, MSG *out) {
   State &s = st();
-  s.cursorPos = POINT{sx, sy};
+  const int sx = p.at.x, sy = p.at.y;
   int hit = HTNOWHERE;
   HWND h = mouseTarget(sx, sy, &hit);
   if (!h)
-    return;
+    return false;
   s.lastMouseWindow = h;
   if (blocked(h) && !s.capture) {
     SendMessage(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(HTERROR, WM_MOUSEMOVE));
-    return;
+    return false;
   }
   if (!s.capture) {
     SendMessage(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(hit, WM_MOUSEMOVE));
     if (!fromHandle(h))
-      return;
+      return false;
   }
   if (hit == HTCLIENT)
-    postInput(makeMsg(h, WM_MOUSEMOVE, mouseKeys(), clientPoint(h, sx, sy)));
+    *out = makeMsg(h, WM_MOUSEMOVE, p.keys, clientPoint(h, sx, sy));
   else
-    postInput(makeMsg(h, WM_NCMOUSEMOVE, WPARAM(hit), MAKELPARAM(sx, sy)));
+    *out = makeMsg(h, WM_NCMOUSEMOVE, WPARAM(hit), MAKELPARAM(sx, sy));
+  return true;
 }
 
-void injectMouseButton(MouseButton button, bool down, int sx, int sy) {
+bool routeButton(const PointerInput &p, MSG *out) {
   State &s = st();
-  s.cursorPos = POINT{sx, sy};
-  if (s.swapButtons && button != MouseButton::Middle)
-    button = button == MouseButton::Left ? MouseButton::Right : MouseButton::Left;
-  UINT vk = button == MouseButton::Left ? VK_LBUTTON : button == MouseButton::Right ? VK_RBUTTON : VK_MBUTTON;
-  pressAsync(vk, down);
+  const int sx = p.at.x, sy = p.at.y;
+  const MouseButton button = p.button;
+  const bool down = p.down;
   int hit = HTNOWHERE;
   HWND h = mouseTarget(sx, sy, &hit);
   if (!h)
-    return;
+    return false;
   UINT plain = buttonMessage(button, down, false, true);
   if (!s.capture && blocked(h)) {
     // Clicks on a disabled window only reach its cursor handling (a beep).
     SendMessage(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(HTERROR, plain));
-    return;
+    return false;
   }
   if (down && !s.capture) {
     Window *top = topLevelOf(fromHandle(h));
@@ -134,41 +135,91 @@ void injectMouseButton(MouseButton button, bool down, int sx, int sy) {
           activateWindow(top, WA_CLICKACTIVE);
       }
       if (!fromHandle(h))
-        return;
+        return false;
       if (r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT)
-        return;
+        return false;
     }
     mdiActivateOnClick(h);
     if (!fromHandle(h))
-      return;
+      return false;
     SendMessage(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(hit, plain));
     if (!fromHandle(h))
-      return;
+      return false;
   }
   bool client = hit == HTCLIENT;
   bool dbl = false;
-  uint64_t now = nowMs();
   if (down) {
     Window *w = fromHandle(h);
     bool allowed = !client || (w && w->cls && (w->cls->style & CS_DBLCLKS));
     int cx = GetSystemMetrics(SM_CXDOUBLECLK) / 2, cy = GetSystemMetrics(SM_CYDOUBLECLK) / 2;
     if (allowed && s.lastClickMsg == plain && s.lastClickWindow == h &&
-        now - s.lastClickTime <= s.doubleClickTime && abs(sx - s.lastClickPos.x) <= cx &&
+        p.time - s.lastClickTime <= s.doubleClickTime && abs(sx - s.lastClickPos.x) <= cx &&
         abs(sy - s.lastClickPos.y) <= cy) {
       dbl = true;
       s.lastClickMsg = 0; // a third click starts over
     } else {
       s.lastClickMsg = plain;
       s.lastClickWindow = h;
-      s.lastClickTime = now;
+      s.lastClickTime = p.time;
       s.lastClickPos = POINT{sx, sy};
     }
   }
   UINT msg = buttonMessage(button, down, dbl, client);
   if (client)
-    postInput(makeMsg(h, msg, mouseKeys(), clientPoint(h, sx, sy)));
+    *out = makeMsg(h, msg, p.keys, clientPoint(h, sx, sy));
   else
-    postInput(makeMsg(h, msg, WPARAM(hit), MAKELPARAM(sx, sy)));
+    *out = makeMsg(h, msg, WPARAM(hit), MAKELPARAM(sx, sy));
+  return true;
+}
+
+// A move or click goes to the capture or the window under it as they are
+// when the input before it has been handled: a drag's release read with
+// its press (a program busy, or the pointer let go outside every window)
+// goes to the capture the press sets, and a click read with the drag of a
+// scroll bar before it to what the scrolling put under it.
+void queuePointerInput(const PointerInput &p) {
+  if (postPointerInput(p))
+    return;
+  MSG m;
+  if (routePointerInput(p, &m))
+    postInput(m);
+}
+
+} // namespace
+
+bool routePointerInput(const PointerInput &p, MSG *out) {
+  if (!(p.move ? routeMove(p, out) : routeButton(p, out)))
+    return false;
+  out->time = DWORD(p.time);
+  out->pt = p.at;
+  return true;
+}
+
+void injectMouseMove(int sx, int sy) {
+  State &s = st();
+  s.cursorPos = POINT{sx, sy};
+  PointerInput p;
+  p.move = true;
+  p.at = POINT{sx, sy};
+  p.keys = mouseKeys();
+  p.time = nowMs();
+  queuePointerInput(p);
+}
+
+void injectMouseButton(MouseButton button, bool down, int sx, int sy) {
+  State &s = st();
+  s.cursorPos = POINT{sx, sy};
+  if (s.swapButtons && button != MouseButton::Middle)
+    button = button == MouseButton::Left ? MouseButton::Right : MouseButton::Left;
+  UINT vk = button == MouseButton::Left ? VK_LBUTTON : button == MouseButton::Right ? VK_RBUTTON : VK_MBUTTON;
+  PointerInput p;
+  p.button = button;
+  p.down = down;
+  p.at = POINT{sx, sy};
+  pressAsync(vk, down);
+  p.keys = mouseKeys(); // a press counts its own button, a release does not
+  p.time = nowMs();
+  queuePointerInput(p);
 }
 
 void injectMouseWheel(int delta, int sx, int sy) {

@@ -1,8 +1,9 @@
 // Input synthesis: how backends and tests feed keyboard and mouse input into
 // the window system. Coordinates are screen pixels. The messages are queued
 // as Win32 queues input: the mouse's routed to the capture or the window
-// under it at the time of the injection, keys and characters to the focus
-// at the time the program takes them from the queue.
+// under it as they are once the input before it has been handled (at the
+// injection when none waits), keys and characters to the focus at the time
+// the program takes them from the queue.
 #ifndef WIN32_WININPUT_H
 #define WIN32_WININPUT_H
 

@@ -31,6 +31,16 @@ bool windowMatches(HWND msgWindow, HWND filter) {
   return msgWindow == filter || IsChild(filter, msgWindow);
 }
 
+// The client message of a click, as the key state counts it.
+UINT buttonMessageOf(const PointerInput &p) {
+  switch (p.button) {
+  case MouseButton::Left: return p.down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+  case MouseButton::Right: return p.down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+  case MouseButton::Middle: return p.down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+  }
+  return WM_LBUTTONDOWN;
+}
+
 bool isMouseMessage(UINT m) {
   return (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK);
 }
@@ -57,7 +67,12 @@ bool takeFrom(std::deque<QueuedMsg> &q, HWND filter, UINT min, UINT max, bool re
 // waits, and then wait behind it, so that a drag ends where the button
 // was let go. A key no window will take is dropped, its press or release
 // still counted in the key state.
-bool takeInput(std::deque<QueuedMsg> &q, HWND filter, UINT min, UINT max, bool remove, QueuedMsg *out) {
+//
+// A move or click read while earlier input waited has no window yet: when
+// its turn comes it is handed out (`*route`) to be given one outside the
+// queue's lock, as that may send messages (a click activates a window).
+bool takeInput(std::deque<QueuedMsg> &q, HWND filter, UINT min, UINT max, bool remove, QueuedMsg *out,
+               QueuedMsg *route, bool *toRoute) {
   bool keysWait = false;
   bool mouseWaits = false;
   for (auto it = q.begin(); it != q.end();) {
@@ -69,6 +84,16 @@ bool takeInput(std::deque<QueuedMsg> &q, HWND filter, UINT min, UINT max, bool r
         ++it;
         continue;
       }
+    }
+    if (m.byPointer) {
+      if (!m.routing) {
+        it->routing = true;
+        *route = m;
+        *toRoute = true;
+        return false;
+      }
+      ++it;
+      continue;
     }
     if (m.toFocus) {
       KeyRoute route = routeKeyboardInput(&m.msg);
@@ -97,6 +122,29 @@ bool takeInput(std::deque<QueuedMsg> &q, HWND filter, UINT min, UINT max, bool r
 
 // One attempt at a message, in Win32's order: posted, input, quit, paint,
 // timers.
+// Gives the move or click `q` its window, now that the input before it has
+// been handled; one no window takes is dropped, a button's release still
+// counted in the key state.
+void routeWaitingPointer(const QueuedMsg &q) {
+  State &s = st();
+  MSG routed;
+  const bool taken = routePointerInput(q.pointer, &routed);
+  std::lock_guard<std::mutex> lock(s.queueLock);
+  for (auto it = s.input.begin(); it != s.input.end(); ++it) {
+    if (!it->byPointer || it->serial != q.serial)
+      continue;
+    if (taken) {
+      it->msg = routed;
+      it->byPointer = false;
+      it->routing = false;
+    } else {
+      applyKeyState(s.keys, it->msg);
+      s.input.erase(it);
+    }
+    return;
+  }
+}
+
 bool retrieve(MSG *msg, HWND filter, UINT min, UINT max, UINT flags) {
   State &s = st();
   flushGraveyard();
@@ -104,24 +152,31 @@ bool retrieve(MSG *msg, HWND filter, UINT min, UINT max, UINT flags) {
   bool remove = (flags & PM_REMOVE) != 0;
   QueuedMsg q;
   bool found;
-  {
-    std::lock_guard<std::mutex> lock(s.queueLock);
-    found = takeFrom(s.posted, filter, min, max, remove, &q);
-    if (!found && takeInput(s.input, filter, min, max, remove, &q)) {
-      found = true;
-      if (remove)
-        applyKeyState(s.keys, q.msg);
+  for (;;) {
+    QueuedMsg pointer;
+    bool toRoute = false;
+    {
+      std::lock_guard<std::mutex> lock(s.queueLock);
+      found = takeFrom(s.posted, filter, min, max, remove, &q);
+      if (!found && takeInput(s.input, filter, min, max, remove, &q, &pointer, &toRoute)) {
+        found = true;
+        if (remove)
+          applyKeyState(s.keys, q.msg);
+      }
+      if (!found && !toRoute && s.quitPosted) {
+        q = QueuedMsg{};
+        q.msg.message = WM_QUIT;
+        q.msg.wParam = WPARAM(s.quitCode);
+        q.msg.time = DWORD(nowMs());
+        q.msg.pt = s.cursorPos;
+        if (remove)
+          s.quitPosted = false;
+        found = true;
+      }
     }
-    if (!found && s.quitPosted) {
-      q = QueuedMsg{};
-      q.msg.message = WM_QUIT;
-      q.msg.wParam = WPARAM(s.quitCode);
-      q.msg.time = DWORD(nowMs());
-      q.msg.pt = s.cursorPos;
-      if (remove)
-        s.quitPosted = false;
-      found = true;
-    }
+    if (!toRoute)
+      break;
+    routeWaitingPointer(pointer);
   }
   if (!found && rangeMatches(WM_PAINT, min, max)) {
     if (Window *w = findPaintWindow(filter)) {
@@ -316,6 +371,23 @@ void postKeyboardInput(const MSG &m, bool noChars) {
   q.noChars = noChars;
   q.toFocus = true;
   s.input.push_back(q);
+}
+
+bool postPointerInput(const PointerInput &p) {
+  State &s = st();
+  std::lock_guard<std::mutex> lock(s.queueLock);
+  if (s.input.empty())
+    return false;
+  static uint64_t serial = 0;
+  QueuedMsg q;
+  q.msg = makeMsg(nullptr, p.move ? WM_MOUSEMOVE : buttonMessageOf(p), p.keys, 0);
+  q.msg.time = DWORD(p.time);
+  q.msg.pt = p.at;
+  q.byPointer = true;
+  q.pointer = p;
+  q.serial = ++serial;
+  s.input.push_back(q);
+  return true;
 }
 
 void wakeQueue() { st().backend->wake(); }

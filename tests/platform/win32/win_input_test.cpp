@@ -1,5 +1,6 @@
 // Mouse and keyboard input: double clicks, capture, activation and focus,
 // disabled windows.
+#include "win32/winscroll.h"
 #include "win_log.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,27 @@ TEST_F(Input, CaptureRoutesTheMouseToItsWindow) {
   EXPECT_EQ(countOf(left, WM_CAPTURECHANGED), 1);
   DestroyWindow(right);
   EXPECT_EQ(GetCapture(), nullptr);
+}
+
+// Read in one go, a drag's release is let go outside every window before
+// the press has set the bar's capture: it goes to the capture all the
+// same, and the click after it to the window under it.
+TEST_F(Input, ARouteWaitsForTheInputBeforeIt) {
+  HWND top = Harness::createTopLevel("Logged", 200, 300);
+  HWND bar = CreateWindow("SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 180, 0, 20, 200, top, nullptr,
+                          nullptr, nullptr);
+  HWND field = Harness::createChild("Logged", top, 0, 250, 100, 30, 1);
+  SetScrollRange(bar, SB_CTL, 0, 100, TRUE);
+  h.runUntilIdle();
+  log().clear();
+  h.mouseDown(bar, 10, 25);
+  h.mouseMove(bar, 10, 5000);
+  h.mouseUp(bar, 10, 5000);
+  h.click(field, 10, 10);
+  h.runUntilIdle();
+  EXPECT_EQ(GetCapture(), nullptr) << "the release did not reach the bar";
+  EXPECT_EQ(buttons(field), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  DestroyWindow(top);
 }
 
 TEST_F(Input, ClicksActivateAndFocusFollows) {

@@ -89,3 +89,7 @@ end_records() {
   wait "$pid" 2>/dev/null
   pid=
 }
+
+# drag_thumb X Y X2 Y2: the left button pressed at X,Y, the pointer moved
+# to X2,Y2 and let go there.
+drag_thumb() { xdotool mousemove "$1" "$2" mousedown 1 mousemove "$3" "$4" mouseup 1; }
