@@ -694,11 +694,6 @@ def killed_in_a_loop(drovan, work):
 GEN_BATCHES = 400          # batches in all, shared among the shards
 GEN_SEGMENTS = 26          # segments in a batch, one case each
 GEN_TYPED_EVERY = 8        # every such batch also typed at a terminal
-# Error kinds whose fix is not in this tree yet: a bad escape or an
-# over-long string that must end at its closing quote, and a recursive
-# macro whose error must end at its token. Set DROVAN_CONSOLE_STRING_ERRORS=1
-# to plant them too.
-GEN_STRING_ERRORS = os.environ.get("DROVAN_CONSOLE_STRING_ERRORS") == "1"
 
 
 class Tok:
@@ -912,8 +907,10 @@ TOKEN_ERRORS = {"backslash": "\\", "two characters in a character constant": "'x
                 "constant too large": "99999999999", "macro argument count": "PM(1, 2)"}
 DIRECTIVE_ERRORS = {"stray #endif": "#endif", "missing #include file": '#include "no_such.dvh"'}
 OPERAND_ERRORS = {"divide by zero": "+ (1 / 0)", "modulo zero": "+ (7 % 0)"}
-if GEN_STRING_ERRORS:
-    TOKEN_ERRORS.update({"bad escape": '"a\\q"', "recursive macro": "RA"})
+# Errors inside a constant end at its closing quote, a recursive macro's at
+# its use: the rest of the line stays input.
+TOKEN_ERRORS.update({"bad escape": '"a\\q"', "bad hexadecimal escape": '"\\xZZ"',
+                     "bad escape in a character constant": "'\\q'", "recursive macro": "RA"})
 
 
 class Segment:
