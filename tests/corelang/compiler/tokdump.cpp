@@ -83,7 +83,13 @@ std::string DumpTokensReadingOn(const std::string &source, LexInput input) {
     // Every error consumes input; the bound only guards the test.
     for (int errors = 0; errors < 100;) {
       int token = 0;
-      if (Qel_Protect([&] { token = Qel_LexPassOverToken(); })) {
+      // An error comes held in place of its token; raising it takes it.
+      const auto next = [&] {
+        token = Qel_LexPassOverToken();
+        if (Qel_LexIsHeldError(token))
+          Qel_LexRaiseHeldError();
+      };
+      if (Qel_Protect(next)) {
         ++errors;
         token = -1;
       } else if (token == 0) {
