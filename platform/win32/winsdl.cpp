@@ -402,10 +402,12 @@ public:
       // a hidden window's move does not take the input focus back.
       if (((SDL_GetWindowFlags(w->window) & SDL_WINDOW_SHOWN) != 0) == visible)
         return;
-      if (visible)
+      if (visible) {
         SDL_ShowWindow(w->window);
-      else
+      } else {
+        keepKeyboardWhileGoing(hwnd);
         SDL_HideWindow(w->window);
+      }
     }
     if (!visible)
       giveKeyboardToActive();
@@ -426,6 +428,7 @@ public:
     // are read first: SDL drops what comes later for a window it no
     // longer has, and those keys are for the window that takes the focus.
     SDL_PumpEvents();
+    keepKeyboardWhileGoing(hwnd);
     byId_.erase(SDL_GetWindowID(it->second.window));
     std::erase_if(byXWindow_, [hwnd](const auto &x) { return x.second == hwnd; });
     SDL_DestroyWindow(it->second.window);
@@ -561,6 +564,43 @@ private:
     Win *w = find(GetActiveWindow());
     if (w && (SDL_GetWindowFlags(w->window) & SDL_WINDOW_SHOWN))
       SDL_SetWindowInputFocus(w->window);
+  }
+
+  // Without a window manager, X gives the focus of a window unmapped while
+  // it holds it to nobody until the next active window takes it, and keys
+  // typed meanwhile (Return, then Ctrl+S at once) are lost. Another shown
+  // window of ours takes it before this one goes: keys get their window
+  // only when the program reads them, so any of ours keeps them.
+  void keepKeyboardWhileGoing(HWND going) {
+    static const auto inputFocus = xlibFunction<decltype(&XGetInputFocus)>("XGetInputFocus");
+    if (!xDisplay_ || !inputFocus)
+      return;
+    ::Window focus = 0;
+    int revert = 0;
+    inputFocus(xDisplay_, &focus, &revert);
+    auto holder = byXWindow_.find(focus);
+    if (holder == byXWindow_.end() || holder->second != going)
+      return;
+    if (Win *next = stayingWindow(going))
+      SDL_SetWindowInputFocus(next->window);
+  }
+
+  // The shown window that is to have the keyboard once GOING is gone: its
+  // owner, the active window, or else any shown one.
+  Win *stayingWindow(HWND going) {
+    const auto staying = [&](HWND h) -> Win * {
+      Win *w = h && h != going ? find(h) : nullptr;
+      return w && (SDL_GetWindowFlags(w->window) & SDL_WINDOW_SHOWN) ? w : nullptr;
+    };
+    Window *gone = fromHandle(going);
+    if (Win *w = staying(gone ? gone->owner : nullptr))
+      return w;
+    if (Win *w = staying(GetActiveWindow()))
+      return w;
+    for (auto &[h, w] : windows_)
+      if (staying(h))
+        return &w;
+    return nullptr;
   }
 
   HWND byId(Uint32 id) {

@@ -427,6 +427,32 @@ TEST_F(SdlWithoutAWindowManager, AKeySentToAWindowAsItGoesIsNotLost) {
   DestroyWindow(main);
 }
 
+// Without a window manager a window unmapped while it holds the X focus
+// left it to nobody until the program activated the next: Return closed
+// a dialog and the Ctrl+S typed at once was lost. The display hides the
+// window before the program activates another; a key comes in between.
+TEST_F(SdlWithoutAWindowManager, AKeyTypedAsAWindowIsHiddenReachesTheNext) {
+  Harness::registerClass("Keys", loggingProc);
+  HWND main = Harness::createTopLevel("Keys", 200, 100, "main");
+  HWND dialog = Harness::createTopLevel("Keys", 120, 80, "dialog");
+  Display *d = x11Of(main).info.x11.display;
+  ASSERT_EQ(xFocus(main), x11Of(dialog).info.x11.window);
+  log().clear();
+  dvwin::winBackend().showWindow(dialog, false);
+  tapKey(d, XKeysymToKeycode(d, XK_s));
+  XSync(d, False);
+  ShowWindow(dialog, SW_HIDE);
+  h_.runUntilIdle();
+  dvwin::winBackend().pump(20);
+  h_.runUntilIdle();
+  const bool got = std::any_of(log().begin(), log().end(), [main](const auto &l) {
+    return l.hwnd == main && l.msg == WM_KEYDOWN && l.wp == 'S';
+  });
+  EXPECT_TRUE(got) << "the key typed as the dialog went was lost";
+  DestroyWindow(dialog);
+  DestroyWindow(main);
+}
+
 // A program held up reads the focus moving and the keys typed after it
 // in one go, all at the same time by SDL's clock: Ctrl's release in
 // Ctrl+N looked like the echo of the focus change and was dropped, so
