@@ -21,15 +21,6 @@ fail() {
   exit 1
 }
 
-# Waits up to ten seconds for the file $1 to hold exactly the text $2.
-holds() {
-  for _ in $(seq 100); do
-    [ -f "$1" ] && [ "$(cat "$1")" = "$2" ] && return 0
-    sleep 0.1
-  done
-  fail "$1 holds \"$(cat "$1" 2>/dev/null)\", not \"$2\""
-}
-
 read_all() { until_true 30 has_read "$pid"; }
 
 # dragged STOP: a..z typed after what the line holds, then the whole line

@@ -34,15 +34,6 @@ shown() {
   fail "no window \"$1\" was shown"
 }
 
-# Waits up to ten seconds for the file $1 to hold exactly the text $2.
-holds() {
-  for _ in $(seq 100); do
-    [ -f "$1" ] && [ "$(cat "$1")" = "$2" ] && return 0
-    sleep 0.1
-  done
-  fail "$1 holds \"$(cat "$1" 2>/dev/null)\", not \"$2\""
-}
-
 at() { xdotool mousemove "$1" "$2"; }
 click() { at "$1" "$2" && xdotool click 1 && sleep 0.3; }
 key() { xdotool key "$@" && sleep 0.3; }

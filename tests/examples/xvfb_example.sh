@@ -26,3 +26,13 @@ example_output() {
   echo "standard error:" >&2
   cat "$work/err" >&2
 }
+
+# Waits up to ten seconds for the file $1 to hold exactly the text $2; the
+# script's own fail() says what it held.
+holds() {
+  for _ in $(seq 100); do
+    [ -f "$1" ] && [ "$(cat "$1")" = "$2" ] && return 0
+    sleep 0.1
+  done
+  fail "$1 holds \"$(cat "$1" 2>/dev/null)\", not \"$2\""
+}

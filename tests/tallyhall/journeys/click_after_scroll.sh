@@ -16,7 +16,6 @@
 set -u
 . "$(dirname "$0")/records_app.sh"
 records_journey "xwininfo python3" "$@"
-grown() { ! grep -q 'n_records="1"' "$file"; }
 # Where Add Data (at 18,54 on a bare server) shows them: Location at the
 # top, the thumb of the bar at the top of its trough, below the window,
 # and Titre at the bottom once the form is scrolled to its end.
@@ -45,21 +44,7 @@ filled() {
   xdotool key Tab Return
   until_true 10 gone "^Add Data"
   xdotool key ctrl+s
-  until_true 30 grown || {
-    echo "$case: no record was saved" >&2
-    return 1
-  }
-  python3 - "$file" "$case" <<'PY'
-import sys
-import xml.etree.ElementTree as ET
-
-records = [{f.get("fname"): f.text or "" for f in r.findall("FIELD")}
-           for r in ET.parse(sys.argv[1]).getroot().iter("RECORD")]
-want = {"Location": "LOC", "Titre": "TITRE"}
-if len(records) != 2 or records[1] != want:
-    print(sys.argv[2] + ": the records saved after the first:", records[1:], "wanted", want, file=sys.stderr)
-    sys.exit(1)
-PY
+  one_record_saved "$case" '{"Location": "LOC", "Titre": "TITRE"}'
 }
 
 # hold HELD, go_on HELD: the program stopped, and let go on until it has

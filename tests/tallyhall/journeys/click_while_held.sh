@@ -40,18 +40,7 @@ clicked() {
   kill -CONT "$pid"
   until_true 30 has_read "$pid"
   [ "$modifier" != none ] && xdotool keyup "$modifier"
-  xdotool key ctrl+w
-  until_true 30 xvfb_window "^YesNo$" || {
-    echo "$case: Ctrl+W asked nothing" >&2
-    return 1
-  }
-  xdotool key Return
-  until_true 10 gone "^YesNo$"
-  xdotool key ctrl+s
-  until_true 30 saved || {
-    echo "$case: nothing was deleted and saved" >&2
-    return 1
-  }
+  deleted_and_saved "$case" saved || return 1
   python3 - "$file" "$case" "$wanted" <<'EOF'
 import sys
 import xml.etree.ElementTree as ET

@@ -14,7 +14,6 @@
 set -u
 . "$(dirname "$0")/records_app.sh"
 records_journey "xwininfo python3" "$@"
-grown() { ! grep -q 'n_records="1"' "$file"; }
 
 # held CASE MODIFIER BEFORE HELD AFTER WANTED: BEFORE (xdotool key names)
 # typed while the program is stopped, HELD with MODIFIER held once it goes

@@ -127,18 +127,7 @@ top_row() {
   top=
   xdotool mousemove $row1 click 1
   read_all
-  xdotool key ctrl+w
-  until_true 30 xvfb_window "^YesNo$" || {
-    echo "$case: Ctrl+W asked nothing" >&2
-    return 1
-  }
-  xdotool key Return
-  until_true 10 gone "^YesNo$"
-  xdotool key ctrl+s
-  until_true 30 grep -q 'n_records="299"' "$file" || {
-    echo "$case: nothing was deleted and saved" >&2
-    return 1
-  }
+  deleted_and_saved "$case" grep -q 'n_records="299"' "$file" || return 1
   top=$(python3 - "$file" <<'EOF'
 import sys
 import xml.etree.ElementTree as ET

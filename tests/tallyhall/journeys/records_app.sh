@@ -93,3 +93,49 @@ end_records() {
 # drag_thumb X Y X2 Y2: the left button pressed at X,Y, the pointer moved
 # to X2,Y2 and let go there.
 drag_thumb() { xdotool mousemove "$1" "$2" mousedown 1 mousemove "$3" "$4" mouseup 1; }
+
+# deleted_and_saved CASE TEST...: the records chosen deleted (Ctrl+W, then
+# Return for Yes) and the collection saved (Ctrl+S); fails unless TEST (a
+# command and its arguments) comes true within 30 seconds.
+deleted_and_saved() {
+  which=$1
+  shift
+  xdotool key ctrl+w
+  until_true 30 xvfb_window "^YesNo$" || {
+    echo "$which: Ctrl+W asked nothing" >&2
+    return 1
+  }
+  xdotool key Return
+  until_true 10 gone "^YesNo$"
+  xdotool key ctrl+s
+  until_true 30 "$@" || {
+    echo "$which: nothing was deleted and saved" >&2
+    return 1
+  }
+}
+
+# grown: the collection saved with more than its one record.
+grown() { ! grep -q 'n_records="1"' "$file"; }
+
+# one_record_saved CASE WANTED: fails unless the collection is saved
+# within 30 seconds with one record after its first, whose fields that
+# are not empty are WANTED (a JSON object, as {"Artist": "xy"}).
+one_record_saved() {
+  until_true 30 grown || {
+    echo "$1: no record was saved" >&2
+    return 1
+  }
+  python3 - "$file" "$1" "$2" <<'PY'
+import json
+import sys
+import xml.etree.ElementTree as ET
+
+path, case, wanted = sys.argv[1], sys.argv[2], json.loads(sys.argv[3])
+records = [{f.get("fname"): f.text or "" for f in r.findall("FIELD")}
+           for r in ET.parse(path).getroot().iter("RECORD")]
+saved = [{k: v for k, v in r.items() if v} for r in records[1:]]
+if saved != [wanted]:
+    print(f"{case}: the records saved after the first: {saved}; wanted {wanted}", file=sys.stderr)
+    sys.exit(1)
+PY
+}

@@ -18,7 +18,6 @@ set -u
 flood=$3
 . "$(dirname "$0")/records_app.sh"
 records_journey "xwininfo python3" "$@"
-grown() { ! grep -q 'n_records="1"' "$file"; }
 
 # geometry WINDOW: where the window is, as x y width height.
 geometry() {
@@ -80,21 +79,7 @@ flooded() {
     echo "$case: catching up took $used ms of processor time" >&2
     return 1
   fi
-  until_true 30 grown || {
-    echo "$case: no record was saved" >&2
-    return 1
-  }
-  python3 - "$file" "$case" <<'EOF'
-import sys
-import xml.etree.ElementTree as ET
-
-records = [{f.get("fname"): f.text or "" for f in r.findall("FIELD")}
-           for r in ET.parse(sys.argv[1]).getroot().iter("RECORD")]
-saved = [{k: v for k, v in r.items() if v} for r in records[1:]]
-if saved != [{"Number": "2", "Artist": "xy"}]:
-    print(f"{sys.argv[2]}: the records saved after the first: {saved}; wanted 2 and xy", file=sys.stderr)
-    sys.exit(1)
-EOF
+  one_record_saved "$case" '{"Number": "2", "Artist": "xy"}'
 }
 
 status=0

@@ -20,7 +20,6 @@
 set -u
 . "$(dirname "$0")/records_app.sh"
 records_journey "xwininfo python3" "$@"
-grown() { ! grep -q 'n_records="1"' "$file"; }
 
 # typed CASE MOVES: the journey, the mouse moved MOVES times over the
 # collection window (which a bare server shows at 32,80) before Ctrl+N.
