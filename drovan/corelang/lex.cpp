@@ -711,28 +711,36 @@ void afterError(F &&body) {
 
 // Reads on to the closing "'" of a character constant on this line, as the
 // macro expander reads a quoted literal (a backslash takes the character
-// after it with it, a double-byte character goes as a pair): true when it
-// came. Otherwise what was read is read
-// again: the line's end is read at most, as reading past it would wait for
-// the next line at a terminal.
+// after it with it, a double-byte character goes as a pair): true when
+// the reading stands past the constant. With no quote on the line, what
+// was read is read again: the line's end is read at most, as reading past
+// it would wait for the next line at a terminal. A constant too long for
+// that ('...' written for a string) is read to its quote all the same, or
+// takes the line when none comes.
 bool readToQuoteOnLine() {
-  constexpr int kMostAhead = 64;
-  static_assert(kMostAhead < QEL_LEX_RECENT / 2, "the ring keeps what is read again");
+  constexpr int kMostAgain = 64;
+  static_assert(2 * kMostAgain < QEL_LEX_RECENT / 2, "the ring keeps what is read again");
   const char *from = gQel_RecentNextcp;
-  for (int n = 0; n < kMostAhead; ++n) {
+  const auto lineEnd = [from](int read, int16_t c) {
+    if (read < kMostAgain) {
+      backTo(from);
+      return false;
+    }
+    Qel_LexUnGetc(c);
+    return true;
+  };
+  for (int n = 0;; ++n) {
     int16_t c = Qel_LexGetc();
     if (c == '\'')
       return true;
     if (c == '\n' || c == 0)
-      break;
+      return lineEnd(n, c);
     if (c == '\\' || isLead(c)) {
       int16_t d = Qel_LexGetc();
       if (d == '\n' || d == 0)
-        break;
+        return lineEnd(n, d);
     }
   }
-  backTo(from);
-  return false;
 }
 
 // A character constant that holds more than its character: 'xy' ends at

@@ -123,6 +123,15 @@ INSTANTIATE_TEST_SUITE_P(Table, LexReadingOn,
                                          // No quote on the line: no more than what was read.
                                          Case{"'\\q; y\nz\n", "error ; IDENTIFIER(y) IDENTIFIER(z)"}));
 
+// Text written in '...' as a string ends at its quote, however long: past
+// what the lexer can read again, the rest of the line was lost.
+TEST(LexReadingOn, ALongCharacterConstantEndsAtItsQuote) {
+  for (int length : {2, 64, 65, 300, 9000}) {
+    const std::string source = "'" + std::string(length, 's') + "'; y\n";
+    EXPECT_EQ(DumpTokensReadingOn(source), "error ; IDENTIFIER(y)") << length;
+  }
+}
+
 TEST(LexStrings, HoldAtMost8191Characters) {
   // Backslash-newline joins lines without storing anything, so the string
   // can be longer than a line.
